@@ -53,7 +53,7 @@ LineSprite TextRenderCache::Rasterise(const SpriteKey& key, QPoint origin, const
   const int keptAngle = renderer_.Angle();
   QPainterPath path;
   if (key.Arc) {
-    const double h = key.ArcInset;
+    const double h = key.ArcInset / 8.0;
     gfx::TArrayOfFixedPoint arc = gfx::ReversePoints(gfx::ArcPoints(ox - key.ArcRadiusX + h, oy - key.ArcRadiusY + h,
                                                                      ox + key.ArcRadiusX - h, oy + key.ArcRadiusY - h,
                                                                      key.ArcEnd, key.ArcStart));

@@ -37,7 +37,7 @@ struct SpriteKey {
   int32_t PhaseY = 0;
   int32_t Angle = 0;  // straight lines
   bool Arc = false;
-  int32_t ArcInset = 0;
+  int32_t ArcInset = 0;  // eighths of a pixel
   int32_t ArcRadiusX = 0;
   int32_t ArcRadiusY = 0;
   int32_t ArcStart = 0;

@@ -74,6 +74,8 @@ void ComposeTiles(const TilePattern& pattern, QImage& frame, int X, int Y, int O
   const int x0 = std::max(0, X);
   const int x1 = std::min(frame.width(), X + pattern.Side);
   if (x0 >= x1) return;
+  uint8_t* const bits = frame.bits();  // detaches once, before the rows are shared out
+  const qsizetype stride = frame.bytesPerLine();
   ParallelFor(frame.height(), kRowGrain, [&](int32_t begin, int32_t end) {
     for (int y = begin; y < end; ++y) {
       const int v = y - Y;
@@ -82,7 +84,7 @@ void ComposeTiles(const TilePattern& pattern, QImage& frame, int X, int Y, int O
       if (py >= reader.Height()) continue;
       const uint8_t* colourRow = pattern.Colour->constScanLine(py);
       const uint8_t* maskRow = pattern.Mask->constScanLine(py);
-      uint8_t* d = frame.scanLine(y) + x0 * 4;
+      uint8_t* d = bits + y * stride + x0 * 4;
       int px = (x0 - X) % reader.PeriodX();
       for (int x = x0; x < x1; ++x, d += 4) {
         if (px < reader.Width()) {
@@ -110,9 +112,11 @@ void ComposeTilesTurned(const TilePattern& pattern, QImage& frame, int Opacity, 
   const double theta = -angle * std::numbers::pi / 180.0;
   const double c = std::cos(theta);
   const double s = std::sin(theta);
+  uint8_t* const bits = frame.bits();  // detaches once, before the rows are shared out
+  const qsizetype stride = frame.bytesPerLine();
   ParallelFor(H, kRowGrain, [&](int32_t begin, int32_t end) {
     for (int row = begin; row < end; ++row) {
-      uint8_t* d = frame.scanLine(row);
+      uint8_t* d = bits + row * stride;
       const double v = 2.0 * (row - Y) + 1;
       for (int col = 0; col < W; ++col, d += 4) {
         const double u = 2.0 * (col - X) + 1;
