@@ -1,0 +1,92 @@
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/layers/TextLayerTestSupport.h"
+
+using namespace text_test;
+
+namespace {
+
+int CountValue(const QImage& frame, int value) {
+  int n = 0;
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
+      const QRgb p = frame.pixel(x, y);
+      n += qRed(p) == value && qGreen(p) == value && qBlue(p) == value;
+    }
+  }
+  return n;
+}
+
+int MaxChannel(const QImage& frame) {
+  int m = 0;
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) m = std::max(m, qRed(frame.pixel(x, y)));
+  }
+  return m;
+}
+
+}  // namespace
+
+TEST(TextLayerRealEngine, WhiteOverBlackGivesGlyphInteriorsOf254InEveryMode) {
+  struct Case {
+    const char* Name;
+    void (*Set)(TMyTEXT_LAYER&);
+  } const cases[] = {
+      {"general", [](TMyTEXT_LAYER&) {}},
+      {"tile", [](TMyTEXT_LAYER& s) { s.Tile = true; }},
+      {"scrolling", [](TMyTEXT_LAYER& s) { s.Scrolling = true; s.ScrollSlowness = 10; s.ScrollWindow = 400; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayerPtr layer = MakeLayer({"HIM"}, false);
+    layer->State.FontSize = 60;
+    c.Set(layer->State);
+    QImage frame = Frame(480, 270, 0xFF000000);
+    layer->Draw(frame, true, 2'000'000);
+    EXPECT_EQ(MaxChannel(frame), 254);
+    EXPECT_GT(CountValue(frame, 254), 300) << "the stems of H, I and M are solid";
+  }
+}
+
+TEST(TextLayerRealEngine, WorkerThreadDrawsWhatTheMainThreadDraws) {
+  auto configure = [](TTextLayer& layer) {
+    layer.State.Shadow = true;
+    layer.State.RotationTotal = 15;
+    layer.State.FontSize = 36;
+  };
+  const QStringList lines{"Vestrel ÅΩж", "second line"};
+  LayerPtr mainLayer = MakeLayer(lines, false);
+  configure(*mainLayer);
+  QImage onMain = Frame(480, 270, 0xFF204060);
+  mainLayer->Draw(onMain, true, 0);
+
+  LayerPtr workerLayer = MakeLayer(lines, false);
+  configure(*workerLayer);
+  QImage onWorker = Frame(480, 270, 0xFF204060);
+  std::thread([&] { workerLayer->Draw(onWorker, true, 0); }).join();
+  EXPECT_EQ(onWorker, onMain);
+
+  // A layer first drawn on the main thread keeps drawing the same on a worker.
+  QImage again = Frame(480, 270, 0xFF204060);
+  std::thread([&] { mainLayer->Draw(again, true, 0); }).join();
+  EXPECT_EQ(again, onMain);
+}
+
+TEST(TextLayerRealEngine, UnchangedInputsDrawTheSameFrameTwice) {
+  LayerPtr layer = MakeLayer({"Cached"}, false);
+  layer->State.Stroke = layer->State.FillInterior = layer->State.Shadow = true;
+  QImage first = Frame(320, 180, 0xFF336699);
+  layer->Draw(first, true, 0);
+  QImage second = Frame(320, 180, 0xFF336699);
+  layer->Draw(second, true, 0);
+  EXPECT_EQ(first, second);
+  // A new font size is picked up, not served from what was kept.
+  layer->State.FontSize = 60;
+  QImage bigger = Frame(320, 180, 0xFF336699);
+  layer->Draw(bigger, true, 0);
+  EXPECT_GT(layer->State.BlockWidth, 0);
+  EXPECT_NE(bigger, first);
+}
