@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "layers/FastFX_Kernel.h"
 #include "layers/FastFX_Oxbrel.h"
 #include "layers/FastFX_Parallel.h"
 #include "layers/Layers.h"
@@ -15,34 +17,42 @@ namespace {
 
 constexpr int kRowGrain = 16;
 
-// Colour and mask of the pattern at square pixel (x, y), both inside the square.
-struct Sample {
-  int B = 0, G = 0, R = 0, M = 0;
-};
-
-class PatternReader {
+// One period of the pattern (block and gap) as colour with the mask in the
+// top byte, one column and one row longer than the period, which repeat the
+// first ones: bilinear neighbours are then read without wrapping or tests.
+class PatternCell {
  public:
-  explicit PatternReader(const TilePattern& p)
-      : p_(p), w_(p.Colour->width()), h_(p.Colour->height()), periodX_(w_ + p.Gap), periodY_(h_ + p.Gap) {}
-
-  Sample At(int x, int y) const {
-    const int px = x % periodX_;
-    const int py = y % periodY_;
-    if (px >= w_ || py >= h_) return {};
-    const uint8_t* c = p_.Colour->constScanLine(py) + px * 4;
-    return {c[0], c[1], c[2], p_.Mask->constScanLine(py)[px]};
+  explicit PatternCell(const TilePattern& p)
+      : periodX_(p.Colour->width() + p.Gap), periodY_(p.Colour->height() + p.Gap), stride_(periodX_ + 1) {
+    pixels_.assign(static_cast<size_t>(stride_) * (periodY_ + 1), 0);
+    const int w = p.Colour->width();
+    const int h = p.Colour->height();
+    for (int y = 0; y <= periodY_; ++y) {
+      const int sy = y == periodY_ ? 0 : y;
+      if (sy >= h) continue;
+      const uint8_t* c = p.Colour->constScanLine(sy);
+      const uint8_t* m = p.Mask->constScanLine(sy);
+      uint32_t* out = pixels_.data() + static_cast<size_t>(y) * stride_;
+      for (int x = 0; x <= periodX_; ++x) {
+        const int sx = x == periodX_ ? 0 : x;
+        if (sx >= w) continue;
+        out[x] = (uint32_t{m[sx]} << 24) | (uint32_t{c[sx * 4 + 2]} << 16) | (uint32_t{c[sx * 4 + 1]} << 8) |
+                 c[sx * 4];
+      }
+    }
   }
 
+  const uint32_t* At(int px, int py) const { return pixels_.data() + static_cast<size_t>(py) * stride_ + px; }
   int PeriodX() const { return periodX_; }
   int PeriodY() const { return periodY_; }
-  int Width() const { return w_; }
-  int Height() const { return h_; }
-  const TilePattern& Pattern() const { return p_; }
+  int Stride() const { return stride_; }
 
  private:
-  const TilePattern& p_;
-  int w_, h_, periodX_, periodY_;
+  int periodX_, periodY_, stride_;
+  std::vector<uint32_t> pixels_;
 };
+
+inline int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
 
 inline void Compose(uint8_t* d, int b, int g, int r, int m, int opacity, const TProductTable& table) {
   const int a = m + opacity - 255;
@@ -53,10 +63,19 @@ inline void Compose(uint8_t* d, int b, int g, int r, int m, int opacity, const T
   d[2] = static_cast<uint8_t>(d[2] + row[r - d[2] + 255]);
 }
 
+// A remainder moved by `delta` (-1, 0 or 1: the map's slope is at most one)
+// within [0, period), without branches the pattern would make unpredictable.
+inline int Step(int r, int delta, int period) {
+  r += delta;
+  r -= r >= period ? period : 0;
+  r += r < 0 ? period : 0;
+  return r;
+}
+
 inline int Bilinear(int p00, int p10, int p01, int p11, double fx, double fy) {
   const double top = p00 + (p10 - p00) * fx;
   const double bottom = p01 + (p11 - p01) * fx;
-  return std::clamp(static_cast<int>(std::nearbyint(top + (bottom - top) * fy)), 0, 255);
+  return std::clamp(static_cast<int>(fastfx::RoundEven(top + (bottom - top) * fy)), 0, 255);
 }
 
 }  // namespace
@@ -69,29 +88,25 @@ int TileSquareSide(int W, int H) {
 void ComposeTiles(const TilePattern& pattern, QImage& frame, int X, int Y, int Opacity) {
   if (Opacity <= 0 || pattern.Colour->isNull()) return;
   Opacity = std::min(Opacity, 255);
-  const PatternReader reader(pattern);
+  const PatternCell cell(pattern);
   const TProductTable& table = ProductTable();
   const int x0 = std::max(0, X);
   const int x1 = std::min(frame.width(), X + pattern.Side);
   if (x0 >= x1) return;
   uint8_t* const bits = frame.bits();  // detaches once, before the rows are shared out
   const qsizetype stride = frame.bytesPerLine();
-  ParallelFor(frame.height(), kRowGrain, [&](int32_t begin, int32_t end) {
+  const int side = pattern.Side;
+  ParallelFor(frame.height(), kRowGrain, [=, &cell, &table](int32_t begin, int32_t end) {
     for (int y = begin; y < end; ++y) {
       const int v = y - Y;
-      if (v < 0 || v >= pattern.Side) continue;
-      const int py = v % reader.PeriodY();
-      if (py >= reader.Height()) continue;
-      const uint8_t* colourRow = pattern.Colour->constScanLine(py);
-      const uint8_t* maskRow = pattern.Mask->constScanLine(py);
+      if (v < 0 || v >= side) continue;
+      const uint32_t* row = cell.At(0, v % cell.PeriodY());
       uint8_t* d = bits + y * stride + x0 * 4;
-      int px = (x0 - X) % reader.PeriodX();
+      int px = (x0 - X) % cell.PeriodX();
       for (int x = x0; x < x1; ++x, d += 4) {
-        if (px < reader.Width()) {
-          const uint8_t* c = colourRow + px * 4;
-          Compose(d, c[0], c[1], c[2], maskRow[px], Opacity, table);
-        }
-        if (++px == reader.PeriodX()) px = 0;
+        const uint32_t p = row[px];
+        if (p >> 24) Compose(d, Channel(p, 0), Channel(p, 8), Channel(p, 16), Channel(p, 24), Opacity, table);
+        if (++px == cell.PeriodX()) px = 0;
       }
     }
   });
@@ -100,7 +115,7 @@ void ComposeTiles(const TilePattern& pattern, QImage& frame, int X, int Y, int O
 void ComposeTilesTurned(const TilePattern& pattern, QImage& frame, int Opacity, double angle) {
   if (Opacity <= 0 || pattern.Colour->isNull()) return;
   Opacity = std::min(Opacity, 255);
-  const PatternReader reader(pattern);
+  const PatternCell cell(pattern);
   const TProductTable& table = ProductTable();
   const int W = frame.width();
   const int H = frame.height();
@@ -114,32 +129,58 @@ void ComposeTilesTurned(const TilePattern& pattern, QImage& frame, int Opacity, 
   const double s = std::sin(theta);
   uint8_t* const bits = frame.bits();  // detaches once, before the rows are shared out
   const qsizetype stride = frame.bytesPerLine();
-  ParallelFor(H, kRowGrain, [&](int32_t begin, int32_t end) {
+  // Copied in: stores through byte pointers would otherwise force every
+  // captured value to be reloaded per pixel.
+  const int periodX = cell.PeriodX();
+  const int periodY = cell.PeriodY();
+  const int cellStride = cell.Stride();
+  ParallelFor(H, kRowGrain, [=, &cell, &table](int32_t begin, int32_t end) {
     for (int row = begin; row < end; ++row) {
       uint8_t* d = bits + row * stride;
       const double v = 2.0 * (row - Y) + 1;
+      // ix and iy move by at most one per column; their remainders follow
+      // them without a division per pixel.
+      int lastX = 0, lastY = 0, px = 0, py = 0;
+      bool tracking = false;
       for (int col = 0; col < W; ++col, d += 4) {
         const double u = 2.0 * (col - X) + 1;
         const double sx = (u * c - v * s - 1) / 2 + X - PX;
         const double sy = (u * s + v * c - 1) / 2 + Y - PY;
-        const double rx = std::nearbyint(sx);
-        const double ry = std::nearbyint(sy);
-        if (!(rx >= 0 && rx < side && ry >= 0 && ry < side)) continue;
+        const double rx = fastfx::RoundEven(sx);
+        const double ry = fastfx::RoundEven(sy);
+        if (!(rx >= 0 && rx < side && ry >= 0 && ry < side)) {
+          tracking = false;
+          continue;
+        }
         const int ix = static_cast<int>(rx);
         const int iy = static_cast<int>(ry);
-        const int ix1 = std::min(ix + 1, side - 1);
-        const int iy1 = std::min(iy + 1, side - 1);
-        const Sample p00 = reader.At(ix, iy);
-        const Sample p10 = reader.At(ix1, iy);
-        const Sample p01 = reader.At(ix, iy1);
-        const Sample p11 = reader.At(ix1, iy1);
-        if ((p00.M | p10.M | p01.M | p11.M) == 0) continue;
+        if (!tracking) {
+          px = ix % periodX;
+          py = iy % periodY;
+          tracking = true;
+        } else {
+          px = Step(px, ix - lastX, periodX);
+          py = Step(py, iy - lastY, periodY);
+        }
+        lastX = ix;
+        lastY = iy;
+        const uint32_t* at = cell.At(px, py);
+        const uint32_t p00 = at[0];
+        // The right and lower neighbours; the square's last column and row are their own.
+        const int right = ix + 1 >= side ? 0 : 1;
+        const int down = iy + 1 >= side ? 0 : cellStride;
+        const uint32_t p10 = at[right];
+        const uint32_t p01 = at[down];
+        const uint32_t p11 = at[down + right];
+        if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;
         const double fx = sx - ix;
         const double fy = sy - iy;
-        const int m = Bilinear(p00.M, p10.M, p01.M, p11.M, fx, fy);
+        const int m = Bilinear(Channel(p00, 24), Channel(p10, 24), Channel(p01, 24), Channel(p11, 24), fx, fy);
         if (m + Opacity - 255 <= 0) continue;
-        Compose(d, Bilinear(p00.B, p10.B, p01.B, p11.B, fx, fy), Bilinear(p00.G, p10.G, p01.G, p11.G, fx, fy),
-                Bilinear(p00.R, p10.R, p01.R, p11.R, fx, fy), m, Opacity, table);
+        Compose(d, Bilinear(Channel(p00, 0), Channel(p10, 0), Channel(p01, 0), Channel(p11, 0), fx, fy),
+                Bilinear(Channel(p00, 8), Channel(p10, 8), Channel(p01, 8), Channel(p11, 8), fx, fy),
+                Bilinear(Channel(p00, 16), Channel(p10, 16), Channel(p01, 16), Channel(p11, 16), fx, fy), m, Opacity,
+                table);
       }
     }
   });
