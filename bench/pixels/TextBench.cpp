@@ -57,7 +57,7 @@ void BM_TextGeneralLine(benchmark::State& state) {
   for (auto _ : state) layer->Draw(frame, true, 0);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TextGeneralLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextGeneralLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextGeneralLineNewFontEachFrame(benchmark::State& state) {
   TextLayerPtr layer = MakeBenchLayer("Vestrel watermark 2026 - sample text");
@@ -69,7 +69,7 @@ void BM_TextGeneralLineNewFontEachFrame(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TextGeneralLineNewFontEachFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextGeneralLineNewFontEachFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextTiledTurned(benchmark::State& state) {
   TextLayerPtr layer = MakeBenchLayer("Vestrel tile");
@@ -97,7 +97,7 @@ void BM_TextTiledStraight(benchmark::State& state) {
 BENCHMARK(BM_TextTiledStraight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextScrolling(benchmark::State& state) {
-  TextLayerPtr layer = MakeBenchLayer("Breaking: scrolling text crosses the frame from right to left");
+  TextLayerPtr layer = MakeBenchLayer("Breaking - scrolling text crosses the frame from right to left");
   layer->State.Scrolling = true;
   layer->State.ScrollRepeat = true;
   layer->State.FadeFar = layer->State.FadeNear = true;
@@ -109,6 +109,6 @@ void BM_TextScrolling(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TextScrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextScrolling)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -21,6 +21,10 @@ SIZE=1920x1080
 SOURCE="color=c=gray:s=$SIZE:r=25"
 # The 400x150 picture with its own alpha, for the overlay rows.
 PICTURE="color=c=red@0.8:s=400x150:r=25,format=yuva444p"
+# The text rows: the face our "Arial" resolves to, 48 pixels, white with a
+# 2-pixel shadow, as the text benchmarks draw it.
+FONT=$(fc-match -f '%{file}' 'Liberation Sans')
+TEXT="drawtext=fontfile=$FONT:fontsize=48:fontcolor=white:shadowcolor=black:shadowx=2:shadowy=2"
 
 # One row per operation: name | our benchmark (exact name) | pixel format the
 # filter works in natively | filter chain reading [main]. Add rows for new
@@ -43,6 +47,10 @@ noise 64|BM_AddColorNoise/64/real_time|gbrp|[main]noise=alls=32:allf=t+u
 noise 255|BM_AddColorNoise/255/real_time|gbrp|[main]noise=alls=100:allf=t+u
 pixelize 10|BM_Mosaic/10/real_time|gbrp|[main]pixelize=w=10:h=10
 pixelize 100|BM_Mosaic/100/real_time|gbrp|[main]pixelize=w=100:h=100
+drawtext line|BM_TextGeneralLine/real_time|bgra|[main]$TEXT:text='Vestrel watermark 2026 - sample text':x=96:y=934
+drawtext new font|BM_TextGeneralLineNewFontEachFrame/real_time|bgra|[main]$TEXT:text='Vestrel watermark 2026 - sample text':x=96:y=934:fontsize=48+mod(n\,2)
+drawtext scrolling|BM_TextScrolling/real_time|bgra|[main]$TEXT:text='Breaking - scrolling text crosses the frame from right to left':x=w-mod(t*100\,w+tw):y=934
+drawtext + rotate 30|BM_TextTiledTurned/real_time|bgra|[main]$TEXT:text='Vestrel tile':x=96:y=934,rotate=30*PI/180
 EOF
 )
 
