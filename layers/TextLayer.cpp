@@ -29,6 +29,13 @@ bool IsDrawableFrame(const QImage& frame) {
 
 int ClampPercent(int32_t v) { return std::clamp(v, 1, 500); }
 
+// A size from a ratio of the frame; a ratio that is not a number gives 0.
+int64_t SizeFromRatio(int extent, double ratio) {
+  const double v = extent * ratio;
+  if (!std::isfinite(v) || std::fabs(v) > 1e9) return 0;
+  return RoundHalfEven(v);
+}
+
 }  // namespace
 
 }  // namespace layers
@@ -43,8 +50,8 @@ void TTextLayer::Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) {
   }
   const int W = Bitmap.width();
   const int H = Bitmap.height();
-  const int64_t fontSize = State.AutoSize ? RoundHalfEven(W * State.FontSizeRatio) : State.FontSize;
-  const int64_t lineSpacing = State.AutoSize ? RoundHalfEven(H * State.LineSpacingRatio) : State.LineSpacing;
+  const int64_t fontSize = State.AutoSize ? SizeFromRatio(W, State.FontSizeRatio) : State.FontSize;
+  const int64_t lineSpacing = State.AutoSize ? SizeFromRatio(H, State.LineSpacingRatio) : State.LineSpacing;
   CurrentTime = T;
   if (fontSize <= 0) return;
 

@@ -1,6 +1,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/layers/TextLayerTestSupport.h"
 
 using namespace text_test;
@@ -146,4 +148,24 @@ TEST(TextLayerGeometry, EmptyFirstLineIsMeasuredAsASpace) {
   EXPECT_EQ(frame, before);
   EXPECT_EQ(layer->State.LineHeight, 20);
   EXPECT_EQ(layer->State.BlockWidth, 10);
+}
+
+TEST(TextLayerGeometry, AutoSizeTakesFontSizeAndSpacingFromTheFrame) {
+  LayerPtr layer = TwoLines();
+  auto engine = std::make_unique<BoxTextEngine>();
+  BoxTextEngine* seen = engine.get();
+  layer->FontCache.reset(new layers::TextRenderCache(std::move(engine)));
+  layer->State.AutoSize = true;
+  layer->State.FontSizeRatio = 0.15;    // of the width 200
+  layer->State.LineSpacingRatio = 0.2;  // of the height 100
+  QImage frame = Frame(200, 100, kGrey);
+  layer->Draw(frame, true, 0);
+  EXPECT_EQ(seen->font_.PixelSize, 30);
+  EXPECT_EQ(layer->State.BlockHeight, 2 * 20 + 20);
+
+  layer->State.FontSizeRatio = std::numeric_limits<double>::quiet_NaN();
+  const QImage before = Frame(200, 100, kGrey);
+  frame = before;
+  layer->Draw(frame, true, 0);
+  EXPECT_EQ(frame, before);
 }
