@@ -118,8 +118,10 @@ void DrawGeneralOrScrolling(TextDrawContext& ctx) {
   const bool turned = s.RotationTotal > 0;
   const double cx = O0 + BW / 2;
   const double cy = P0 - TH + BH / 2;
-  // Text along arcs cannot scroll: the window takes straight lines only.
-  const bool arc = s.ArcText && !s.Scrolling;
+  // Text along arcs cannot scroll (the window takes straight lines only),
+  // and outlined text is drawn straight: then the block turns and measures
+  // as straight text does.
+  const bool arc = s.ArcText && !s.Scrolling && !s.Stroke;
   const int pen = OutlinePen(s);
   const int sh = s.ShadowOffset;
 

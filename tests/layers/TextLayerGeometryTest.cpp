@@ -169,3 +169,19 @@ TEST(TextLayerGeometry, AutoSizeTakesFontSizeAndSpacingFromTheFrame) {
   layer->Draw(frame, true, 0);
   EXPECT_EQ(frame, before);
 }
+
+TEST(TextLayerGeometry, OutlinedArcTextIsStraightTextInEveryRespect) {
+  LayerPtr straight = TwoLines();
+  straight->State.Stroke = true;
+  straight->State.RotationTotal = 30;
+  LayerPtr arc = TwoLines();
+  arc->State.Stroke = true;
+  arc->State.RotationTotal = 30;
+  arc->State.ArcText = true;
+  QImage a = Frame(200, 100, kGrey);
+  QImage b = Frame(200, 100, kGrey);
+  straight->Draw(a, true, 0);
+  arc->Draw(b, true, 0);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(arc->State.HitRect, straight->State.HitRect);
+}
