@@ -28,6 +28,7 @@ void MarkBorder(QImage& colour, QImage& mask) {
     p.drawPolygon(border);
     QPen white(Qt::white, 3);
     white.setJoinStyle(Qt::MiterJoin);
+    white.setCapStyle(Qt::FlatCap);
     white.setDashPattern({5.0 / 3, 5.0 / 3});
     p.setPen(white);
     p.drawPolygon(border);

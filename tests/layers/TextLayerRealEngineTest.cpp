@@ -90,3 +90,37 @@ TEST(TextLayerRealEngine, UnchangedInputsDrawTheSameFrameTwice) {
   EXPECT_GT(layer->State.BlockWidth, 0);
   EXPECT_NE(bigger, first);
 }
+
+TEST(TextLayerRealEngine, TwoLayersDrawAtOnceOnTwoThreads) {
+  // The encoder and the player each draw their own layers at the same time.
+  auto make = [](const QString& text) {
+    LayerPtr layer = MakeLayer({text, "line two"}, false);
+    layer->State.Shadow = true;
+    layer->State.FontName = "Times New Roman";
+    return layer;
+  };
+  LayerPtr a = make("first thread");
+  LayerPtr b = make("second thread");
+  QImage expectA = Frame(320, 180, 0xFF000000);
+  QImage expectB = Frame(320, 180, 0xFF000000);
+  make("first thread")->Draw(expectA, true, 0);
+  make("second thread")->Draw(expectB, true, 0);
+  bool sameA = true, sameB = true;
+  auto run = [](TTextLayer& layer, const QImage& expect, bool& same) {
+    for (int i = 0; i < 20; ++i) {
+      QImage frame = Frame(320, 180, 0xFF000000);
+      layer.Draw(frame, true, 0);
+      same = same && frame == expect;
+      layer.State.FontSize = 40 + (i & 1);  // make it shape and rasterise again
+      QImage other = Frame(320, 180, 0xFF000000);
+      layer.Draw(other, true, 0);
+      layer.State.FontSize = 40;
+    }
+  };
+  std::thread ta([&] { run(*a, expectA, sameA); });
+  std::thread tb([&] { run(*b, expectB, sameB); });
+  ta.join();
+  tb.join();
+  EXPECT_TRUE(sameA);
+  EXPECT_TRUE(sameB);
+}
