@@ -15,6 +15,10 @@ constexpr size_t kMaxSprites = 512;
 }  // namespace
 
 Placed PlaceCoordinate(double v) {
+  // Far outside any bitmap all places are alike; this keeps the conversion defined.
+  constexpr double kFar = 1 << 28;
+  if (!(v > -kFar)) v = -kFar;
+  if (!(v < kFar)) v = kFar;
   const double eighths = std::nearbyint(v * 8.0);
   const int64_t q = static_cast<int64_t>(eighths);
   return {static_cast<int>(q >> 3), static_cast<int>(q & 7)};

@@ -75,13 +75,17 @@ const LineSprite& ArcLineSprite(TextDrawContext& ctx, int line, double O, double
   key.PhaseY = py.Phase;
   key.Arc = true;
   key.ArcInset = RoundInt(inset * 8);
-  key.ArcRadiusX = s.ArcRadiusX;
-  key.ArcRadiusY = s.ArcRadiusY;
+  key.ArcRadiusX = DrawnArcRadius(s.ArcRadiusX);
+  key.ArcRadiusY = DrawnArcRadius(s.ArcRadiusY);
   key.ArcStart = s.ArcStartAngle;
   key.ArcEnd = s.ArcEndAngle;
   key.ArcTurn = turn > 0 ? turn % 360 : 0;
   pixel = QPoint(px.Pixel, py.Pixel);
   return ctx.Cache.Sprite(key, pixel, ctx.Frame.rect());
+}
+
+int32_t ClampedSum(int64_t a, int64_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
 
 QPoint Shifted(QPoint p, int by) { return p + QPoint(by, by); }
@@ -150,8 +154,8 @@ void DrawGeneralOrScrolling(TextDrawContext& ctx) {
       const LineSprite& sprite = ArcLineSprite(ctx, j, O, P, j * LH, turned ? s.RotationTotal : 0, pixel);
       if (s.Shadow) PaintOntoFrame(ctx.Frame, sprite, Shifted(pixel, sh), FillPaint(s.ShadowColor, halfOpacity));
       PaintOntoFrame(ctx.Frame, sprite, pixel, FillPaint(s.Color, opacity));
-      s.HitRect = {RoundInt(O) - s.ArcRadiusX, RoundInt(P) - s.ArcRadiusY, RoundInt(O) + s.ArcRadiusX,
-                   RoundInt(P) + s.ArcRadiusY};
+      s.HitRect = {ClampedSum(RoundInt(O), -int64_t{s.ArcRadiusX}), ClampedSum(RoundInt(P), -int64_t{s.ArcRadiusY}),
+                   ClampedSum(RoundInt(O), s.ArcRadiusX), ClampedSum(RoundInt(P), s.ArcRadiusY)};
       continue;  // every arc line keeps the same anchor
     } else {
       const LineSprite& sprite = StraightLineSprite(ctx, j, O, P, angle, 0, ctx.Frame.rect(), pixel);

@@ -46,6 +46,9 @@ struct CopyPaint {
 const LineSprite& StraightLineSprite(TextDrawContext& ctx, int line, double x, double y, int angle, int penWidth,
                                      const QRect& target, QPoint& pixel);
 
+// Arc radii as drawn: beyond any frame, and inside the 16.16 range of paths.
+int32_t DrawnArcRadius(int32_t r);
+
 // The pen of outline mode (0 when off).
 int OutlinePen(const TMyTEXT_LAYER& s);
 

@@ -12,6 +12,8 @@ int RoundInt(double v) {
   return static_cast<int>(r);
 }
 
+int32_t DrawnArcRadius(int32_t r) { return std::clamp(r, -16384, 16384); }
+
 int OutlinePen(const TMyTEXT_LAYER& s) { return s.Stroke ? std::clamp(s.StrokeWidth, 0, 1000) : 0; }
 
 const LineSprite& StraightLineSprite(TextDrawContext& ctx, int line, double x, double y, int angle, int penWidth,

@@ -64,8 +64,8 @@ void BuildBlock(TextDrawContext& ctx, double TH, double BW, QImage& colour, QIma
       key.Line = j;
       key.Arc = true;
       key.ArcInset = RoundInt(j * LH * 8);
-      key.ArcRadiusX = s.ArcRadiusX;
-      key.ArcRadiusY = s.ArcRadiusY;
+      key.ArcRadiusX = DrawnArcRadius(s.ArcRadiusX);
+      key.ArcRadiusY = DrawnArcRadius(s.ArcRadiusY);
       key.ArcStart = s.ArcStartAngle;
       key.ArcEnd = s.ArcEndAngle;
       pixel = QPoint(px.Pixel, py.Pixel);

@@ -13,6 +13,9 @@ double Modulo360(double a) {
   return m;
 }
 constexpr int kMaxArcPoints = 20000;
+// The 16.16 range, with room left for offsets and turns.
+constexpr double kMaxCoordinate = 16000;
+double Bounded(double v) { return std::clamp(v, -kMaxCoordinate, kMaxCoordinate); }
 }  // namespace
 
 TArrayOfFixedPoint ArcPoints(double left, double top, double right, double bottom, double fromDeg, double toDeg) {
@@ -31,7 +34,7 @@ TArrayOfFixedPoint ArcPoints(double left, double top, double right, double botto
   const double a0 = from * std::numbers::pi / 180.0;
   for (int i = 0; i <= steps; ++i) {
     const double a = a0 + sweepRad * i / steps;
-    points.push_back(FixedPoint(cx + rx * std::cos(a), cy - ry * std::sin(a)));
+    points.push_back(FixedPoint(Bounded(cx + rx * std::cos(a)), Bounded(cy - ry * std::sin(a))));
   }
   return points;
 }

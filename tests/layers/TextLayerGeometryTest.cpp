@@ -185,3 +185,26 @@ TEST(TextLayerGeometry, OutlinedArcTextIsStraightTextInEveryRespect) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(arc->State.HitRect, straight->State.HitRect);
 }
+
+TEST(TextLayerGeometry, ExtremeValuesDrawWithoutFault) {
+  struct Case {
+    const char* Name;
+    void (*Set)(TMyTEXT_LAYER&);
+  } const cases[] = {
+      {"far position", [](TMyTEXT_LAYER& s) { s.X = 1e300; s.Y = -1e300; }},
+      {"huge arc", [](TMyTEXT_LAYER& s) { s.ArcText = true; s.ArcRadiusX = INT32_MAX; s.ArcRadiusY = INT32_MIN + 1; }},
+      {"huge tiled arc", [](TMyTEXT_LAYER& s) { s.Tile = true; s.ArcText = true; s.ArcRadiusX = 2'000'000'000; }},
+      {"huge spacing", [](TMyTEXT_LAYER& s) { s.CharSpacing = 2'000'000'000; s.LineSpacing = -2'000'000'000; }},
+      {"huge scroll", [](TMyTEXT_LAYER& s) { s.Scrolling = true; s.ScrollWindow = 1e300; s.ScrollSlowness = 0; }},
+      {"huge rotation", [](TMyTEXT_LAYER& s) { s.RotationTotal = INT64_MAX; s.Tile = true; }},
+      {"wide pen", [](TMyTEXT_LAYER& s) { s.Stroke = true; s.StrokeWidth = 2'000'000'000; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayerPtr layer = TwoLines();
+    c.Set(layer->State);
+    QImage frame = Frame(200, 100, kGrey);
+    layer->Draw(frame, true, 10'000'000);
+    layer->Draw(frame, false, 20'000'000);
+  }
+}
