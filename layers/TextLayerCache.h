@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "layers/Layers.h"
+#include "layers/TextLayerTile.h"
 #include "platform/gfx/TextEngine.h"
 #include "platform/gfx/TextRaster.h"
 #include "platform/gfx/TextRenderer.h"
@@ -72,6 +73,7 @@ class TextRenderCache {
     QByteArray Signature;
     QImage Colour;  // RGB32
     QImage Mask;    // Grayscale8
+    TileCell Cell;  // the block with its gap, for the frame's square
   } Tile;
 
   // Scroll window buffers, reused from frame to frame.

@@ -17,41 +17,6 @@ namespace {
 
 constexpr int kRowGrain = 16;
 
-// One period of the pattern (block and gap) as colour with the mask in the
-// top byte, one column and one row longer than the period, which repeat the
-// first ones: bilinear neighbours are then read without wrapping or tests.
-class PatternCell {
- public:
-  explicit PatternCell(const TilePattern& p)
-      : periodX_(p.Colour->width() + p.Gap), periodY_(p.Colour->height() + p.Gap), stride_(periodX_ + 1) {
-    pixels_.assign(static_cast<size_t>(stride_) * (periodY_ + 1), 0);
-    const int w = p.Colour->width();
-    const int h = p.Colour->height();
-    for (int y = 0; y <= periodY_; ++y) {
-      const int sy = y == periodY_ ? 0 : y;
-      if (sy >= h) continue;
-      const uint8_t* c = p.Colour->constScanLine(sy);
-      const uint8_t* m = p.Mask->constScanLine(sy);
-      uint32_t* out = pixels_.data() + static_cast<size_t>(y) * stride_;
-      for (int x = 0; x <= periodX_; ++x) {
-        const int sx = x == periodX_ ? 0 : x;
-        if (sx >= w) continue;
-        out[x] = (uint32_t{m[sx]} << 24) | (uint32_t{c[sx * 4 + 2]} << 16) | (uint32_t{c[sx * 4 + 1]} << 8) |
-                 c[sx * 4];
-      }
-    }
-  }
-
-  const uint32_t* At(int px, int py) const { return pixels_.data() + static_cast<size_t>(py) * stride_ + px; }
-  int PeriodX() const { return periodX_; }
-  int PeriodY() const { return periodY_; }
-  int Stride() const { return stride_; }
-
- private:
-  int periodX_, periodY_, stride_;
-  std::vector<uint32_t> pixels_;
-};
-
 inline int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
 
 inline void Compose(uint8_t* d, int b, int g, int r, int m, int opacity, const TProductTable& table) {
@@ -80,46 +45,70 @@ inline int Bilinear(int p00, int p10, int p01, int p11, double fx, double fy) {
 
 }  // namespace
 
+TileCell MakeTileCell(const QImage& colour, const QImage& mask, int gap, int side) {
+  TileCell cell;
+  const int w = colour.width();
+  const int h = colour.height();
+  if (w <= 0 || h <= 0 || side <= 0) return cell;
+  gap = std::clamp(gap, 0, side);
+  cell.PeriodX = std::min(w + gap, side);
+  cell.PeriodY = std::min(h + gap, side);
+  cell.Stride = cell.PeriodX + 1;
+  cell.Side = side;
+  cell.Pixels.assign(static_cast<size_t>(cell.Stride) * (cell.PeriodY + 1), 0);
+  for (int y = 0; y <= cell.PeriodY; ++y) {
+    const int sy = y == cell.PeriodY ? 0 : y;
+    if (sy >= h) continue;
+    const uint8_t* c = colour.constScanLine(sy);
+    const uint8_t* m = mask.constScanLine(sy);
+    uint32_t* out = cell.Pixels.data() + static_cast<size_t>(y) * cell.Stride;
+    for (int x = 0; x <= cell.PeriodX; ++x) {
+      const int sx = x == cell.PeriodX ? 0 : x;
+      if (sx >= w) continue;
+      out[x] = (uint32_t{m[sx]} << 24) | (uint32_t{c[sx * 4 + 2]} << 16) | (uint32_t{c[sx * 4 + 1]} << 8) | c[sx * 4];
+    }
+  }
+  return cell;
+}
+
 int TileSquareSide(int W, int H) {
   const int diagonal = static_cast<int>(std::ceil(std::hypot(static_cast<double>(W), static_cast<double>(H))));
   return std::max(2 * W, diagonal);
 }
 
-void ComposeTiles(const TilePattern& pattern, QImage& frame, int X, int Y, int Opacity) {
-  if (Opacity <= 0 || pattern.Colour->isNull()) return;
+void ComposeTiles(const TileCell& cell, QImage& frame, int X, int Y, int Opacity) {
+  if (Opacity <= 0 || cell.Empty()) return;
   Opacity = std::min(Opacity, 255);
-  const PatternCell cell(pattern);
   const TProductTable& table = ProductTable();
+  const int side = cell.Side;
   const int x0 = std::max(0, X);
-  const int x1 = std::min(frame.width(), X + pattern.Side);
+  const int x1 = static_cast<int>(std::min<int64_t>(frame.width(), int64_t{X} + side));
   if (x0 >= x1) return;
   uint8_t* const bits = frame.bits();  // detaches once, before the rows are shared out
   const qsizetype stride = frame.bytesPerLine();
-  const int side = pattern.Side;
   ParallelFor(frame.height(), kRowGrain, [=, &cell, &table](int32_t begin, int32_t end) {
     for (int y = begin; y < end; ++y) {
       const int v = y - Y;
       if (v < 0 || v >= side) continue;
-      const uint32_t* row = cell.At(0, v % cell.PeriodY());
+      const uint32_t* row = cell.At(0, v % cell.PeriodY);
       uint8_t* d = bits + y * stride + x0 * 4;
-      int px = (x0 - X) % cell.PeriodX();
+      int px = (x0 - X) % cell.PeriodX;
       for (int x = x0; x < x1; ++x, d += 4) {
         const uint32_t p = row[px];
         if (p >> 24) Compose(d, Channel(p, 0), Channel(p, 8), Channel(p, 16), Channel(p, 24), Opacity, table);
-        if (++px == cell.PeriodX()) px = 0;
+        if (++px == cell.PeriodX) px = 0;
       }
     }
   });
 }
 
-void ComposeTilesTurned(const TilePattern& pattern, QImage& frame, int Opacity, double angle) {
-  if (Opacity <= 0 || pattern.Colour->isNull()) return;
+void ComposeTilesTurned(const TileCell& cell, QImage& frame, int Opacity, double angle) {
+  if (Opacity <= 0 || cell.Empty()) return;
   Opacity = std::min(Opacity, 255);
-  const PatternCell cell(pattern);
   const TProductTable& table = ProductTable();
   const int W = frame.width();
   const int H = frame.height();
-  const int side = pattern.Side;
+  const int side = cell.Side;
   const int X = W / 2;
   const int Y = H / 2;
   const int PX = (W - side) / 2;
@@ -131,9 +120,9 @@ void ComposeTilesTurned(const TilePattern& pattern, QImage& frame, int Opacity, 
   const qsizetype stride = frame.bytesPerLine();
   // Copied in: stores through byte pointers would otherwise force every
   // captured value to be reloaded per pixel.
-  const int periodX = cell.PeriodX();
-  const int periodY = cell.PeriodY();
-  const int cellStride = cell.Stride();
+  const int periodX = cell.PeriodX;
+  const int periodY = cell.PeriodY;
+  const int cellStride = cell.Stride;
   ParallelFor(H, kRowGrain, [=, &cell, &table](int32_t begin, int32_t end) {
     for (int row = begin; row < end; ++row) {
       uint8_t* d = bits + row * stride;

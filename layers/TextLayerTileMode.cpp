@@ -112,17 +112,18 @@ void DrawTile(TextDrawContext& ctx) {
     block.Mask = QImage(bw, bh, QImage::Format_Grayscale8);
     BuildBlock(ctx, TH, BW, block.Colour, block.Mask);
     block.Signature = signature;
+    block.Cell = {};
+  }
+  const int gap = std::clamp(s.TileGap, 0, side);
+  if (block.Cell.Empty() || block.Cell.Side != side || block.Cell.PeriodX != std::min(bw + gap, side) ||
+      block.Cell.PeriodY != std::min(bh + gap, side)) {
+    block.Cell = MakeTileCell(block.Colour, block.Mask, gap, side);
   }
 
-  TilePattern pattern;
-  pattern.Colour = &block.Colour;
-  pattern.Mask = &block.Mask;
-  pattern.Gap = std::max(0, s.TileGap);
-  pattern.Side = side;
   if (s.RotationTotal > 0) {
-    ComposeTilesTurned(pattern, ctx.Frame, s.Opacity, static_cast<double>(s.RotationTotal));
+    ComposeTilesTurned(block.Cell, ctx.Frame, s.Opacity, static_cast<double>(s.RotationTotal));
   } else {
-    ComposeTiles(pattern, ctx.Frame, W / 2 - side / 2, H / 2 - side / 2, s.Opacity);
+    ComposeTiles(block.Cell, ctx.Frame, W / 2 - side / 2, H / 2 - side / 2, s.Opacity);
   }
 }
 

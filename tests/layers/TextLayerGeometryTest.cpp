@@ -197,6 +197,7 @@ TEST(TextLayerGeometry, ExtremeValuesDrawWithoutFault) {
       {"huge spacing", [](TMyTEXT_LAYER& s) { s.CharSpacing = 2'000'000'000; s.LineSpacing = -2'000'000'000; }},
       {"huge scroll", [](TMyTEXT_LAYER& s) { s.Scrolling = true; s.ScrollWindow = 1e300; s.ScrollSlowness = 0; }},
       {"huge rotation", [](TMyTEXT_LAYER& s) { s.RotationTotal = INT64_MAX; s.Tile = true; }},
+      {"huge tile gap", [](TMyTEXT_LAYER& s) { s.Tile = true; s.TileGap = INT32_MAX; s.RotationTotal = 10; }},
       {"wide pen", [](TMyTEXT_LAYER& s) { s.Stroke = true; s.StrokeWidth = 2'000'000'000; }},
   };
   for (const Case& c : cases) {

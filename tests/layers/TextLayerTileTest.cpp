@@ -87,9 +87,9 @@ TEST(TextLayerTile, TurningByAPositiveAngleTurnsClockwise) {
   QImage mask(40, 40, QImage::Format_Grayscale8);
   mask.fill(0);
   for (int y : {0, 1}) std::fill_n(mask.scanLine(y), 40, uint8_t{255});
-  layers::TilePattern pattern{&colour, &mask, 0, 400};
+  const layers::TileCell cell = layers::MakeTileCell(colour, mask, 0, 400);
   QImage frame = Frame(200, 200, 0xFF000000);
-  layers::ComposeTilesTurned(pattern, frame, 255, 20);
+  layers::ComposeTilesTurned(cell, frame, 255, 20);
   auto bright = [&](int x, int y) { return qRed(frame.pixel(x, y)) > 100; };
   int y0 = 60;
   while (y0 < 140 && !bright(60, y0)) ++y0;
