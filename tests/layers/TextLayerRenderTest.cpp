@@ -19,6 +19,7 @@ struct ModeCase {
 
 const ModeCase kModes[] = {
     {"plain", {"Vestrel Watermark"}, [](TMyTEXT_LAYER&) {}, 0},
+    {"unicode", {QString::fromUtf8("Ωмега שלום Ünïcödé e\u0301")}, [](TMyTEXT_LAYER& s) { s.CharSpacing = 3; }, 0},
     {"shadow_bold_italic", {"Shadow Bold Italic"}, [](TMyTEXT_LAYER& s) { s.Shadow = s.Bold = s.Italic = true; s.ShadowOffset = 4; }, 0},
     {"outline", {"Outline only"}, [](TMyTEXT_LAYER& s) { s.Stroke = true; s.StrokeWidth = 2; }, 0},
     {"outline_fill_shadow", {"Outline + fill"}, [](TMyTEXT_LAYER& s) { s.Stroke = s.FillInterior = s.Shadow = true; s.StrokeWidth = 2; s.ShadowOffset = 4; }, 0},
