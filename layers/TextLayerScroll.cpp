@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace layers {
 
@@ -69,40 +70,29 @@ ScrollGeometry ComputeScrollGeometry(const TMyTEXT_LAYER& s, int N, double TH, d
 }
 
 void ApplyScrollFades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear) {
+  if (!fadeFar && !fadeNear) return;
   const int w = mask.width();
   const int h = mask.height();
-  const int q = RoundInt(0.25 * (vertical ? h : w));
+  const int length = vertical ? h : w;
+  const int q = RoundInt(0.25 * length);
   const double step = 255.0 / q;
-  auto subtract = [](uint8_t* p, double v) {
-    const int k = !(v < 255) ? 255 : RoundInt(v);
-    *p = static_cast<uint8_t>(std::max(0, *p - k));
-  };
-  // Positions count from 1 at the top and left.
-  auto fadeFarAt = [&](int pos, int length) { return step * (pos - (length - q) + 1); };
-  auto fadeNearAt = [&](int pos) { return std::max(0.0, 255.0 - step * (pos - 1)); };
-  if (vertical) {
-    for (int r = 1; r <= h; ++r) {
-      uint8_t* row = mask.scanLine(r - 1);
-      const bool far = fadeFar && r >= h - q;
-      if (!far) continue;
-      const double v = fadeFarAt(r, h);
-      for (int c = 0; c < w; ++c) subtract(row + c, v);
-    }
-    for (int r = 1; r <= h && fadeNear; ++r) {
-      if (r >= q) break;
-      uint8_t* row = mask.scanLine(r - 1);
-      const double v = fadeNearAt(r);
-      for (int c = 0; c < w; ++c) subtract(row + c, v);
-    }
-    return;
+  auto amount = [](double v) { return !(v < 255) ? 255 : std::max(0, RoundInt(v)); };
+  // What each row (vertical) or column (horizontal) loses, positions counted
+  // from 1; the far fade comes first, and both stop at 0, so they add up.
+  std::vector<int> loss(length, 0);
+  for (int pos = 1; pos <= length; ++pos) {
+    if (fadeFar && pos >= length - q) loss[pos - 1] += amount(step * (pos - (length - q) + 1));
+    if (fadeNear && pos < q) loss[pos - 1] += amount(std::max(0.0, 255.0 - step * (pos - 1)));
   }
+  auto subtract = [](uint8_t& p, int k) { p = static_cast<uint8_t>(std::max(0, p - k)); };
   for (int r = 0; r < h; ++r) {
     uint8_t* row = mask.scanLine(r);
-    if (fadeFar) {
-      for (int c = std::max(1, w - q); c <= w; ++c) subtract(row + c - 1, fadeFarAt(c, w));
-    }
-    if (fadeNear) {
-      for (int c = 1; c < q && c <= w; ++c) subtract(row + c - 1, fadeNearAt(c));
+    if (vertical) {
+      const int k = loss[r];
+      if (k == 0) continue;
+      for (int c = 0; c < w; ++c) subtract(row[c], k);
+    } else {
+      for (int c = 0; c < w; ++c) subtract(row[c], loss[c]);
     }
   }
 }
