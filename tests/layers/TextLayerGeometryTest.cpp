@@ -1,6 +1,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "tests/layers/TextLayerTestSupport.h"
@@ -208,4 +209,28 @@ TEST(TextLayerGeometry, ExtremeValuesDrawWithoutFault) {
     layer->Draw(frame, true, 10'000'000);
     layer->Draw(frame, false, 20'000'000);
   }
+}
+
+TEST(TextLayerGeometry, ArcLinesHangInsideTheEllipseFromItsLeftmostPoint) {
+  LayerPtr layer = MakeLayer({"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKL"}, true);
+  layer->State.X = 50;
+  layer->State.Y = 50;
+  layer->State.ArcText = true;  // a new layer's arc: radius 100, once round
+  const QImage before = Frame(400, 400, kGrey);
+  QImage frame = before;
+  layer->Draw(frame, true, 0);
+  EXPECT_EQ(layer->State.HitRect, (TRect{100, 100, 300, 300}));
+  int changed = 0;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      if (frame.pixel(x, y) == before.pixel(x, y)) continue;
+      ++changed;
+      const double d = std::hypot(x + 0.5 - 200, y + 0.5 - 200);
+      ASSERT_GE(d, 79) << x << "," << y;  // the glyph bottoms, 20 inside
+      ASSERT_LE(d, 101.5) << x << "," << y;  // the glyph tops on the ellipse
+    }
+  }
+  EXPECT_GT(changed, 38 * 150);
+  // The first glyph stands at the leftmost point, just above it (clockwise).
+  EXPECT_NE(frame.pixel(110, 196), kGrey);
 }
