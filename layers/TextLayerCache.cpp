@@ -44,7 +44,10 @@ gfx::TextRenderer& TextRenderCache::Prepare(const TextLayoutInputs& inputs) {
 
 const LineSprite& TextRenderCache::Sprite(const SpriteKey& key, QPoint origin, const QRect& target) {
   auto it = sprites_.find(key);
-  if (it != sprites_.end() && (!it->second.Clipped || it->second.ClipOrigin == origin)) return it->second;
+  if (it != sprites_.end() &&
+      (!it->second.Clipped || (it->second.ClipOrigin == origin && it->second.ClipTarget == target))) {
+    return it->second;
+  }
   if (it == sprites_.end() && sprites_.size() >= kMaxSprites) sprites_.clear();
   LineSprite sprite = Rasterise(key, origin, target);
   return sprites_.insert_or_assign(key, std::move(sprite)).first->second;
@@ -78,6 +81,7 @@ LineSprite TextRenderCache::Rasterise(const SpriteKey& key, QPoint origin, const
     limit = limit.intersected(target.translated(-origin));
     sprite.Clipped = true;
     sprite.ClipOrigin = origin;
+    sprite.ClipTarget = target;
   }
   sprite.Fill = gfx::RasterisePath(path, 0, limit);
   if (key.PenWidth > 0) sprite.Outline = gfx::RasterisePath(path, pen, limit);

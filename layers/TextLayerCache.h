@@ -52,8 +52,9 @@ struct SpriteKey {
 struct LineSprite {
   gfx::Coverage Fill;
   gfx::Coverage Outline;
-  bool Clipped = false;  // rasterised only inside a limit; valid at ClipOrigin only
+  bool Clipped = false;  // rasterised only inside the target; valid for that placement only
   QPoint ClipOrigin;
+  QRect ClipTarget;
 };
 
 class TextRenderCache {
