@@ -124,3 +124,31 @@ TEST(TextLayerRealEngine, TwoLayersDrawAtOnceOnTwoThreads) {
   EXPECT_TRUE(sameA);
   EXPECT_TRUE(sameB);
 }
+
+TEST(TextLayerRealEngine, HugeTextMovedStillDrawsWhereItNowIs) {
+  // Glyphs far larger than the frame are rasterised only where they meet it;
+  // moving them must not reuse the part made for the old place.
+  auto make = [] {
+    LayerPtr layer = MakeLayer({"I I"}, false);  // outlines far larger than the 8M-pixel sprite limit
+    layer->State.FontSize = 3000;
+    layer->State.ScaleX = layer->State.ScaleY = 300;
+    layer->State.Y = 100;
+    layer->State.X = -187.5;  // the stem's left edge inside the frame
+    return layer;
+  };
+  LayerPtr moved = make();
+  QImage first = Frame(320, 180, 0xFF000000);
+  moved->Draw(first, true, 0);
+  const QRect firstArea = ChangedArea(Frame(320, 180, 0xFF000000), first);
+  ASSERT_FALSE(firstArea.isEmpty());
+  ASSERT_GT(firstArea.left(), 0);
+  moved->State.X = -197.5;
+  QImage second = Frame(320, 180, 0xFF000000);
+  moved->Draw(second, true, 0);
+  LayerPtr fresh = make();
+  fresh->State.X = -197.5;
+  QImage expected = Frame(320, 180, 0xFF000000);
+  fresh->Draw(expected, true, 0);
+  EXPECT_EQ(second, expected);
+  EXPECT_NE(second, first);
+}
