@@ -16,7 +16,7 @@ namespace {
 // Frame routines come in bursts (several layers and effects per frame), so
 // idle workers and a waiting caller watch for a short while before they
 // sleep: a sleeping thread takes tens of microseconds to wake.
-constexpr auto kWatchTime = std::chrono::microseconds(60);
+constexpr auto kWatchTime = std::chrono::microseconds(30);
 
 inline void Relax() { __builtin_ia32_pause(); }
 
@@ -88,11 +88,8 @@ class WorkerPool {
       queued_.store(static_cast<int32_t>(queue_.size()), std::memory_order_release);
       sleeping = sleeping_;
     }
-    if (sleeping == 0) return;
-    if (helpers == 1)
-      wake_.notify_one();
-    else
-      wake_.notify_all();
+    // Wake only as many as there is work for; the others keep sleeping.
+    for (int32_t i = 0; i < std::min(helpers, sleeping); ++i) wake_.notify_one();
   }
 
  private:
