@@ -1,0 +1,114 @@
+// Text layer drawing on 1080p frames: a general line, turned tiles and a
+// scrolling line, each with its render kept between frames as in a
+// conversion, and a general line whose font changes every frame.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "layers/Layers.h"
+
+namespace {
+
+void EnsureGuiApplication() {
+  static int argc = 1;
+  static char name[] = "vestrel_pixel_bench";
+  static char* argv[] = {name, nullptr};
+  if (QGuiApplication::instance() != nullptr) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QGuiApplication app(argc, argv);
+}
+
+struct LayerRelease {
+  void operator()(TTextLayer* l) const { l->Release(); }
+};
+using TextLayerPtr = std::unique_ptr<TTextLayer, LayerRelease>;
+
+TextLayerPtr MakeBenchLayer(const QString& text) {
+  EnsureGuiApplication();
+  TextLayerPtr layer(new TTextLayer(QStringList{text}));
+  TMyTEXT_LAYER& s = layer->State;
+  s.X = 5;
+  s.Y = 90;
+  s.Opacity = 255;
+  s.Color = 0xFFFFFF;
+  s.FontName = "Arial";
+  s.FontSize = 48;
+  s.AlignLeft = true;
+  s.ScaleX = s.ScaleY = 100;
+  s.Shadow = true;
+  s.ShadowOffset = 2;
+  s.ScrollWindow = 1800;
+  s.ScrollSlowness = 10;
+  return layer;
+}
+
+QImage Frame1080() {
+  QImage frame(1920, 1080, QImage::Format_RGB32);
+  frame.fill(qRgb(30, 60, 90));
+  return frame;
+}
+
+void BM_TextGeneralLine(benchmark::State& state) {
+  TextLayerPtr layer = MakeBenchLayer("Vestrel watermark 2026 - sample text");
+  QImage frame = Frame1080();
+  for (auto _ : state) layer->Draw(frame, true, 0);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextGeneralLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextGeneralLineNewFontEachFrame(benchmark::State& state) {
+  TextLayerPtr layer = MakeBenchLayer("Vestrel watermark 2026 - sample text");
+  QImage frame = Frame1080();
+  int n = 0;
+  for (auto _ : state) {
+    layer->State.FontSize = 48 + (n++ & 1);
+    layer->Draw(frame, true, 0);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextGeneralLineNewFontEachFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextTiledTurned(benchmark::State& state) {
+  TextLayerPtr layer = MakeBenchLayer("Vestrel tile");
+  layer->State.Tile = true;
+  layer->State.TileGap = 40;
+  layer->State.FontSize = 32;
+  layer->State.RotationTotal = 30;
+  layer->State.Opacity = 160;
+  QImage frame = Frame1080();
+  for (auto _ : state) layer->Draw(frame, true, 0);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextTiledTurned)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextTiledStraight(benchmark::State& state) {
+  TextLayerPtr layer = MakeBenchLayer("Vestrel tile");
+  layer->State.Tile = true;
+  layer->State.TileGap = 40;
+  layer->State.FontSize = 32;
+  layer->State.Opacity = 160;
+  QImage frame = Frame1080();
+  for (auto _ : state) layer->Draw(frame, true, 0);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextTiledStraight)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextScrolling(benchmark::State& state) {
+  TextLayerPtr layer = MakeBenchLayer("Breaking - scrolling text crosses the frame from right to left");
+  layer->State.Scrolling = true;
+  layer->State.ScrollRepeat = true;
+  layer->State.FadeFar = layer->State.FadeNear = true;
+  QImage frame = Frame1080();
+  int64_t t = 0;
+  for (auto _ : state) {
+    layer->Draw(frame, true, t);
+    t += 40'000;  // 25 frames a second
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextScrolling)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

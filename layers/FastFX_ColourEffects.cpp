@@ -1,0 +1,219 @@
+#pragma GCC optimize("O3")
+// Point effects: every byte through a 256-entry table, or per-pixel arithmetic.
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "layers/FastFX_Kernel.h"
+#include "layers/FastFX_Oxbrel.h"
+#include "layers/Random.h"
+
+namespace layers {
+
+using namespace fastfx;
+
+namespace {
+
+using ByteTable = std::array<uint8_t, 256>;
+
+FASTFX_KERNEL void MapRow(uint8_t* __restrict p, int32_t n, const uint8_t* __restrict t) {
+  for (int32_t i = 0; i < n; ++i) p[i] = t[p[i]];
+}
+
+void MapBytes(TFastBMP& bmp, const ByteTable& t) {
+  if (bmp.Empty()) return;
+  ForEachRow(bmp, [&](int32_t y) { MapRow(bmp.Row(y), PixelBytes(bmp.Width), t.data()); });
+}
+
+// Above this every channel that differs from grey is pushed to 0 or 255, so
+// larger amounts give the same picture.
+constexpr int32_t kSaturationCeiling = 1 << 17;
+
+FASTFX_KERNEL void SaturateRow(uint8_t* __restrict p, int32_t pixels, int32_t amount) {
+  for (int32_t x = 0; x < pixels; ++x) {
+    uint8_t* q = p + 3 * x;
+    const int32_t grey = (q[0] + q[1] + q[2]) / 3;
+    const int32_t base = grey - ((grey * amount) >> 8);
+    q[0] = static_cast<uint8_t>(ClampByte(base + ((q[0] * amount) >> 8)));
+    q[1] = static_cast<uint8_t>(ClampByte(base + ((q[1] * amount) >> 8)));
+    q[2] = static_cast<uint8_t>(ClampByte(base + ((q[2] * amount) >> 8)));
+  }
+}
+
+FASTFX_KERNEL void MultiplyRow(uint8_t* __restrict dst, uint8_t* __restrict a, const uint8_t* __restrict b,
+                               int32_t n, uint32_t amount) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t product = (a[i] * b[i]) / 255;
+    a[i] = static_cast<uint8_t>(product);
+    // The blend table's entry: the 32-bit product shifted as unsigned.
+    const uint32_t entry = (amount * static_cast<uint32_t>(product - b[i])) >> 8;
+    dst[i] = static_cast<uint8_t>(b[i] + entry);
+  }
+}
+
+// Random streams for the noise: a row draws from sixteen xorshift lanes
+// seeded from the program-wide generator.
+constexpr int32_t kNoiseLanes = 16;
+
+struct NoiseLanes {
+  std::array<uint32_t, kNoiseLanes> State;
+  explicit NoiseLanes(uint64_t seed) {
+    for (uint32_t& s : State) {
+      seed += 0x9E3779B97F4A7C15ull;  // splitmix64
+      uint64_t z = seed;
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      z ^= z >> 31;
+      s = static_cast<uint32_t>(z) | 1u;  // xorshift state must not be 0
+    }
+  }
+};
+
+FASTFX_INLINE uint32_t Xorshift(uint32_t& s) {
+  s ^= s << 13;
+  s ^= s >> 17;
+  s ^= s << 5;
+  return s;
+}
+
+// Uniform in 0..amount - 1 from `bits` random bits, by the high part of the product.
+FASTFX_INLINE int32_t Below(uint32_t bits, uint32_t amount, int shift) {
+  return static_cast<int32_t>((static_cast<uint64_t>(bits) * amount) >> shift);
+}
+
+FASTFX_INLINE uint8_t Noised(uint8_t c, int32_t r, int32_t half) {
+  return static_cast<uint8_t>(ClampByte(c + r - half));
+}
+
+typedef uint32_t Words8 __attribute__((vector_size(32)));
+typedef int16_t Shorts8 __attribute__((vector_size(16)));
+typedef int16_t Shorts16 __attribute__((vector_size(32)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+FASTFX_KERNEL void NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount) {
+  const int32_t half = static_cast<int32_t>(amount / 2);
+  int32_t i = 0;
+  if (amount <= 256) {
+    // Eight lanes at a time, each draw giving two 16-bit values; for amounts
+    // up to 256 the offsets and sums fit 16-bit lanes.
+    Words8 st;
+    std::memcpy(&st, lanes.State.data(), sizeof st);
+    const Shorts16 h = Shorts16{} + static_cast<int16_t>(half);
+    for (; i + 16 <= n; i += 16) {
+      st ^= st << 13;
+      st ^= st >> 17;
+      st ^= st << 5;
+      const Words8 lo = ((st & 0xFFFFu) * amount) >> 16, hi = ((st >> 16) * amount) >> 16;
+      const Shorts16 r = __builtin_shufflevector(__builtin_convertvector(lo, Shorts8), __builtin_convertvector(hi, Shorts8),
+                                                 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+      Bytes16 in;
+      std::memcpy(&in, p + i, 16);
+      Shorts16 v = __builtin_convertvector(in, Shorts16) + r - h;
+      v = v < 0 ? 0 : v;
+      v = v > 255 ? 255 : v;
+      const Bytes16 out = __builtin_convertvector(v, Bytes16);
+      std::memcpy(p + i, &out, 16);
+    }
+    std::memcpy(lanes.State.data(), &st, sizeof st);
+  }
+  uint32_t* st = lanes.State.data();
+  for (int32_t k = 0; i < n; ++i, k = (k + 1) % kNoiseLanes) p[i] = Noised(p[i], Below(Xorshift(st[k]), amount, 32), half);
+}
+
+// The table entry for each byte, computed sixteen bytes at a time in 16-bit
+// lanes (|128 - v| * amount fits for amounts of -255..255); other amounts go
+// through the table.
+FASTFX_KERNEL void ContrastRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
+  const int16_t a = static_cast<int16_t>(amount);
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Bytes16 in;
+    std::memcpy(&in, p + i, 16);
+    const Shorts16 v = __builtin_convertvector(in, Shorts16);
+    const Shorts16 distance = v < 128 ? 128 - v : v - 128;
+    const Shorts16 product = distance * a;
+    const Shorts16 shift = (product + ((product >> 15) & 255)) >> 8;  // div 256 toward zero
+    Shorts16 r = v < 127 ? v - shift : v + shift;
+    r = r < 0 ? 0 : r;
+    r = r > 255 ? 255 : r;
+    const Bytes16 out = __builtin_convertvector(r, Bytes16);
+    std::memcpy(p + i, &out, 16);
+  }
+  for (; i < n; ++i) {
+    const int32_t v = p[i], distance = std::abs(v - 128), shift = (distance * amount) / 256;
+    p[i] = static_cast<uint8_t>(ClampByte(v < 127 ? v - shift : v + shift));
+  }
+}
+
+FASTFX_KERNEL void BrightenRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
+  for (int32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] + (((255 - p[i]) * amount) >> 8));
+}
+
+FASTFX_KERNEL void DarkenRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
+  for (int32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] - ((p[i] * amount) >> 8));
+}
+
+}  // namespace
+
+void Contrast(TFastBMP& Bmp, int32_t Amount) {
+  if (Bmp.Empty()) return;
+  if (Amount >= -255 && Amount <= 255) {
+    ForEachRow(Bmp, [&](int32_t y) { ContrastRow(Bmp.Row(y), PixelBytes(Bmp.Width), Amount); });
+    return;
+  }
+  ByteTable t;
+  for (int32_t i = 0; i <= 255; ++i) {
+    const int64_t shift = (int64_t{std::abs(128 - i)} * Amount) / 256;
+    t[i] = static_cast<uint8_t>(std::clamp<int64_t>(i < 127 ? i - shift : i + shift, 0, 255));
+  }
+  MapBytes(Bmp, t);
+}
+
+void Lightness(TFastBMP& Bmp, int32_t Amount) {
+  if (Bmp.Empty()) return;
+  // Within 0..255 neither direction leaves the byte range.
+  if (Amount > 0 && Amount <= 255) {
+    ForEachRow(Bmp, [&](int32_t y) { BrightenRow(Bmp.Row(y), PixelBytes(Bmp.Width), Amount); });
+    return;
+  }
+  if (Amount <= 0 && Amount >= -255) {
+    ForEachRow(Bmp, [&](int32_t y) { DarkenRow(Bmp.Row(y), PixelBytes(Bmp.Width), -Amount); });
+    return;
+  }
+  ByteTable t;
+  for (int32_t i = 0; i <= 255; ++i) {
+    const int64_t v = Amount > 0 ? i + ((int64_t{255 - i} * Amount) >> 8) : i - ((int64_t{i} * -int64_t{Amount}) >> 8);
+    t[i] = static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
+  }
+  MapBytes(Bmp, t);
+}
+
+void Saturation(TFastBMP& Bmp, int32_t Amount) {
+  if (Bmp.Empty()) return;
+  const int32_t amount = std::clamp(Amount, 0, kSaturationCeiling);
+  ForEachRow(Bmp, [&](int32_t y) { SaturateRow(Bmp.Row(y), Bmp.Width, amount); });
+}
+
+void MultiplyBlend(TFastBMP& Dst, TFastBMP& A, const TFastBMP& B, int32_t Amount) {
+  const int32_t w = std::min({Dst.Width, A.Width, B.Width});
+  const int32_t h = std::min({Dst.Height, A.Height, B.Height});
+  if (w <= 0 || h <= 0) return;
+  ParallelFor(h, RowGrain(PixelBytes(w)), [&](int32_t begin, int32_t end) {
+    for (int32_t y = begin; y < end; ++y)
+      MultiplyRow(Dst.Row(y), A.Row(y), B.Row(y), PixelBytes(w), static_cast<uint32_t>(Amount));
+  });
+}
+
+void AddColorNoise(TFastBMP& Bmp, int32_t Amount) {
+  if (Bmp.Empty() || Amount <= 1) return;  // Random(1) and 1 div 2 are both 0
+  std::vector<uint64_t> seeds(Bmp.Height);
+  for (uint64_t& s : seeds) s = RandomBits();
+  ForEachRow(Bmp, [&](int32_t y) {
+    NoiseLanes lanes(seeds[y]);
+    NoiseRow(Bmp.Row(y), PixelBytes(Bmp.Width), lanes, static_cast<uint32_t>(Amount));
+  });
+}
+
+}  // namespace layers

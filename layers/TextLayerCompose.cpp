@@ -1,0 +1,91 @@
+#include "layers/TextLayerCompose.h"
+
+#include <QRect>
+
+#include <algorithm>
+
+#include "layers/FastFX_Oxbrel.h"
+
+namespace layers {
+
+namespace {
+
+// The part of a coverage placed at (x, y) that lies inside a w x h bitmap, in
+// coverage coordinates.
+QRect Overlap(const gfx::Coverage& cov, int x, int y, int w, int h) {
+  const QRect placed(x + cov.Left, y + cov.Top, cov.Width, cov.Height);
+  return placed.intersected(QRect(0, 0, w, h)).translated(-x - cov.Left, -y - cov.Top);
+}
+
+inline uint8_t Floor256(uint8_t d, uint8_t s, int a) { return static_cast<uint8_t>(d + ((a * (s - d)) >> 8)); }
+
+inline uint8_t Exact255(uint8_t d, uint8_t s, int a) {
+  const int diff = a * (s - d);
+  return static_cast<uint8_t>(d + (diff >= 0 ? (diff + 127) / 255 : -((-diff + 127) / 255)));
+}
+
+template <typename PixelOp>
+void ForCovered(QImage& target, const gfx::Coverage& cov, int x, int y, int alpha, int bytesPerPixel, PixelOp op) {
+  if (cov.Empty() || alpha <= 0) return;
+  const QRect r = Overlap(cov, x, y, target.width(), target.height());
+  if (r.isEmpty()) return;
+  alpha = std::min(alpha, 255);
+  for (int row = r.top(); row <= r.bottom(); ++row) {
+    const uint8_t* c = cov.Row(row);
+    uint8_t* d = target.scanLine(y + cov.Top + row) + static_cast<ptrdiff_t>(x + cov.Left + r.left()) * bytesPerPixel;
+    for (int col = r.left(); col <= r.right(); ++col, d += bytesPerPixel) {
+      const int k = c[col];
+      if (k == 0) continue;
+      op(d, (k * alpha + 127) / 255);
+    }
+  }
+}
+
+}  // namespace
+
+Rgb ColourOf(TColor c) {
+  return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF), static_cast<uint8_t>((c >> 16) & 0xFF)};
+}
+
+void BlendOntoFrame(QImage& frame, const gfx::Coverage& cov, int x, int y, Rgb colour, int alpha) {
+  ForCovered(frame, cov, x, y, alpha, 4, [&](uint8_t* d, int a) {
+    d[0] = Floor256(d[0], colour.B, a);
+    d[1] = Floor256(d[1], colour.G, a);
+    d[2] = Floor256(d[2], colour.R, a);
+  });
+}
+
+void BlendOntoColour(QImage& colour, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha) {
+  ForCovered(colour, cov, x, y, alpha, 4, [&](uint8_t* d, int a) {
+    d[0] = Exact255(d[0], c.B, a);
+    d[1] = Exact255(d[1], c.G, a);
+    d[2] = Exact255(d[2], c.R, a);
+  });
+}
+
+void BlendOntoMask(QImage& mask, const gfx::Coverage& cov, int x, int y, int alpha) {
+  ForCovered(mask, cov, x, y, alpha, 1, [&](uint8_t* d, int a) { d[0] = Exact255(d[0], 255, a); });
+}
+
+void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int X, int Y, int Opacity) {
+  if (Opacity <= 0) return;
+  Opacity = std::min(Opacity, 255);
+  const QRect r = QRect(X, Y, colour.width(), colour.height()).intersected(frame.rect());
+  if (r.isEmpty()) return;
+  const TProductTable& table = ProductTable();
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const uint8_t* s = colour.constScanLine(y - Y) + (r.left() - X) * 4;
+    const uint8_t* m = mask.constScanLine(y - Y) + (r.left() - X);
+    uint8_t* d = frame.scanLine(y) + r.left() * 4;
+    for (int x = r.left(); x <= r.right(); ++x, s += 4, ++m, d += 4) {
+      const int a = *m + Opacity - 255;
+      if (a <= 0) continue;
+      const auto& row = table[a];
+      d[0] = static_cast<uint8_t>(d[0] + row[s[0] - d[0] + 255]);
+      d[1] = static_cast<uint8_t>(d[1] + row[s[1] - d[1] + 255]);
+      d[2] = static_cast<uint8_t>(d[2] + row[s[2] - d[2] + 255]);
+    }
+  }
+}
+
+}  // namespace layers

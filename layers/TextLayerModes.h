@@ -1,0 +1,66 @@
+#pragma once
+// The drawing modes of a text layer, called by TTextLayer::Draw after the
+// common start (keyframes, sizes, font).
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+
+#include "layers/Layers.h"
+#include "layers/TextLayerCache.h"
+#include "layers/TextLayerCompose.h"
+
+namespace layers {
+
+struct TextDrawContext {
+  TTextLayer& Layer;
+  QImage& Frame;
+  bool IsOutput = false;
+  TextRenderCache& Cache;
+  gfx::TextRenderer& Renderer;
+  int LineSpacing = 0;  // LS, in pixels
+
+  TMyTEXT_LAYER& State() { return Layer.State; }
+  int LineCount() const { return static_cast<int>(Layer.Lines.size()); }
+};
+
+// Offset of a line of width w in a block of width bw for the alignment flags
+// (centring wins over right alignment).
+double AlignmentOffset(const TMyTEXT_LAYER& s, double bw, double w);
+
+// Colours and alphas of one drawn copy of a line: the glyph fill, and in
+// outline mode the outline drawn over it. An alpha of 0 leaves a part out.
+struct CopyPaint {
+  Rgb FillColour;
+  int FillAlpha = 0;
+  Rgb OutlineColour;
+  int OutlineAlpha = 0;
+  int MaskFillAlpha = 0;  // white on the mask buffer, where there is one
+  int MaskOutlineAlpha = 0;
+};
+
+// The sprite of straight line `line` with its baseline origin at (x, y) in
+// target coordinates, turned by `angle` degrees; `pixel` receives where its
+// origin pixel lies.
+const LineSprite& StraightLineSprite(TextDrawContext& ctx, int line, double x, double y, int angle, int penWidth,
+                                     const QRect& target, QPoint& pixel);
+
+// Arc radii as drawn: beyond any frame, and inside the 16.16 range of paths.
+int32_t DrawnArcRadius(int32_t r);
+
+// The pen of outline mode (0 when off).
+int OutlinePen(const TMyTEXT_LAYER& s);
+
+// Round to nearest, halves to even, as an int.
+int RoundInt(double v);
+
+// Draws a line copy with its origin pixel at `pixel` onto a frame (alpha
+// blending) or onto a colour and mask buffer pair.
+void PaintOntoFrame(QImage& frame, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint);
+void PaintOntoBuffers(QImage& colour, QImage& mask, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint);
+
+void DrawTile(TextDrawContext& ctx);
+void DrawGeneralOrScrolling(TextDrawContext& ctx);
+
+}  // namespace layers

@@ -1,0 +1,45 @@
+#include <algorithm>
+#include <cmath>
+
+#include "layers/TextLayerModes.h"
+
+namespace layers {
+
+int RoundInt(double v) {
+  const double r = std::nearbyint(v);
+  if (!(r > -2147483648.0)) return INT32_MIN;
+  if (!(r < 2147483647.0)) return INT32_MAX;
+  return static_cast<int>(r);
+}
+
+int32_t DrawnArcRadius(int32_t r) { return std::clamp(r, -16384, 16384); }
+
+int OutlinePen(const TMyTEXT_LAYER& s) { return s.Stroke ? std::clamp(s.StrokeWidth, 0, 1000) : 0; }
+
+const LineSprite& StraightLineSprite(TextDrawContext& ctx, int line, double x, double y, int angle, int penWidth,
+                                     const QRect& target, QPoint& pixel) {
+  const Placed px = PlaceCoordinate(x);
+  const Placed py = PlaceCoordinate(y);
+  SpriteKey key;
+  key.Line = line;
+  key.PhaseX = px.Phase;
+  key.PhaseY = py.Phase;
+  key.Angle = ((angle % 360) + 360) % 360;
+  key.PenWidth = penWidth;
+  pixel = QPoint(px.Pixel, py.Pixel);
+  return ctx.Cache.Sprite(key, pixel, target);
+}
+
+void PaintOntoFrame(QImage& frame, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint) {
+  BlendOntoFrame(frame, sprite.Fill, pixel.x(), pixel.y(), paint.FillColour, paint.FillAlpha);
+  BlendOntoFrame(frame, sprite.Outline, pixel.x(), pixel.y(), paint.OutlineColour, paint.OutlineAlpha);
+}
+
+void PaintOntoBuffers(QImage& colour, QImage& mask, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint) {
+  BlendOntoColour(colour, sprite.Fill, pixel.x(), pixel.y(), paint.FillColour, paint.FillAlpha);
+  BlendOntoColour(colour, sprite.Outline, pixel.x(), pixel.y(), paint.OutlineColour, paint.OutlineAlpha);
+  BlendOntoMask(mask, sprite.Fill, pixel.x(), pixel.y(), paint.MaskFillAlpha);
+  BlendOntoMask(mask, sprite.Outline, pixel.x(), pixel.y(), paint.MaskOutlineAlpha);
+}
+
+}  // namespace layers

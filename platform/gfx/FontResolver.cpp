@@ -1,0 +1,42 @@
+#include "platform/gfx/FontResolver.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+
+namespace gfx {
+
+namespace {
+const QString kLastResort = QStringLiteral("DejaVu Sans");
+}
+
+QString ResolveFontFamily(const QString& face) {
+  if (!face.isEmpty() && QFontDatabase::hasFamily(face)) {
+    // hasFamily ignores case; hand back the installed spelling.
+    return QFontInfo(QFont(face)).family();
+  }
+  if (!face.isEmpty()) {
+    // Qt asks fontconfig, whose metric aliases map the usual Windows faces.
+    const QString substitute = QFontInfo(QFont(face)).family();
+    if (QFontDatabase::hasFamily(substitute)) return substitute;
+  }
+  return kLastResort;
+}
+
+QFont ResolveFont(const QString& face, int pixelSize, bool bold, bool italic) {
+  QFont font(ResolveFontFamily(face));
+  font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
+  font.setBold(bold);
+  font.setItalic(italic);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferAntialias));
+  font.setKerning(true);
+  return font;
+}
+
+QStringList InstalledFontFamilies() {
+  QStringList families = QFontDatabase::families();
+  families.sort(Qt::CaseInsensitive);
+  return families;
+}
+
+}  // namespace gfx
