@@ -1,0 +1,273 @@
+#pragma GCC optimize("O3")
+// Masked compositing. The product table's low byte equals
+// floor(a * (s - d) / 256) (an arithmetic shift), which the row loops compute
+// directly so that they vectorise; the table stays the reference.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "layers/FastFX_Kernel.h"
+#include "layers/FastFX_Oxbrel.h"
+#include "layers/FastFX_Parallel.h"
+
+namespace layers {
+
+using namespace fastfx;
+
+void BuildProductTable(TProductTable& table) {
+  for (int32_t i = 0; i <= 255; ++i)
+    for (int32_t j = -255; j <= 255; ++j)
+      table[i][j + 255] = static_cast<int32_t>(static_cast<uint32_t>(i * j) >> 8);
+}
+
+const TProductTable& ProductTable() {
+  static const TProductTable table = [] {
+    TProductTable t;
+    BuildProductTable(t);
+    return t;
+  }();
+  return table;
+}
+
+namespace {
+
+FASTFX_INLINE uint8_t Composite(int32_t s, int32_t d, int32_t m, int32_t opacity) {
+  int32_t a = m + opacity - 255;
+  a = a < 0 ? 0 : a;
+  return static_cast<uint8_t>(d + ((a * (s - d)) >> 8));
+}
+
+template <int32_t M>
+FASTFX_INLINE int32_t Blend(int32_t s, int32_t d) {
+  if constexpr (M == bmLinearDodge) return std::min(s + d, 255);
+  if constexpr (M == bmLinearBurn) return std::max(s + d - 255, 0);
+  if constexpr (M == bmMultiply) return (s * d) / 255;
+  if constexpr (M == bmScreen) return s + d - (s * d) / 255;
+  if constexpr (M == bmLighten) return std::max(s, d);
+  if constexpr (M == bmDarken) return std::min(s, d);
+  if constexpr (M == bmExclusion) return s + d - ((s * d) >> 7);
+  if constexpr (M == bmDifference) return s > d ? s - d : d - s;
+  return s;
+}
+
+FASTFX_INLINE int32_t BlendAny(int32_t mode, int32_t s, int32_t d) {
+  switch (mode) {
+    case bmLinearDodge: return Blend<bmLinearDodge>(s, d);
+    case bmLinearBurn: return Blend<bmLinearBurn>(s, d);
+    case bmMultiply: return Blend<bmMultiply>(s, d);
+    case bmScreen: return Blend<bmScreen>(s, d);
+    case bmLighten: return Blend<bmLighten>(s, d);
+    case bmDarken: return Blend<bmDarken>(s, d);
+    case bmExclusion: return Blend<bmExclusion>(s, d);
+    case bmDifference: return Blend<bmDifference>(s, d);
+    default: return s;
+  }
+}
+
+// Blends n bytes of s with d (storing the result into s when Store), then
+// composites them onto d.
+template <int32_t M, bool Store>
+FASTFX_INLINE void BlendRowAs(uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
+                              int32_t opacity) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t dv = d[i];
+    const int32_t sv = Blend<M>(s[i], dv);
+    if constexpr (Store) s[i] = static_cast<uint8_t>(sv);
+    d[i] = Composite(sv, dv, m[i], opacity);
+  }
+}
+
+FASTFX_KERNEL void CompositeRow(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
+                                int32_t n, int32_t opacity) {
+  for (int32_t i = 0; i < n; ++i) d[i] = Composite(s[i], d[i], m[i], opacity);
+}
+
+FASTFX_KERNEL void BlendRow(uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
+                            int32_t opacity, int32_t mode) {
+  switch (mode) {
+    case bmLinearDodge: return BlendRowAs<bmLinearDodge, true>(s, m, d, n, opacity);
+    case bmLinearBurn: return BlendRowAs<bmLinearBurn, true>(s, m, d, n, opacity);
+    case bmMultiply: return BlendRowAs<bmMultiply, true>(s, m, d, n, opacity);
+    case bmScreen: return BlendRowAs<bmScreen, true>(s, m, d, n, opacity);
+    case bmLighten: return BlendRowAs<bmLighten, true>(s, m, d, n, opacity);
+    case bmDarken: return BlendRowAs<bmDarken, true>(s, m, d, n, opacity);
+    case bmExclusion: return BlendRowAs<bmExclusion, true>(s, m, d, n, opacity);
+    case bmDifference: return BlendRowAs<bmDifference, true>(s, m, d, n, opacity);
+    default: return BlendRowAs<bmNormal, true>(s, m, d, n, opacity);
+  }
+}
+
+int32_t ClampOpacity(int32_t opacity) { return std::clamp(opacity, 0, 255); }
+
+// The part of the source that both the mask covers and the destination holds,
+// for a source placed with its top-left corner at (x, y).
+struct Overlap {
+  int32_t Col0 = 0, Col1 = 0, Row0 = 0, Row1 = 0;
+  bool Empty() const { return Col0 >= Col1 || Row0 >= Row1; }
+};
+
+Overlap PlacedOverlap(const TFastBMP& src, const TFastBMP& mask, const TFastBMP& dst, int32_t x, int32_t y) {
+  Overlap o;
+  if (src.Empty() || mask.Empty() || dst.Empty()) return o;
+  const int64_t w = std::min(src.Width, mask.Width);
+  const int64_t h = std::min(src.Height, mask.Height);
+  o.Col0 = static_cast<int32_t>(std::clamp<int64_t>(-int64_t{x}, 0, w));
+  o.Col1 = static_cast<int32_t>(std::clamp<int64_t>(dst.Width - int64_t{x}, 0, w));
+  o.Row0 = static_cast<int32_t>(std::clamp<int64_t>(-int64_t{y}, 0, h));
+  o.Row1 = static_cast<int32_t>(std::clamp<int64_t>(dst.Height - int64_t{y}, 0, h));
+  return o;
+}
+
+// Rows per task so that each task has some tens of kilobytes to do.
+int32_t RowGrain(int64_t bytesPerRow) {
+  return static_cast<int32_t>(std::max<int64_t>(1, 65536 / std::max<int64_t>(bytesPerRow, 1)));
+}
+
+template <typename RowFn>
+void ForOverlapRows(const Overlap& o, RowFn&& rowFn) {
+  const int32_t bytes = PixelBytes(o.Col1 - o.Col0);
+  ParallelFor(o.Row1 - o.Row0, RowGrain(bytes), [&](int32_t begin, int32_t end) {
+    for (int32_t r = o.Row0 + begin; r < o.Row0 + end; ++r) rowFn(r, 3 * o.Col0, bytes);
+  });
+}
+
+// ---- rotated drawing ----
+
+struct Sampler {
+  const TFastBMP* Src;
+  const TFastBMP* Mask;
+  int32_t W, H;  // the area both bitmaps cover
+};
+
+// Bilinear value of one channel; f* lie in -0.5..0.5 so the result may
+// overshoot, which the clamp catches.
+FASTFX_INLINE int32_t Bilinear(int32_t p00, int32_t p10, int32_t p01, int32_t p11, double fx, double fy) {
+  const double top = p00 + (p10 - p00) * fx;
+  const double bottom = p01 + (p11 - p01) * fx;
+  const double v = RoundEven(top + (bottom - top) * fy);
+  return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int32_t>(v));
+}
+
+struct Turn {
+  double C, S;    // cosine and sine of the inverse turn
+  double Ox, Oy;  // X - PX, Y - PY
+  int64_t X, Y;
+};
+
+FASTFX_KERNEL void RotatedRow(const Sampler& sp, const Turn& t, uint8_t* __restrict d, int32_t row, int32_t col0,
+                              int32_t col1, int32_t opacity, int32_t mode) {
+  const double v = static_cast<double>(2 * (row - t.Y) + 1);
+  const double vs = v * t.S;
+  const double vc = v * t.C;
+  for (int32_t col = col0; col < col1; ++col) {
+    const double u = static_cast<double>(2 * (col - t.X) + 1);
+    const double sx = (u * t.C - vs - 1) / 2 + t.Ox;
+    const double sy = (u * t.S + vc - 1) / 2 + t.Oy;
+    const double rx = RoundEven(sx);
+    const double ry = RoundEven(sy);
+    if (!(rx >= 0 && rx < sp.W && ry >= 0 && ry < sp.H)) continue;
+    const int32_t ix = static_cast<int32_t>(rx);
+    const int32_t iy = static_cast<int32_t>(ry);
+    const double fx = sx - rx;
+    const double fy = sy - ry;
+    const int32_t ix1 = std::min(ix + 1, sp.W - 1);
+    const int32_t iy1 = std::min(iy + 1, sp.H - 1);
+    const uint8_t* s0 = sp.Src->Row(iy);
+    const uint8_t* s1 = sp.Src->Row(iy1);
+    const uint8_t* m0 = sp.Mask->Row(iy);
+    const uint8_t* m1 = sp.Mask->Row(iy1);
+    uint8_t* out = d + 3 * col;
+    for (int32_t ch = 0; ch < 3; ++ch) {
+      const int32_t a = 3 * ix + ch, b = 3 * ix1 + ch;
+      const int32_t sv = Bilinear(s0[a], s0[b], s1[a], s1[b], fx, fy);
+      const int32_t mv = Bilinear(m0[a], m0[b], m1[a], m1[b], fx, fy);
+      const int32_t dv = out[ch];
+      out[ch] = Composite(BlendAny(mode, sv, dv), dv, mv, opacity);
+    }
+  }
+}
+
+// Destination columns [Col0, Col1) and rows [Row0, Row1) whose pixel centres
+// can map into the source, widened by a margin against rounding.
+Overlap TurnedBounds(const Turn& t, int32_t w, int32_t h, const TFastBMP& dst) {
+  double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+  for (int32_t k = 0; k < 4; ++k) {
+    const double ax = ((k & 1) ? w : 0) - t.Ox;
+    const double ay = ((k & 2) ? h : 0) - t.Oy;
+    const double cx = t.C * ax + t.S * ay + static_cast<double>(t.X);
+    const double cy = -t.S * ax + t.C * ay + static_cast<double>(t.Y);
+    minX = std::min(minX, cx), maxX = std::max(maxX, cx);
+    minY = std::min(minY, cy), maxY = std::max(maxY, cy);
+  }
+  constexpr double kMargin = 2;
+  auto clampTo = [](double v, int32_t hi) {
+    return static_cast<int32_t>(std::clamp(v, 0.0, static_cast<double>(hi)));
+  };
+  Overlap o;
+  o.Col0 = clampTo(std::floor(minX - 0.5 - kMargin), dst.Width);
+  o.Col1 = clampTo(std::ceil(maxX - 0.5 + kMargin) + 1, dst.Width);
+  o.Row0 = clampTo(std::floor(minY - 0.5 - kMargin), dst.Height);
+  o.Row1 = clampTo(std::ceil(maxY - 0.5 + kMargin) + 1, dst.Height);
+  return o;
+}
+
+void DrawRotated(const TFastBMP& src, const TFastBMP& mask, TFastBMP& dst, int32_t x, int32_t y, int32_t opacity,
+                 double angle, bool centered, int32_t mode) {
+  if (src.Empty() || mask.Empty() || dst.Empty()) return;
+  const Sampler sp{&src, &mask, std::min(src.Width, mask.Width), std::min(src.Height, mask.Height)};
+  const long double theta = -static_cast<long double>(angle) * std::numbers::pi_v<long double> / 180;
+  Turn t;
+  t.C = std::cos(static_cast<double>(theta));
+  t.S = std::sin(static_cast<double>(theta));
+  if (!std::isfinite(t.C) || !std::isfinite(t.S)) return;
+  t.X = x;
+  t.Y = y;
+  const int64_t px = centered ? (int64_t{dst.Width} - src.Width) / 2 : x;
+  const int64_t py = centered ? (int64_t{dst.Height} - src.Height) / 2 : y;
+  t.Ox = static_cast<double>(x - px);
+  t.Oy = static_cast<double>(y - py);
+  const Overlap box = TurnedBounds(t, sp.W, sp.H, dst);
+  if (box.Empty()) return;
+  opacity = ClampOpacity(opacity);
+  const int32_t grain = RowGrain(int64_t{box.Col1 - box.Col0} * 8);
+  ParallelFor(box.Row1 - box.Row0, grain, [&](int32_t begin, int32_t end) {
+    for (int32_t row = box.Row0 + begin; row < box.Row0 + end; ++row)
+      RotatedRow(sp, t, dst.Row(row), row, box.Col0, box.Col1, opacity, mode);
+  });
+}
+
+}  // namespace
+
+uint8_t BlendByte(int32_t Mode, uint8_t s, uint8_t d) { return static_cast<uint8_t>(BlendAny(Mode, s, d)); }
+
+void DrawMasked(const TFastBMP& Src, const TFastBMP& Mask, TFastBMP& Dst, int32_t X, int32_t Y, int32_t Opacity) {
+  const Overlap o = PlacedOverlap(Src, Mask, Dst, X, Y);
+  if (o.Empty()) return;
+  Opacity = ClampOpacity(Opacity);
+  ForOverlapRows(o, [&](int32_t r, int32_t off, int32_t bytes) {
+    CompositeRow(Src.Row(r) + off, Mask.Row(r) + off, Dst.Row(Y + r) + 3 * (X + o.Col0), bytes, Opacity);
+  });
+}
+
+void DrawMaskedBlend(TFastBMP& Src, const TFastBMP& Mask, TFastBMP& Dst, int32_t X, int32_t Y, int32_t Opacity,
+                     int32_t Mode) {
+  const Overlap o = PlacedOverlap(Src, Mask, Dst, X, Y);
+  if (o.Empty()) return;
+  Opacity = ClampOpacity(Opacity);
+  ForOverlapRows(o, [&](int32_t r, int32_t off, int32_t bytes) {
+    BlendRow(Src.Row(r) + off, Mask.Row(r) + off, Dst.Row(Y + r) + 3 * (X + o.Col0), bytes, Opacity, Mode);
+  });
+}
+
+void DrawMaskedRotated(const TFastBMP& Src, const TFastBMP& Mask, TFastBMP& Dst, int32_t X, int32_t Y,
+                       int32_t Opacity, double Angle, bool Centered) {
+  DrawRotated(Src, Mask, Dst, X, Y, Opacity, Angle, Centered, bmNormal);
+}
+
+void DrawMaskedRotatedBlend(const TFastBMP& Src, const TFastBMP& Mask, TFastBMP& Dst, int32_t X, int32_t Y,
+                            int32_t Opacity, double Angle, bool Centered, int32_t Mode) {
+  DrawRotated(Src, Mask, Dst, X, Y, Opacity, Angle, Centered, Mode);
+}
+
+}  // namespace layers

@@ -1,0 +1,26 @@
+#pragma once
+// Shared helpers of the pixel routines' row loops. The row loops are compiled
+// for AVX2 as well as the baseline and picked at load time, so the byte loops
+// vectorise on the machines that have it.
+
+#include <algorithm>
+#include <cstdint>
+
+#define FASTFX_KERNEL __attribute__((target_clones("avx2", "default")))
+#define FASTFX_INLINE [[gnu::always_inline]] inline
+
+namespace layers::fastfx {
+
+FASTFX_INLINE int32_t ClampByte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+// Round to nearest with halves to even, for |v| < 2^51 (larger values come
+// out large, which every caller treats as out of range; NaN stays NaN).
+FASTFX_INLINE double RoundEven(double v) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+  return (v + kShift) - kShift;
+}
+
+// Bytes of a row that carry pixels (the gap excluded).
+FASTFX_INLINE int32_t PixelBytes(int32_t width) { return width * 3; }
+
+}  // namespace layers::fastfx

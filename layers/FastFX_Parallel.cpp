@@ -1,0 +1,121 @@
+#include "layers/FastFX_Parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace layers {
+namespace {
+
+// One ParallelFor call: ranges are claimed through an atomic counter by
+// whichever thread gets there first.
+struct Job {
+  const std::function<void(int32_t, int32_t)>* Body = nullptr;
+  int32_t Count = 0;
+  int32_t Chunks = 0;
+  std::atomic<int32_t> Next{0};
+  std::atomic<int32_t> Done{0};
+  std::mutex Lock;
+  std::condition_variable Finished;
+
+  void Work() {
+    for (;;) {
+      const int32_t k = Next.fetch_add(1, std::memory_order_relaxed);
+      if (k >= Chunks) return;
+      const int32_t begin = static_cast<int32_t>(static_cast<int64_t>(Count) * k / Chunks);
+      const int32_t end = static_cast<int32_t>(static_cast<int64_t>(Count) * (k + 1) / Chunks);
+      (*Body)(begin, end);
+      if (Done.fetch_add(1, std::memory_order_acq_rel) + 1 == Chunks) {
+        std::lock_guard<std::mutex> hold(Lock);
+        Finished.notify_all();
+      }
+    }
+  }
+
+  void Wait() {
+    std::unique_lock<std::mutex> hold(Lock);
+    Finished.wait(hold, [this] { return Done.load(std::memory_order_acquire) == Chunks; });
+  }
+};
+
+class WorkerPool {
+ public:
+  WorkerPool() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 1; i < cores; ++i) workers_.emplace_back([this] { Run(); });
+  }
+  ~WorkerPool() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+  }
+  int32_t Size() const { return static_cast<int32_t>(workers_.size()); }
+
+  void Post(const std::shared_ptr<Job>& job, int32_t helpers) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      for (int32_t i = 0; i < helpers; ++i) queue_.push_back(job);
+    }
+    if (helpers == 1)
+      wake_.notify_one();
+    else
+      wake_.notify_all();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      std::shared_ptr<Job> job;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      job->Work();
+    }
+  }
+
+  std::vector<std::thread> workers_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+};
+
+WorkerPool& Pool() {
+  static WorkerPool pool;
+  return pool;
+}
+
+}  // namespace
+
+void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t, int32_t)>& body) {
+  if (count <= 0) return;
+  WorkerPool& pool = Pool();
+  const int32_t threads = pool.Size() + 1;
+  const int32_t byGrain = std::max<int32_t>(1, count / std::max<int32_t>(grain, 1));
+  const int32_t chunks = std::min({byGrain, count, threads * 4});
+  if (chunks <= 1 || threads == 1) {
+    body(0, count);
+    return;
+  }
+  auto job = std::make_shared<Job>();
+  job->Body = &body;
+  job->Count = count;
+  job->Chunks = chunks;
+  pool.Post(job, std::min(chunks - 1, pool.Size()));
+  job->Work();
+  job->Wait();
+}
+
+}  // namespace layers
