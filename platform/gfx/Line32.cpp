@@ -1,0 +1,149 @@
+#include "platform/gfx/Line32.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/PolygonFill.h"
+
+namespace gfx {
+namespace {
+
+constexpr double kMiterLimit = 4.0;  // in pen widths, beyond it a join is bevelled
+constexpr double kBarbHalfWidth = 0.5;  // of the arrow size, each side of the shaft
+constexpr double kNotchDepth = 0.6;     // of the arrow size, from the tip
+
+struct Vec {
+  double x, y;
+};
+Vec toVec(const TFixedPoint& p) { return {FixedToDouble(p.X), FixedToDouble(p.Y)}; }
+
+Qt::PenJoinStyle qtJoin(TJoinStyle s) {
+  switch (s) {
+    case TJoinStyle::Bevelled: return Qt::BevelJoin;
+    case TJoinStyle::Rounded: return Qt::RoundJoin;
+    case TJoinStyle::Mitered: break;
+  }
+  return Qt::MiterJoin;
+}
+
+Qt::PenCapStyle qtCap(TEndStyle s) {
+  switch (s) {
+    case TEndStyle::Square: return Qt::SquareCap;
+    case TEndStyle::Rounded: return Qt::RoundCap;
+    case TEndStyle::Butt:
+    case TEndStyle::Closed: break;
+  }
+  return Qt::FlatCap;
+}
+
+// Runs of equal colours in a stipple pattern: offset and length in steps.
+struct Run {
+  TColor32 color;
+  int offset, length;
+};
+std::vector<Run> runsOf(const std::vector<TColor32>& pattern) {
+  std::vector<Run> runs;
+  for (int i = 0; i < int(pattern.size()); ++i) {
+    if (!runs.empty() && runs.back().color == pattern[i])
+      ++runs.back().length;
+    else
+      runs.push_back({pattern[i], i, 1});
+  }
+  if (runs.size() > 1 && runs.front().color == runs.back().color) {  // the pattern wraps round
+    runs.front().offset = runs.back().offset;
+    runs.front().length += runs.back().length;
+    runs.pop_back();
+  }
+  return runs;
+}
+
+}  // namespace
+
+// The last segment of non-zero length: the arrow head lies along it.
+bool TLine32::arrowAxis(double& tipX, double& tipY, double& dx, double& dy, double& length) const {
+  if (ArrowEnd.Style == TArrowStyle::None || EndStyle == TEndStyle::Closed || ArrowEnd.Size <= 0) return false;
+  if (points_.size() < 2) return false;
+  const Vec tip = toVec(points_.back());
+  for (size_t i = points_.size() - 1; i-- > 0;) {
+    const Vec from = toVec(points_[i]);
+    const double len = std::hypot(tip.x - from.x, tip.y - from.y);
+    if (len == 0) continue;
+    tipX = tip.x, tipY = tip.y, length = len;
+    dx = (tip.x - from.x) / len, dy = (tip.y - from.y) / len;
+    return true;
+  }
+  return false;
+}
+
+TArrayOfFixedPoint TLine32::ArrowHeadPoints() const {
+  double tx, ty, dx, dy, len;
+  if (!arrowAxis(tx, ty, dx, dy, len)) return {};
+  const double s = ArrowEnd.Size, h = s * kBarbHalfWidth;
+  const double bx = tx - dx * s, by = ty - dy * s;  // between the barbs
+  const TFixedPoint left = FixedPoint(bx - dy * h, by + dx * h);
+  const TFixedPoint right = FixedPoint(bx + dy * h, by - dx * h);
+  if (ArrowEnd.Style == TArrowStyle::Triangle) return {points_.back(), left, right};
+  const double notch = s * kNotchDepth;
+  return {points_.back(), left, FixedPoint(tx - dx * notch, ty - dy * notch), right};
+}
+
+QPainterPath TLine32::CentrePath() const {
+  QPainterPath path;
+  if (points_.size() < 2) return path;
+  std::vector<Vec> pts;
+  for (const TFixedPoint& p : points_) pts.push_back(toVec(p));
+  double tx, ty, dx, dy, len;
+  if (arrowAxis(tx, ty, dx, dy, len)) {
+    // The shaft stops inside the head so a thick line does not poke through
+    // the tip, but never turns back past the point before it.
+    const double depth = ArrowEnd.Size * (ArrowEnd.Style == TArrowStyle::FourPoint ? kNotchDepth : 1.0);
+    const double cut = std::min(depth, len);
+    pts.back() = {tx - dx * cut, ty - dy * cut};
+  }
+  path.moveTo(pts[0].x, pts[0].y);
+  for (size_t i = 1; i < pts.size(); ++i) path.lineTo(pts[i].x, pts[i].y);
+  if (EndStyle == TEndStyle::Closed) path.closeSubpath();
+  return path;
+}
+
+QPen TLine32::pen(double width, const QColor& color) const {
+  QPen p(color, width, Qt::SolidLine, qtCap(EndStyle), qtJoin(JoinStyle));
+  p.setMiterLimit(kMiterLimit);
+  return p;
+}
+
+void TLine32::Draw(QImage& target, double width, TColor32 color) const {
+  if (points_.size() < 2 || target.isNull() || width <= 0) return;
+  QPainter painter(&target);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (color >> 24) painter.strokePath(CentrePath(), pen(width, QColor::fromRgba(color)));
+  painter.end();
+  const TArrayOfFixedPoint head = ArrowHeadPoints();
+  if (!head.empty()) {
+    const TColor32 edge = ArrowEnd.PenWidth > 0 ? ArrowEnd.PenColor : 0;
+    SimpleFill(target, head, edge, ArrowEnd.FillColor);
+  }
+}
+
+void TLine32::DrawStippled(QImage& target, double width, const std::vector<TColor32>& pattern, double step) const {
+  if (points_.size() < 2 || target.isNull() || width <= 0 || pattern.empty() || step <= 0) return;
+  const QPainterPath path = CentrePath();
+  const std::vector<Run> runs = runsOf(pattern);
+  const double period = double(pattern.size()) * step / width;  // Qt counts dashes in pen widths
+  QPainter painter(&target);
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const Run& run : runs) {
+    QPen p = pen(width, QColor::fromRgba(run.color));
+    if (runs.size() > 1) {
+      p.setCapStyle(Qt::FlatCap);
+      const double on = run.length * step / width;
+      p.setDashPattern({on, period - on});
+      p.setDashOffset(std::fmod(period - run.offset * step / width, period));
+    }
+    if (run.color >> 24) painter.strokePath(path, p);
+  }
+}
+
+}  // namespace gfx
