@@ -1,6 +1,6 @@
 #include "platform/gfx/Line32.h"
 
-#include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -108,18 +108,23 @@ QPainterPath TLine32::CentrePath() const {
   return path;
 }
 
-QPen TLine32::pen(double width, const QColor& color) const {
-  QPen p(color, width, Qt::SolidLine, qtCap(EndStyle), qtJoin(JoinStyle));
-  p.setMiterLimit(kMiterLimit);
-  return p;
+QPainterPath TLine32::Outline(double width, const QVector<qreal>& dashes, qreal dashOffset) const {
+  QPainterPathStroker stroker;
+  stroker.setWidth(width);
+  stroker.setCapStyle(qtCap(EndStyle));
+  stroker.setJoinStyle(qtJoin(JoinStyle));
+  stroker.setMiterLimit(kMiterLimit);
+  if (!dashes.isEmpty()) {
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setDashPattern(dashes);
+    stroker.setDashOffset(dashOffset);
+  }
+  return stroker.createStroke(CentrePath());
 }
 
 void TLine32::Draw(QImage& target, double width, TColor32 color) const {
   if (points_.size() < 2 || target.isNull() || width <= 0) return;
-  QPainter painter(&target);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (color >> 24) painter.strokePath(CentrePath(), pen(width, QColor::fromRgba(color)));
-  painter.end();
+  FillPath(target, Outline(width), color);
   const TArrayOfFixedPoint head = ArrowHeadPoints();
   if (!head.empty()) {
     const TColor32 edge = ArrowEnd.PenWidth > 0 ? ArrowEnd.PenColor : 0;
@@ -129,20 +134,16 @@ void TLine32::Draw(QImage& target, double width, TColor32 color) const {
 
 void TLine32::DrawStippled(QImage& target, double width, const std::vector<TColor32>& pattern, double step) const {
   if (points_.size() < 2 || target.isNull() || width <= 0 || pattern.empty() || step <= 0) return;
-  const QPainterPath path = CentrePath();
   const std::vector<Run> runs = runsOf(pattern);
-  const double period = double(pattern.size()) * step / width;  // Qt counts dashes in pen widths
-  QPainter painter(&target);
-  painter.setRenderHint(QPainter::Antialiasing);
+  if (runs.size() == 1) {
+    FillPath(target, Outline(width), runs[0].color);
+    return;
+  }
+  const double period = double(pattern.size()) * step / width;  // dashes count in pen widths
   for (const Run& run : runs) {
-    QPen p = pen(width, QColor::fromRgba(run.color));
-    if (runs.size() > 1) {
-      p.setCapStyle(Qt::FlatCap);
-      const double on = run.length * step / width;
-      p.setDashPattern({on, period - on});
-      p.setDashOffset(std::fmod(period - run.offset * step / width, period));
-    }
-    if (run.color >> 24) painter.strokePath(path, p);
+    const double on = run.length * step / width;
+    FillPath(target, Outline(width, {on, period - on}, std::fmod(period - run.offset * step / width, period)),
+             run.color);
   }
 }
 

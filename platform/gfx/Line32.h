@@ -43,13 +43,15 @@ class TLine32 {
   TArrayOfFixedPoint ArrowHeadPoints() const;
   // The stroked centre line: shortened to the arrow's notch when there is one.
   QPainterPath CentrePath() const;
+  // The area the line covers at `width`, dashed when `dashes` (lengths in
+  // pen widths, on and off in turn) are given.
+  QPainterPath Outline(double width, const QVector<qreal>& dashes = {}, qreal dashOffset = 0) const;
 
   TJoinStyle JoinStyle = TJoinStyle::Mitered;
   TEndStyle EndStyle = TEndStyle::Butt;
   TArrowHead ArrowEnd;
 
  private:
-  QPen pen(double width, const QColor& color) const;
   bool arrowAxis(double& tipX, double& tipY, double& dx, double& dy, double& length) const;
   TArrayOfFixedPoint points_;
 };

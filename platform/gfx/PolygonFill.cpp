@@ -1,8 +1,144 @@
 #include "platform/gfx/PolygonFill.h"
 
-#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace gfx {
+namespace {
+
+// Coverage is kept as differences along each row: the coverage of pixel x
+// is the sum of the deltas of the cells at or left of x, so a row costs its
+// cells plus the pixels it covers, not the width of the outline's box.
+struct Cell {
+  int32_t X;
+  float Delta;
+};
+
+class CoverageRaster {
+ public:
+  CoverageRaster(int width, int height) : width_(width), height_(height), rows_(height), carry_(height, 0.f) {}
+
+  void AddPolygon(const QPolygonF& polygon) {
+    const int n = polygon.size();
+    for (int i = 0; i < n; ++i) {
+      const QPointF& a = polygon[i];
+      const QPointF& b = polygon[(i + 1) % n];
+      addEdge(a.x(), a.y(), b.x(), b.y());
+    }
+  }
+
+  void Composite(QImage& target, TColor32 color);
+
+ private:
+  void addEdge(double x0, double y0, double x1, double y1);
+  void addCell(int row, int x, float delta) {
+    if (x >= width_) return;
+    if (x < 0) {
+      carry_[row] += delta;  // everything left of the frame reaches column 0 as one sum
+      return;
+    }
+    if (rows_[row].empty()) touched_.push_back(row);
+    rows_[row].push_back({x, delta});
+  }
+
+  int width_, height_;
+  std::vector<std::vector<Cell>> rows_;
+  std::vector<float> carry_;
+  std::vector<int> touched_;
+};
+
+// Area of the part of column [c, c + 1) right of an edge running from
+// x = xl to x = xr across a row, as a fraction of the edge's height.
+double coverRight(double c, double xl, double xr) {
+  auto integral = [c](double x) {  // of min(max(c + 1 - x, 0), 1) from c to x
+    if (x <= c) return x - c;
+    if (x >= c + 1) return 0.5;
+    const double t = x - c;
+    return t - t * t / 2;
+  };
+  if (xr - xl < 1e-9) return std::clamp(c + 1 - xl, 0.0, 1.0);
+  return (integral(xr) - integral(xl)) / (xr - xl);
+}
+
+void CoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
+  if (y0 == y1 || !std::isfinite(x0 + y0 + x1 + y1)) return;
+  const float dir = y1 > y0 ? 1.f : -1.f;
+  if (y1 < y0) std::swap(x0, x1), std::swap(y0, y1);
+  const double top = std::max(y0, 0.0), bottom = std::min(y1, double(height_));
+  if (top >= bottom) return;
+  const double dxdy = (x1 - x0) / (y1 - y0);
+  for (int row = int(std::floor(top)); row < int(std::ceil(bottom)); ++row) {
+    const double ya = std::max(double(row), top), yb = std::min(double(row + 1), bottom);
+    const double xa = x0 + (ya - y0) * dxdy, xb = x0 + (yb - y0) * dxdy;
+    const double xl = std::min(xa, xb), xr = std::max(xa, xb);
+    const float height = float(yb - ya) * dir;
+    const int first = int(std::floor(xl)), last = int(std::floor(xr)) + 1;
+    int c = first;
+    double before = 0;
+    if (c < 0) {  // the columns left of the frame only add up
+      const int upto = std::min(last, -1);
+      before = upto == last ? 1.0 : coverRight(upto, xl, xr);
+      addCell(row, -1, float(before) * height);
+      c = upto + 1;
+    }
+    for (; c <= last && c < width_; ++c) {
+      const double cover = c == last ? 1.0 : coverRight(c, xl, xr);
+      addCell(row, c, float(cover - before) * height);
+      before = cover;
+    }
+  }
+}
+
+// Blends a run of pixels towards `color` by `alpha` out of 255.
+void blendRun(uint32_t* p, int n, TColor32 color, uint32_t alpha) {
+  if (alpha == 0) return;
+  if (alpha >= 255) {
+    std::fill(p, p + n, color | 0xFF000000u);
+    return;
+  }
+  const uint32_t inv = 255 - alpha;
+  const uint32_t sr = ((color >> 16) & 0xFF) * alpha + 127, sg = ((color >> 8) & 0xFF) * alpha + 127,
+                 sb = (color & 0xFF) * alpha + 127;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t d = p[i];
+    const uint32_t r = (((d >> 16) & 0xFF) * inv + sr) / 255;
+    const uint32_t g = (((d >> 8) & 0xFF) * inv + sg) / 255;
+    const uint32_t b = ((d & 0xFF) * inv + sb) / 255;
+    p[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
+  }
+}
+
+void CoverageRaster::Composite(QImage& target, TColor32 color) {
+  const double colourAlpha = color >> 24;
+  auto alphaOf = [&](float winding) {
+    const double coverage = std::min(std::fabs(double(winding)), 1.0);
+    return uint32_t(coverage * colourAlpha + 0.5);
+  };
+  for (const int row : touched_) {
+    std::vector<Cell>& cells = rows_[row];
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.X < b.X; });
+    auto* line = reinterpret_cast<uint32_t*>(target.scanLine(row));
+    float winding = carry_[row];
+    int x = 0;
+    for (size_t i = 0; i < cells.size();) {
+      const int cx = cells[i].X;
+      if (cx > x) blendRun(line + x, cx - x, color, alphaOf(winding));
+      for (; i < cells.size() && cells[i].X == cx; ++i) winding += cells[i].Delta;
+      blendRun(line + cx, 1, color, alphaOf(winding));
+      x = cx + 1;
+    }
+    if (x < width_ && std::fabs(winding) > 1.f / 512) blendRun(line + x, width_ - x, color, alphaOf(winding));
+  }
+  // Rows that only carry coverage from the left of the frame.
+  for (int row = 0; row < height_; ++row)
+    if (rows_[row].empty() && std::fabs(carry_[row]) > 1.f / 512)
+      blendRun(reinterpret_cast<uint32_t*>(target.scanLine(row)), width_, color, alphaOf(carry_[row]));
+}
+
+}  // namespace
 
 QPainterPath PolygonPath(const TArrayOfFixedPoint& points) {
   QPainterPath path;
@@ -14,15 +150,25 @@ QPainterPath PolygonPath(const TArrayOfFixedPoint& points) {
   return path;
 }
 
+void FillPath(QImage& target, const QPainterPath& path, TColor32 color) {
+  if ((color >> 24) == 0 || target.isNull() || target.depth() != 32 || path.isEmpty()) return;
+  const QRectF box = path.controlPointRect();
+  if (box.top() >= target.height() || box.bottom() <= 0 || box.left() >= target.width()) return;
+  CoverageRaster raster(target.width(), target.height());
+  for (const QPolygonF& polygon : path.toSubpathPolygons()) raster.AddPolygon(polygon);
+  raster.Composite(target, color);
+}
+
 void SimpleFill(QImage& target, const TArrayOfFixedPoint& points, TColor32 edgeColor, TColor32 fillColor) {
-  if (points.size() < 3 || target.isNull()) return;
+  if (points.size() < 3) return;
   const QPainterPath path = PolygonPath(points);
-  QPainter painter(&target);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (fillColor >> 24) painter.fillPath(path, QColor::fromRgba(fillColor));
+  FillPath(target, path, fillColor);
   if (edgeColor >> 24) {
-    QPen pen(QColor::fromRgba(edgeColor), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    painter.strokePath(path, pen);
+    QPainterPathStroker edge;
+    edge.setWidth(1.0);
+    edge.setJoinStyle(Qt::MiterJoin);
+    edge.setCapStyle(Qt::FlatCap);
+    FillPath(target, edge.createStroke(path), edgeColor);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Filling a closed polygon, antialiased, with the non-zero winding rule.
+// Filling closed outlines, antialiased by exact pixel coverage, with the
+// non-zero winding rule, onto 32-bit frames.
 
 #include <QImage>
 #include <QPainterPath>
@@ -9,12 +10,16 @@
 
 namespace gfx {
 
-// The closed polygon through `points` as a path with the non-zero winding rule.
+// The closed polygon through `points`.
 QPainterPath PolygonPath(const TArrayOfFixedPoint& points);
 
+// Fills every closed subpath of `path` (curves flattened) in `color`, blended
+// by its alpha; a pixel counts as inside where the winding number is not
+// zero. Only 32-bit images are drawn on.
+void FillPath(QImage& target, const QPainterPath& path, TColor32 color);
+
 // Fills the polygon in `fillColor` and then traces its edge one pixel wide
-// in `edgeColor`, both blended by their alpha. Fewer than three points draw
-// nothing.
+// in `edgeColor`. Fewer than three points draw nothing.
 void SimpleFill(QImage& target, const TArrayOfFixedPoint& points, TColor32 edgeColor, TColor32 fillColor);
 
 }  // namespace gfx

@@ -82,7 +82,7 @@ TEST(Line32, FourPointArrowHeadSitsOnTheEnd) {
   line.Draw(image, 2, 0xFFFFFFFFu);
   EXPECT_EQ(image.pixel(84, 43), qRgb(0, 255, 0)) << "barb";
   EXPECT_EQ(image.pixel(94, 50), qRgb(0, 255, 0)) << "near the tip";
-  EXPECT_EQ(image.pixel(101, 50), kBackground) << "nothing beyond the tip";
+  EXPECT_EQ(image.pixel(102, 50), kBackground) << "nothing beyond the tip and its edge";
 }
 
 TEST(Line32, ClosedLinesAndRepeatedEndsKeepTheArrowSane) {

@@ -55,6 +55,57 @@ TEST(SimpleFill, TracesTheEdgeInItsOwnColour) {
   EXPECT_EQ(image.pixel(50, 40), qRgb(0, 0, 0)) << "a transparent fill leaves the inside";
 }
 
+TEST(FillPath, CoverageIsExactAtPixelAndHalfPixelEdges) {
+  QImage image = Canvas();
+  QPainterPath path;
+  path.addRect(10, 10, 20, 5);      // on pixel borders
+  path.addRect(40.5, 10, 10, 5);    // left and right edges through pixel middles
+  gfx::FillPath(image, path, 0xFFFFFFFFu);
+  EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(29, 14), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(9, 12), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(30, 12), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(20, 15), qRgb(0, 0, 0));
+  EXPECT_NEAR(qRed(image.pixel(40, 12)), 128, 1);
+  EXPECT_NEAR(qRed(image.pixel(50, 12)), 128, 1);
+  EXPECT_EQ(image.pixel(45, 12), qRgb(255, 255, 255));
+}
+
+TEST(FillPath, OutlinesReachingPastTheFrameAreClipped) {
+  QImage image = Canvas();
+  QPainterPath path;
+  path.addRect(-50, 20, 100, 10);       // over the left edge
+  path.addRect(90, 40, 1e7, 10);        // far past the right edge
+  path.addRect(-1e7, 60, 1e7 + 5, 10);  // from far left
+  path.addRect(20, -40, 10, 30);        // above the frame
+  gfx::FillPath(image, path, 0xFF00FF00u);
+  EXPECT_EQ(image.pixel(0, 25), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(49, 25), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(50, 25), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(99, 45), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(89, 45), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(0, 65), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(4, 65), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(5, 65), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(25, 0), qRgb(0, 0, 0));
+}
+
+TEST(FillPath, OppositeLoopsStillCountAsInside) {
+  // The second square runs the other way round: its winding is -1, not 0.
+  QPainterPath path;
+  path.addRect(10, 10, 30, 30);
+  path.moveTo(60, 10);
+  path.lineTo(60, 40);
+  path.lineTo(90, 40);
+  path.lineTo(90, 10);
+  path.closeSubpath();
+  QImage image = Canvas();
+  gfx::FillPath(image, path, 0xFFFFFFFFu);
+  EXPECT_EQ(image.pixel(25, 25), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(75, 25), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(50, 25), qRgb(0, 0, 0));
+}
+
 TEST(SimpleFill, FewerThanThreePointsDrawNothing) {
   QImage image = Canvas();
   const QImage before = image;
