@@ -124,12 +124,18 @@ QPainterPath TLine32::Outline(double width, const QVector<qreal>& dashes, qreal 
 
 void TLine32::Draw(QImage& target, double width, TColor32 color) const {
   if (points_.size() < 2 || target.isNull() || width <= 0) return;
-  FillPath(target, Outline(width), color);
   const TArrayOfFixedPoint head = ArrowHeadPoints();
-  if (!head.empty()) {
-    const TColor32 edge = ArrowEnd.PenWidth > 0 ? ArrowEnd.PenColor : 0;
-    SimpleFill(target, head, edge, ArrowEnd.FillColor);
+  const TColor32 edge = ArrowEnd.PenWidth > 0 ? ArrowEnd.PenColor : 0;
+  if (!head.empty() && ArrowEnd.FillColor == color && (edge == color || edge == 0)) {
+    // One colour for line and head: filled as one shape, the overlap blended once.
+    const QPainterPath headPath = PolygonPath(head);
+    std::vector<QPainterPath> parts = {Outline(width), headPath};
+    if (edge) parts.push_back(EdgeOutline(headPath));
+    FillPaths(target, parts, color);
+    return;
   }
+  FillPath(target, Outline(width), color);
+  if (!head.empty()) SimpleFill(target, head, edge, ArrowEnd.FillColor);
 }
 
 void TLine32::DrawStippled(QImage& target, double width, const std::vector<TColor32>& pattern, double step) const {

@@ -14,14 +14,19 @@ namespace {
 // cells plus the pixels it covers, not the width of the outline's box.
 struct Cell {
   int32_t X;
+  int32_t Shape;  // outlines filled together keep their windings apart
   float Delta;
 };
 
+constexpr int kMaxShapes = 4;
+
 class CoverageRaster {
  public:
-  CoverageRaster(int width, int height) : width_(width), height_(height), rows_(height), carry_(height, 0.f) {}
+  CoverageRaster(int width, int height, int shapes)
+      : width_(width), height_(height), shapes_(shapes), rows_(height), carry_(size_t(height) * shapes, 0.f) {}
 
-  void AddPolygon(const QPolygonF& polygon) {
+  void AddPolygon(int shape, const QPolygonF& polygon) {
+    shape_ = shape;
     const int n = polygon.size();
     for (int i = 0; i < n; ++i) {
       const QPointF& a = polygon[i];
@@ -37,17 +42,21 @@ class CoverageRaster {
   void addCell(int row, int x, float delta) {
     if (x >= width_) return;
     if (x < 0) {
-      carry_[row] += delta;  // everything left of the frame reaches column 0 as one sum
+      carry_[size_t(row) * shapes_ + shape_] += delta;  // left of the frame everything reaches column 0 as one sum
       return;
     }
-    if (rows_[row].empty()) touched_.push_back(row);
-    rows_[row].push_back({x, delta});
+    rows_[row].push_back({x, shape_, delta});
+  }
+  bool carries(int row) const {
+    for (int k = 0; k < shapes_; ++k)
+      if (std::fabs(carry_[size_t(row) * shapes_ + k]) > 1.f / 512) return true;
+    return false;
   }
 
-  int width_, height_;
+  int width_, height_, shapes_;
+  int shape_ = 0;
   std::vector<std::vector<Cell>> rows_;
   std::vector<float> carry_;
-  std::vector<int> touched_;
 };
 
 // Area of the part of column [c, c + 1) right of an edge running from
@@ -113,29 +122,29 @@ void blendRun(uint32_t* p, int n, TColor32 color, uint32_t alpha) {
 
 void CoverageRaster::Composite(QImage& target, TColor32 color) {
   const double colourAlpha = color >> 24;
-  auto alphaOf = [&](float winding) {
-    const double coverage = std::min(std::fabs(double(winding)), 1.0);
-    return uint32_t(coverage * colourAlpha + 0.5);
+  float winding[kMaxShapes];
+  // The union of the outlines: a pixel is as covered as the most covering one.
+  auto alpha = [&] {
+    double coverage = 0;
+    for (int k = 0; k < shapes_; ++k) coverage = std::max(coverage, std::fabs(double(winding[k])));
+    return uint32_t(std::min(coverage, 1.0) * colourAlpha + 0.5);
   };
-  for (const int row : touched_) {
+  for (int row = 0; row < height_; ++row) {
     std::vector<Cell>& cells = rows_[row];
+    if (cells.empty() && !carries(row)) continue;
     std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.X < b.X; });
     auto* line = reinterpret_cast<uint32_t*>(target.scanLine(row));
-    float winding = carry_[row];
+    std::copy_n(carry_.begin() + size_t(row) * shapes_, shapes_, winding);
     int x = 0;
     for (size_t i = 0; i < cells.size();) {
       const int cx = cells[i].X;
-      if (cx > x) blendRun(line + x, cx - x, color, alphaOf(winding));
-      for (; i < cells.size() && cells[i].X == cx; ++i) winding += cells[i].Delta;
-      blendRun(line + cx, 1, color, alphaOf(winding));
+      if (cx > x) blendRun(line + x, cx - x, color, alpha());
+      for (; i < cells.size() && cells[i].X == cx; ++i) winding[cells[i].Shape] += cells[i].Delta;
+      blendRun(line + cx, 1, color, alpha());
       x = cx + 1;
     }
-    if (x < width_ && std::fabs(winding) > 1.f / 512) blendRun(line + x, width_ - x, color, alphaOf(winding));
+    if (x < width_) blendRun(line + x, width_ - x, color, alpha());
   }
-  // Rows that only carry coverage from the left of the frame.
-  for (int row = 0; row < height_; ++row)
-    if (rows_[row].empty() && std::fabs(carry_[row]) > 1.f / 512)
-      blendRun(reinterpret_cast<uint32_t*>(target.scanLine(row)), width_, color, alphaOf(carry_[row]));
 }
 
 }  // namespace
@@ -150,26 +159,38 @@ QPainterPath PolygonPath(const TArrayOfFixedPoint& points) {
   return path;
 }
 
-void FillPath(QImage& target, const QPainterPath& path, TColor32 color) {
-  if ((color >> 24) == 0 || target.isNull() || target.depth() != 32 || path.isEmpty()) return;
-  const QRectF box = path.controlPointRect();
-  if (box.top() >= target.height() || box.bottom() <= 0 || box.left() >= target.width()) return;
-  CoverageRaster raster(target.width(), target.height());
-  for (const QPolygonF& polygon : path.toSubpathPolygons()) raster.AddPolygon(polygon);
-  raster.Composite(target, color);
+void FillPaths(QImage& target, const std::vector<QPainterPath>& paths, TColor32 color) {
+  if ((color >> 24) == 0 || target.isNull() || target.depth() != 32) return;
+  const QRectF frame(0, 0, target.width(), target.height());
+  for (size_t first = 0; first < paths.size(); first += kMaxShapes) {
+    CoverageRaster raster(target.width(), target.height(), int(std::min<size_t>(kMaxShapes, paths.size() - first)));
+    bool any = false;
+    for (size_t k = first; k < paths.size() && k < first + kMaxShapes; ++k) {
+      const QRectF box = paths[k].controlPointRect();
+      if (paths[k].isEmpty() || box.top() >= frame.bottom() || box.bottom() <= 0 || box.left() >= frame.right())
+        continue;
+      for (const QPolygonF& polygon : paths[k].toSubpathPolygons()) raster.AddPolygon(int(k - first), polygon);
+      any = true;
+    }
+    if (any) raster.Composite(target, color);
+  }
 }
+
+void FillPath(QImage& target, const QPainterPath& path, TColor32 color) { FillPaths(target, {path}, color); }
 
 void SimpleFill(QImage& target, const TArrayOfFixedPoint& points, TColor32 edgeColor, TColor32 fillColor) {
   if (points.size() < 3) return;
   const QPainterPath path = PolygonPath(points);
   FillPath(target, path, fillColor);
-  if (edgeColor >> 24) {
-    QPainterPathStroker edge;
-    edge.setWidth(1.0);
-    edge.setJoinStyle(Qt::MiterJoin);
-    edge.setCapStyle(Qt::FlatCap);
-    FillPath(target, edge.createStroke(path), edgeColor);
-  }
+  if (edgeColor >> 24) FillPath(target, EdgeOutline(path), edgeColor);
+}
+
+QPainterPath EdgeOutline(const QPainterPath& path) {
+  QPainterPathStroker edge;
+  edge.setWidth(1.0);
+  edge.setJoinStyle(Qt::MiterJoin);
+  edge.setCapStyle(Qt::FlatCap);
+  return edge.createStroke(path);
 }
 
 }  // namespace gfx

@@ -85,6 +85,18 @@ TEST(Line32, FourPointArrowHeadSitsOnTheEnd) {
   EXPECT_EQ(image.pixel(102, 50), kBackground) << "nothing beyond the tip and its edge";
 }
 
+TEST(Line32, ShaftAndHeadOfOneColourBlendOnce) {
+  QImage image = Canvas();
+  TLine32 line;
+  line.SetPoints({FixedPoint(10, 50), FixedPoint(100, 50)});
+  line.ArrowEnd = {gfx::TArrowStyle::FourPoint, 20, 0x80FFFFFFu, 1.0, 0x80FFFFFFu};
+  line.Draw(image, 8, 0x80FFFFFFu);
+  // At x 86 the shaft reaches 4 pixels off the axis and the head's wing 2.5 to 7.
+  EXPECT_NEAR(qRed(image.pixel(86, 53)), 128, 2) << "shaft under the wing";
+  EXPECT_NEAR(qRed(image.pixel(40, 50)), 128, 2) << "shaft";
+  EXPECT_NEAR(qRed(image.pixel(94, 50)), 128, 2) << "head";
+}
+
 TEST(Line32, ClosedLinesAndRepeatedEndsKeepTheArrowSane) {
   TLine32 line;
   line.ArrowEnd = {gfx::TArrowStyle::FourPoint, 20, 0xFFFFFFFFu, 1.0, 0xFFFFFFFFu};
