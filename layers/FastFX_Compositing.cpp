@@ -9,7 +9,6 @@
 
 #include "layers/FastFX_Kernel.h"
 #include "layers/FastFX_Oxbrel.h"
-#include "layers/FastFX_Parallel.h"
 
 namespace layers {
 
@@ -117,11 +116,6 @@ Overlap PlacedOverlap(const TFastBMP& src, const TFastBMP& mask, const TFastBMP&
   o.Row0 = static_cast<int32_t>(std::clamp<int64_t>(-int64_t{y}, 0, h));
   o.Row1 = static_cast<int32_t>(std::clamp<int64_t>(dst.Height - int64_t{y}, 0, h));
   return o;
-}
-
-// Rows per task so that each task has some tens of kilobytes to do.
-int32_t RowGrain(int64_t bytesPerRow) {
-  return static_cast<int32_t>(std::max<int64_t>(1, 65536 / std::max<int64_t>(bytesPerRow, 1)));
 }
 
 template <typename RowFn>

@@ -24,3 +24,23 @@ FASTFX_INLINE double RoundEven(double v) {
 FASTFX_INLINE int32_t PixelBytes(int32_t width) { return width * 3; }
 
 }  // namespace layers::fastfx
+
+#include "layers/FastFX_Parallel.h"
+#include "platform/gfx/FastBMP.h"
+
+namespace layers::fastfx {
+
+// Rows per task so that each task has some tens of kilobytes to do.
+inline int32_t RowGrain(int64_t bytesPerRow) {
+  return static_cast<int32_t>(std::max<int64_t>(1, 65536 / std::max<int64_t>(bytesPerRow, 1)));
+}
+
+// rowFn(y) for every row of bmp, rows split over the cores.
+template <typename RowFn>
+void ForEachRow(gfx::TFastBMP& bmp, RowFn&& rowFn) {
+  ParallelFor(bmp.Height, RowGrain(PixelBytes(bmp.Width)), [&](int32_t begin, int32_t end) {
+    for (int32_t y = begin; y < end; ++y) rowFn(y);
+  });
+}
+
+}  // namespace layers::fastfx

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Runs our pixel benchmark and FFmpeg's own filters on 1920x1080 frames in the
+# same run and prints, per operation, our time per frame, FFmpeg's and the
+# ratio (ours / FFmpeg's; at or below 1.0 means we are as fast or faster).
+#
+# FFmpeg's time per frame is that of its filter alone: each chain is timed
+# with and without the filter (same source and pixel format) and the
+# difference is divided by the frame count, best of REPEATS runs. Our time is
+# the mean of REPEATS benchmark repetitions.
+#
+# Usage: bench/pixels/compare-ffmpeg.sh [build-dir]   (default: ./build)
+# Environment: FRAMES (default 200), REPEATS (default 3), FFMPEG (default ffmpeg).
+set -euo pipefail
+
+BUILD_DIR=${1:-build}
+BENCH="$BUILD_DIR/bench/vestrel_pixel_bench"
+FFMPEG=${FFMPEG:-ffmpeg}
+FRAMES=${FRAMES:-200}
+REPEATS=${REPEATS:-3}
+SIZE=1920x1080
+SOURCE="color=c=gray:s=$SIZE:r=25"
+# The 400x150 picture with its own alpha, for the overlay rows.
+PICTURE="color=c=red@0.8:s=400x150:r=25,format=yuva444p"
+
+# One row per operation: name | our benchmark (exact name) | pixel format the
+# filter works in natively | filter chain reading [main]. Add rows for new
+# operations; unsharp takes at most 13x13.
+OPERATIONS=$(cat <<EOF
+overlay 400x150|BM_DrawMasked/real_time|yuv444p|$PICTURE[pic];[main][pic]overlay=700:400:format=yuv444
+overlay turned 30|BM_DrawMaskedRotated/real_time|yuv444p|$PICTURE,rotate=30*PI/180:ow=rotw(30*PI/180):oh=roth(30*PI/180):c=none[pic];[main][pic]overlay=700:400:format=yuv444
+hflip|BM_FlipHorizontal/1/real_time|bgr24|[main]hflip
+vflip|BM_FlipVertical/1/real_time|bgr24|[main]vflip
+eq contrast|BM_Contrast/100/real_time|yuv444p|[main]eq=contrast=1.4
+eq contrast max|BM_Contrast/255/real_time|yuv444p|[main]eq=contrast=2
+eq brightness|BM_Lightness/100/real_time|yuv444p|[main]eq=brightness=0.4
+eq saturation|BM_Saturation/355/real_time|yuv444p|[main]eq=saturation=1.4
+eq saturation max|BM_Saturation/510/real_time|yuv444p|[main]eq=saturation=2
+boxblur 3|BM_GaussianBlur/3/real_time|gbrp|[main]boxblur=3:1
+boxblur 10|BM_GaussianBlur/10/real_time|gbrp|[main]boxblur=10:1
+unsharp 7x7|BM_Sharpen/3/real_time|yuv444p|[main]unsharp=7:7:1.5:7:7:1.5
+unsharp 13x13|BM_Sharpen/10/real_time|yuv444p|[main]unsharp=13:13:1.5:13:13:1.5
+noise 64|BM_AddColorNoise/64/real_time|gbrp|[main]noise=alls=32:allf=t+u
+noise 255|BM_AddColorNoise/255/real_time|gbrp|[main]noise=alls=100:allf=t+u
+pixelize 10|BM_Mosaic/10/real_time|gbrp|[main]pixelize=w=10:h=10
+pixelize 100|BM_Mosaic/100/real_time|gbrp|[main]pixelize=w=100:h=100
+EOF
+)
+
+if [[ ! -x "$BENCH" ]]; then
+  echo "no benchmark program at $BENCH (build first: bash scripts/build.sh)" >&2
+  exit 1
+fi
+command -v "$FFMPEG" >/dev/null || { echo "ffmpeg not found" >&2; exit 1; }
+
+# Our side: one run of every benchmark the table names, as CSV.
+names=$(cut -d'|' -f2 <<<"$OPERATIONS" | sed 's|/real_time$||; s|[][().*+?^$]|\\&|g' | paste -sd'|')
+ours_csv=$("$BENCH" --benchmark_filter="^($names)(/real_time)?\$" --benchmark_format=csv \
+  --benchmark_repetitions="$REPEATS" --benchmark_report_aggregates_only=true 2>/dev/null)
+
+# ms per iteration of the named benchmark (its mean over the repetitions).
+our_ms() {
+  awk -F, -v want="\"$1_mean\"" -v plain="\"$1\"" '
+    ($1 == want || $1 == plain) {
+      t = $3; unit = $5
+      if (unit == "ns") t /= 1e6; else if (unit == "us") t /= 1e3; else if (unit == "s") t *= 1e3
+      printf "%.3f", t; exit
+    }' <<<"$ours_csv"
+}
+
+# Wall time in seconds of FFmpeg running a filter graph for FRAMES frames, best of REPEATS.
+ffmpeg_seconds() {
+  local graph=$1 best="" t
+  for ((i = 0; i < REPEATS; i++)); do
+    t=$("$FFMPEG" -hide_banner -nostdin -nostats -benchmark -f lavfi -i "$graph" -frames:v "$FRAMES" -f null - 2>&1 |
+      sed -n 's/.*rtime=\([0-9.]*\)s.*/\1/p' | tail -1)
+    [[ -n "$t" ]] || { echo "ffmpeg failed on: $graph" >&2; return 1; }
+    if [[ -z "$best" ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+  done
+  echo "$best"
+}
+
+printf '%-20s %12s %12s %8s\n' "operation" "ours ms" "ffmpeg ms" "ratio"
+declare -A baseline
+while IFS='|' read -r name ours format chain; do
+  [[ -n "$name" ]] || continue
+  if [[ -z "${baseline[$format]:-}" ]]; then
+    baseline[$format]=$(ffmpeg_seconds "$SOURCE,format=$format")
+  fi
+  with=$(ffmpeg_seconds "$SOURCE,format=$format[main];$chain")
+  theirs=$(awk -v a="$with" -v b="${baseline[$format]}" -v n="$FRAMES" 'BEGIN { printf "%.3f", (a - b) * 1000 / n }')
+  mine=$(our_ms "$ours")
+  if [[ -z "$mine" ]]; then
+    echo "benchmark $ours did not run" >&2
+    continue
+  fi
+  ratio=$(awk -v a="$mine" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }')
+  printf '%-20s %12s %12s %8s\n' "$name" "$mine" "$theirs" "$ratio"
+done <<<"$OPERATIONS"

@@ -1,0 +1,222 @@
+#pragma GCC optimize("O3")
+// Neighbourhood effects. SplitBlur and Sharpen work in place from the top
+// left, so replaced pixels feed the later ones: rows run in order. In a row
+// that reads neither itself nor its neighbours' rows in place, the pixels do
+// not depend on each other and the loop vectorises.
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "layers/FastFX_Kernel.h"
+#include "layers/FastFX_Oxbrel.h"
+
+namespace layers {
+
+using namespace fastfx;
+
+namespace {
+
+// Distances beyond the picture's size clamp to its edges like the largest
+// useful one, and the neighbourhoods are symmetric in the sign.
+int32_t UsefulDistance(const TFastBMP& bmp, int32_t dist) {
+  const int64_t d = std::abs(int64_t{dist});
+  return static_cast<int32_t>(std::min<int64_t>(d, std::max(bmp.Width, bmp.Height)));
+}
+
+// ---- SplitBlur ----
+
+// Row y read and written byte by byte in the bitmap's current state.
+void SplitBlurRowInPlace(TFastBMP& bmp, int32_t y, int32_t d) {
+  const int32_t w = bmp.Width;
+  uint8_t* ra = bmp.Row(std::min(y + d, bmp.Height - 1));
+  uint8_t* rb = bmp.Row(std::max(y - d, 0));
+  uint8_t* out = bmp.Row(y);
+  for (int32_t x = 0; x < w; ++x) {
+    const int32_t xa = 3 * std::min(x + d, w - 1), xb = 3 * std::max(x - d, 0);
+    for (int32_t c = 0; c < 3; ++c) out[3 * x + c] = static_cast<uint8_t>((ra[xa + c] + rb[xa + c] + ra[xb + c] + rb[xb + c]) >> 2);
+  }
+}
+
+// Row y from two other rows (the one below, not yet replaced, and the one
+// above, already replaced).
+FASTFX_KERNEL void SplitBlurRow(const uint8_t* __restrict ra, const uint8_t* __restrict rb, uint8_t* __restrict out,
+                                int32_t w, int32_t d) {
+  auto pixel = [&](int32_t x) {
+    const int32_t xa = 3 * std::min(x + d, w - 1), xb = 3 * std::max(x - d, 0);
+    for (int32_t c = 0; c < 3; ++c) out[3 * x + c] = static_cast<uint8_t>((ra[xa + c] + rb[xa + c] + ra[xb + c] + rb[xb + c]) >> 2);
+  };
+  const int32_t inner0 = std::min(d, w), inner1 = std::max(inner0, w - d);
+  for (int32_t x = 0; x < inner0; ++x) pixel(x);
+  const int32_t off = 3 * d;
+  for (int32_t i = 3 * inner0; i < 3 * inner1; ++i)
+    out[i] = static_cast<uint8_t>((ra[i + off] + rb[i + off] + ra[i - off] + rb[i - off]) >> 2);
+  for (int32_t x = inner1; x < w; ++x) pixel(x);
+}
+
+// ---- Sharpen ----
+
+FASTFX_INLINE uint8_t SharpenByte(int32_t centre, int32_t neighbours) {
+  return static_cast<uint8_t>(ClampByte((256 * centre - 16 * neighbours) / 128));
+}
+
+// Pixel x of a row in the bitmap's current state; up or down may be the row itself.
+void SharpenPixel(const uint8_t* up, uint8_t* row, const uint8_t* down, int32_t x, int32_t w, int32_t d) {
+  const int32_t l = 3 * std::max(x - d, 0), m = 3 * x, r = 3 * std::min(x + d, w - 1);
+  for (int32_t c = 0; c < 3; ++c) {
+    const int32_t all = up[l + c] + up[m + c] + up[r + c] + row[l + c] + row[m + c] + row[r + c] + down[l + c] +
+                        down[m + c] + down[r + c];
+    const int32_t centre = row[m + c];
+    row[m + c] = SharpenByte(centre, all - centre);
+  }
+}
+
+void SharpenRowInPlace(TFastBMP& bmp, int32_t y, int32_t d) {
+  const uint8_t* up = bmp.Row(std::max(y - d, 0));
+  const uint8_t* down = bmp.Row(std::min(y + d, bmp.Height - 1));
+  uint8_t* row = bmp.Row(y);
+  for (int32_t x = 0; x < bmp.Width; ++x) SharpenPixel(up, row, down, x, bmp.Width, d);
+}
+
+// From here on a sharpened byte is max(v, 0) shr 3 limited to 255, with
+// v = 16 c - s: (256 c - 16 s) div 128 only differs from it below zero,
+// where both end at 0.
+// Branch-free: the sign of v is noise in a real picture.
+FASTFX_INLINE uint8_t Sharpened(int32_t v) {
+  v = (v & ~(v >> 31)) >> 3;
+  return static_cast<uint8_t>(std::min(v, 255));
+}
+
+// 16 c minus the seven neighbours that are not to the left, for the bytes
+// [i0, i1) whose right neighbour lies inside the row.
+FASTFX_KERNEL void SharpenPartialInner(const uint8_t* __restrict up, const uint8_t* __restrict row,
+                                       const uint8_t* __restrict down, int16_t* __restrict partial, int32_t i0,
+                                       int32_t i1, int32_t o) {
+  for (int32_t i = i0; i < i1; ++i)
+    partial[i] = static_cast<int16_t>(16 * row[i] - (up[i - o] + up[i] + up[i + o] + down[i - o] + down[i] +
+                                                     down[i + o] + row[i + o]));
+}
+
+// The order-dependent part: each byte takes its left neighbour, already
+// sharpened, from o bytes back.
+FASTFX_KERNEL void SharpenChain(uint8_t* row, const int16_t* __restrict partial, int32_t i0, int32_t i1, int32_t o) {
+  if (o == 3) {
+    // Neighbouring pixels: carry the three channels in registers.
+    int32_t b = row[i0 - 3], g = row[i0 - 2], r = row[i0 - 1];
+    for (int32_t i = i0; i < i1; i += 3) {
+      b = Sharpened(partial[i] - b);
+      g = Sharpened(partial[i + 1] - g);
+      r = Sharpened(partial[i + 2] - r);
+      row[i] = static_cast<uint8_t>(b);
+      row[i + 1] = static_cast<uint8_t>(g);
+      row[i + 2] = static_cast<uint8_t>(r);
+    }
+    return;
+  }
+  for (int32_t i = i0; i < i1; ++i) row[i] = Sharpened(partial[i] - row[i - o]);
+}
+
+// A row that reads neither itself above nor below (up and down are other rows).
+void SharpenMiddleRow(const uint8_t* up, uint8_t* row, const uint8_t* down, int16_t* partial, int32_t w, int32_t d) {
+  const int32_t left = std::min(d, w);
+  for (int32_t x = 0; x < left; ++x) SharpenPixel(up, row, down, x, w, d);
+  if (d >= w) return;
+  const int32_t o = 3 * d, inner1 = std::max(d, w - d);
+  SharpenPartialInner(up, row, down, partial, o, 3 * inner1, o);
+  for (int32_t x = inner1; x < w; ++x) {
+    const int32_t l = 3 * (x - d), m = 3 * x, r = 3 * std::min(x + d, w - 1);
+    for (int32_t c = 0; c < 3; ++c)
+      partial[m + c] = static_cast<int16_t>(16 * row[m + c] - (up[l + c] + up[m + c] + up[r + c] + down[l + c] +
+                                                               down[m + c] + down[r + c] + row[r + c]));
+  }
+  SharpenChain(row, partial, o, 3 * w, o);
+}
+
+// Rows 1 .. h - 2 of an in-place walk with distance d read only the rows d
+// above and d below, so the rows of one residue modulo d form a chain that
+// no other chain reads: chains run in parallel, each from the top. Row 0 is
+// read by all of them and comes first; the last row, read by the chains as
+// it was, comes last.
+template <typename RowFn>
+void InPlaceRows(int32_t h, int32_t d, RowFn&& rowFn) {
+  rowFn(0);
+  if (h == 1) return;
+  const int32_t chains = std::min(d, std::max(h - 2, 1));
+  ParallelFor(chains, 1, [&](int32_t begin, int32_t end) {
+    for (int32_t c = begin; c < end; ++c)
+      for (int32_t y = 1 + c; y < h - 1; y += d) rowFn(y);
+  });
+  rowFn(h - 1);
+}
+
+// ---- Emboss ----
+
+// Each byte against the pixel one to the right in `below` (the last pixel
+// against the one straight below).
+FASTFX_KERNEL void EmbossRow(uint8_t* __restrict row, const uint8_t* __restrict below, int32_t w) {
+  const int32_t n = 3 * (w - 1);
+  for (int32_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>((row[i] + 255 - below[i + 3]) >> 1);
+  for (int32_t i = n; i < n + 3; ++i) row[i] = static_cast<uint8_t>((row[i] + 255 - below[i]) >> 1);
+}
+
+}  // namespace
+
+void SplitBlur(TFastBMP& Bmp, int32_t Dist) {
+  if (Bmp.Empty()) return;
+  const int32_t d = UsefulDistance(Bmp, Dist);
+  if (d == 0) return;
+  const int32_t h = Bmp.Height;
+  InPlaceRows(h, d, [&](int32_t y) {
+    const int32_t ya = std::min(y + d, h - 1), yb = std::max(y - d, 0);
+    if (ya == y || yb == y)
+      SplitBlurRowInPlace(Bmp, y, d);
+    else
+      SplitBlurRow(Bmp.Row(ya), Bmp.Row(yb), Bmp.Row(y), Bmp.Width, d);
+  });
+}
+
+void GaussianBlur(TFastBMP& Bmp, int32_t Amount) {
+  for (int32_t d = Amount; d >= 1; --d) SplitBlur(Bmp, d);
+}
+
+void Sharpen(TFastBMP& Bmp, int32_t Dist) {
+  if (Bmp.Empty()) return;
+  const int32_t d = UsefulDistance(Bmp, Dist);
+  if (d == 0) return;
+  const int32_t h = Bmp.Height;
+  const int32_t chains = std::min(d, std::max(h - 2, 1));
+  std::vector<int16_t> partials(static_cast<size_t>(chains) * PixelBytes(Bmp.Width));
+  InPlaceRows(h, d, [&](int32_t y) {
+    const int32_t ya = std::min(y + d, h - 1), yb = std::max(y - d, 0);
+    if (ya == y || yb == y) {
+      SharpenRowInPlace(Bmp, y, d);
+    } else {
+      int16_t* partial = &partials[static_cast<size_t>((y - 1) % d) * PixelBytes(Bmp.Width)];
+      SharpenMiddleRow(Bmp.Row(yb), Bmp.Row(y), Bmp.Row(ya), partial, Bmp.Width, d);
+    }
+  });
+}
+
+void Emboss(TFastBMP& Bmp) {
+  if (Bmp.Empty()) return;
+  // Bands of rows run in parallel; the row below a band's last row is the
+  // next band's first, so it is kept before any band starts.
+  const int32_t h = Bmp.Height, bytes = PixelBytes(Bmp.Width);
+  const int32_t bandRows = std::max(RowGrain(bytes), (h + 63) / 64);
+  const int32_t bands = (h + bandRows - 1) / bandRows;
+  std::vector<uint8_t> kept(static_cast<size_t>(bands) * bytes);
+  for (int32_t b = 0; b < bands; ++b) {
+    const int32_t next = std::min((b + 1) * bandRows, h - 1);
+    std::memcpy(&kept[static_cast<size_t>(b) * bytes], Bmp.Row(next), bytes);
+  }
+  ParallelFor(bands, 1, [&](int32_t begin, int32_t end) {
+    for (int32_t b = begin; b < end; ++b) {
+      const int32_t y0 = b * bandRows, y1 = std::min(y0 + bandRows, h);
+      for (int32_t y = y0; y + 1 < y1; ++y) EmbossRow(Bmp.Row(y), Bmp.Row(y + 1), Bmp.Width);
+      EmbossRow(Bmp.Row(y1 - 1), &kept[static_cast<size_t>(b) * bytes], Bmp.Width);
+    }
+  });
+}
+
+}  // namespace layers
