@@ -4,6 +4,7 @@
 #include <new>
 
 #include "layers/FastFX_Oxbrel.h"
+#include "layers/FastFX_Parallel.h"
 #include "layers/ImageLayerCache.h"
 #include "layers/ImageLayerGeometry.h"
 #include "layers/KeyframeRule.h"
@@ -21,6 +22,7 @@ using gfx::TFastBMP;
 using layers::PictureCache;
 
 constexpr int32_t kMinFrameDelay = 3;  // hundredths of a second
+constexpr int kCopyGrainBytes = 256 * 1024;  // frame bytes per parallel copy task
 
 PictureCache& cacheOf(TImageLayer& layer) {
   if (!layer.Cache) layer.Cache.reset(new PictureCache);
@@ -64,9 +66,16 @@ void onFramePart(TFrameBitmap& frame, QRect area, PictureCache& cache, Fn draw) 
   area &= frame.rect();
   if (area.isEmpty()) return;
   layers::EnsureSize(cache.Region, area.width(), area.height());
-  gfx::CopyFromFrame(frame, area.x(), area.y(), cache.Region);
+  const int grain = std::max(1, kCopyGrainBytes / (area.width() * 4));
+  const QImage& source = frame;  // reading must not detach the frame on every band
+  layers::ParallelFor(area.height(), grain, [&](int32_t begin, int32_t end) {
+    gfx::CopyFromFrame(source, area.x(), area.y(), cache.Region, begin, end);
+  });
   draw(cache.Region, area.x(), area.y());
-  gfx::CopyToFrame(cache.Region, frame, area.x(), area.y());
+  frame.scanLine(0);  // detach once here, not in every band
+  layers::ParallelFor(area.height(), grain, [&](int32_t begin, int32_t end) {
+    gfx::CopyToFrame(cache.Region, frame, area.x(), area.y(), begin, end);
+  });
 }
 
 QRect toQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)); }

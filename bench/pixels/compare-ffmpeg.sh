@@ -21,6 +21,12 @@ SIZE=1920x1080
 SOURCE="color=c=gray:s=$SIZE:r=25"
 # The 400x150 picture with its own alpha, for the overlay rows.
 PICTURE="color=c=red@0.8:s=400x150:r=25,format=yuva444p"
+# The same picture as a PNG file, which the picture layer rows load on both
+# sides (our benchmark reads it from VESTREL_BENCH_PICTURE).
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+PICTURE_PNG="$WORK/picture.png"
+PNG_SOURCE="movie=$PICTURE_PNG,loop=loop=-1:size=1,format=yuva444p"
 
 # One row per operation: name | our benchmark (exact name) | pixel format the
 # filter works in natively | filter chain reading [main]. Add rows for new
@@ -43,6 +49,11 @@ noise 64|BM_AddColorNoise/64/real_time|gbrp|[main]noise=alls=32:allf=t+u
 noise 255|BM_AddColorNoise/255/real_time|gbrp|[main]noise=alls=100:allf=t+u
 pixelize 10|BM_Mosaic/10/real_time|gbrp|[main]pixelize=w=10:h=10
 pixelize 100|BM_Mosaic/100/real_time|gbrp|[main]pixelize=w=100:h=100
+picture layer|BM_PictureLayer/0/real_time|yuv444p|$PNG_SOURCE[pic];[main][pic]overlay=700:400:format=yuv444
+picture layer 150%|BM_PictureLayerScaled/real_time|yuv444p|$PNG_SOURCE,scale=600:225[pic];[main][pic]overlay=700:400:format=yuv444
+picture layer turned|BM_PictureLayerTurned/real_time|yuv444p|$PNG_SOURCE,rotate=30*PI/180:ow=rotw(30*PI/180):oh=roth(30*PI/180):c=none[pic];[main][pic]overlay=700:400:format=yuv444
+rectangle shape|BM_ShapeRectangle/0/real_time|yuv444p|[main]drawbox=x=696:y=396:w=408:h=158:color=yellow@0.8:t=8
+filled rectangle|BM_ShapeRectangle/1/real_time|yuv444p|[main]drawbox=x=700:y=400:w=400:h=150:color=blue@0.8:t=fill,drawbox=x=696:y=396:w=408:h=158:color=yellow@0.8:t=8
 EOF
 )
 
@@ -51,6 +62,9 @@ if [[ ! -x "$BENCH" ]]; then
   exit 1
 fi
 command -v "$FFMPEG" >/dev/null || { echo "ffmpeg not found" >&2; exit 1; }
+"$FFMPEG" -hide_banner -loglevel error -nostdin -f lavfi -i "color=c=red@0.8:s=400x150,format=rgba" \
+  -frames:v 1 -update 1 "$PICTURE_PNG"
+export VESTREL_BENCH_PICTURE="$PICTURE_PNG"
 
 # Our side: one run of every benchmark the table names, as CSV.
 names=$(cut -d'|' -f2 <<<"$OPERATIONS" | sed 's|/real_time$||; s|[][().*+?^$]|\\&|g' | paste -sd'|')

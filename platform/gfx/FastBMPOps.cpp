@@ -97,35 +97,41 @@ void CopyRect(const TFastBMP& src, int sx, int sy, TFastBMP& dst, int dx, int dy
   for (int y = 0; y < h; ++y) std::memcpy(dst.Row(dy + y) + dx * 3, src.Row(sy + y) + sx * 3, size_t(w) * 3);
 }
 
-void CopyFromFrame(const QImage& frame, int x, int y, TFastBMP& dst) {
-  if (frame.depth() != 32) return;
-  int sx = x, sy = y, dx = 0, dy = 0, w = dst.Width, h = dst.Height;
-  if (!clip(sx, sy, frame.width(), frame.height(), dx, dy, dst.Width, dst.Height, w, h)) return;
-  for (int row = 0; row < h; ++row) {
-    const uint8_t* s = frame.constScanLine(sy + row) + sx * 4;
-    uint8_t* d = dst.Row(dy + row) + dx * 3;
-    for (int i = 0; i < w; ++i, s += 4, d += 3) {
-      d[0] = s[0];
-      d[1] = s[1];
-      d[2] = s[2];
-    }
+namespace {
+
+// One row of n pixels from 32-bit BGRX to 24-bit BGR. Every pixel but the
+// last is written as four bytes, the fourth overwritten by the next pixel.
+void rowTo24(const uint8_t* s, uint8_t* d, int n) {
+  for (int i = 0; i + 1 < n; ++i) std::memcpy(d + 3 * i, s + 4 * i, 4);
+  if (n > 0) std::memcpy(d + 3 * (n - 1), s + 4 * (n - 1), 3);
+}
+
+void rowTo32(const uint8_t* s, uint8_t* d, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t v = 0;
+    std::memcpy(&v, s + 3 * i, i + 1 < n ? 4 : 3);
+    v |= 0xFF000000u;
+    std::memcpy(d + 4 * i, &v, 4);
   }
 }
 
-void CopyToFrame(const TFastBMP& src, QImage& frame, int x, int y) {
+}  // namespace
+
+void CopyFromFrame(const QImage& frame, int x, int y, TFastBMP& dst, int firstRow, int endRow) {
+  if (frame.depth() != 32) return;
+  int sx = x, sy = y, dx = 0, dy = 0, w = dst.Width, h = dst.Height;
+  if (!clip(sx, sy, frame.width(), frame.height(), dx, dy, dst.Width, dst.Height, w, h)) return;
+  const int from = std::max(dy, firstRow), to = std::min(dy + h, endRow < 0 ? dst.Height : endRow);
+  for (int row = from; row < to; ++row)
+    rowTo24(frame.constScanLine(sy + row - dy) + sx * 4, dst.Row(row) + dx * 3, w);
+}
+
+void CopyToFrame(const TFastBMP& src, QImage& frame, int x, int y, int firstRow, int endRow) {
   if (frame.depth() != 32) return;
   int sx = 0, sy = 0, dx = x, dy = y, w = src.Width, h = src.Height;
   if (!clip(sx, sy, src.Width, src.Height, dx, dy, frame.width(), frame.height(), w, h)) return;
-  for (int row = 0; row < h; ++row) {
-    const uint8_t* s = src.Row(sy + row) + sx * 3;
-    uint8_t* d = frame.scanLine(dy + row) + dx * 4;
-    for (int i = 0; i < w; ++i, s += 3, d += 4) {
-      d[0] = s[0];
-      d[1] = s[1];
-      d[2] = s[2];
-      d[3] = 0xFF;
-    }
-  }
+  const int from = std::max(sy, firstRow), to = std::min(sy + h, endRow < 0 ? src.Height : endRow);
+  for (int row = from; row < to; ++row) rowTo32(src.Row(row) + sx * 3, frame.scanLine(dy + row - sy) + dx * 4, w);
 }
 
 }  // namespace gfx

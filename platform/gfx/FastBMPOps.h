@@ -21,9 +21,11 @@ void TileInto(const TFastBMP& src, TFastBMP& dst, int gap, int phaseX = 0, int p
 void CopyRect(const TFastBMP& src, int sx, int sy, TFastBMP& dst, int dx, int dy, int w, int h);
 
 // The region of a 32-bit frame at (x, y) with the size of `dst`, into `dst`;
-// parts outside the frame are left as they are.
-void CopyFromFrame(const QImage& frame, int x, int y, TFastBMP& dst);
-// `src` into a 32-bit frame at (x, y), opaque, clipped to the frame.
-void CopyToFrame(const TFastBMP& src, QImage& frame, int x, int y);
+// parts outside the frame are left as they are. Rows firstRow up to endRow
+// of `dst` only (-1: to the last), so row bands can be copied in parallel.
+void CopyFromFrame(const QImage& frame, int x, int y, TFastBMP& dst, int firstRow = 0, int endRow = -1);
+// `src` into a 32-bit frame at (x, y), opaque, clipped to the frame; rows
+// firstRow up to endRow of `src` only.
+void CopyToFrame(const TFastBMP& src, QImage& frame, int x, int y, int firstRow = 0, int endRow = -1);
 
 }  // namespace gfx
