@@ -134,17 +134,16 @@ int32_t frameOffset(int extent, double percent) {
 bool TImageLayer::LoadFrame(int Index) {
   try {
     PictureCache& cache = cacheOf(*this);
-    gfx::PictureFile* file = cache.File(FileName);
-    if (!file) return false;
     gfx::LoadedFrame frame;
     // Until a load has found the file animated, only its first image is read.
-    if (!gfx::ReadFrame(*file, Animated ? Index : 0, frame)) return false;
+    const int index = Animated ? Index : 0;
+    if (!cache.ReadFrame(FileName, index, frame)) return false;
     FrameCount = frame.FrameCount;
     FrameDelay = std::max(frame.FrameDelay, kMinFrameDelay);
     Animated = FrameCount >= 2;
     Picture = std::move(frame.Picture);
     Mask = std::move(frame.Mask);
-    cache.PictureChanged();
+    cache.PictureLoaded(Picture, index);
     return true;
   } catch (...) {
     return false;  // a damaged file on a worker thread costs a frame, not the run

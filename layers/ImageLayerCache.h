@@ -1,6 +1,7 @@
 #pragma once
 // What a picture layer keeps between draws: the opened file (decoded GIF
-// frames stay decoded), the picture at its drawn size, the tile pattern and
+// frames stay decoded), the frames already split into colour and mask, the
+// picture at its drawn size per (frame, width, height), the tile pattern and
 // the scratch bitmaps of the compositing. Each part is rebuilt only when
 // what it was made from changes.
 
@@ -8,6 +9,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
 
 #include "layers/Layers.h"
@@ -20,12 +23,12 @@ void EnsureSize(gfx::TFastBMP& bmp, int w, int h);
 
 class PictureCache {
  public:
-  // The opened file `path`, reopened when its name, size or time changed;
-  // null when it cannot be read.
-  gfx::PictureFile* File(const QString& path);
+  // Frame `index` of the file `path`, split; false when it cannot be read.
+  // The file is reopened when its name, size or time changed.
+  bool ReadFrame(const QString& path, int index, gfx::LoadedFrame& out);
 
-  // Picture and Mask changed: everything made from them is stale.
-  void PictureChanged() { ++generation_; }
+  // Picture now holds frame `index` of the file read last.
+  void PictureLoaded(const gfx::TFastBMP& picture, int index);
 
   struct Sized {
     const gfx::TFastBMP* Picture;
@@ -39,32 +42,48 @@ class PictureCache {
   Sized Tiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH, int gap, int w, int h,
               int phaseX, int phaseY);
 
-  gfx::TFastBMP Region;        // the part of the frame being drawn on
+  gfx::TFastBMP Region;          // the part of the frame being drawn on
   gfx::TFastBMP ScratchPicture;  // blend modes write into their source
   gfx::TFastBMP ScratchMask;
 
  private:
-  struct SourceKey {
-    uint64_t generation = 0;
-    const void* picture = nullptr;
-    const void* mask = nullptr;
-    int pw = 0, ph = 0, mw = 0, mh = 0;
-    bool operator==(const SourceKey&) const = default;
+  // What a picture shows: frame `frame` of the file opened `file`-th, or a
+  // picture set from outside (frame -1, a number of its own).
+  struct Content {
+    uint64_t file = 0;
+    int frame = -1;
+    auto operator<=>(const Content&) const = default;
   };
-  SourceKey keyOf(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask) const;
+  Content contentOf(const gfx::TFastBMP& picture);
+  gfx::PictureFile* open(const QString& path);
 
   std::unique_ptr<gfx::PictureFile> file_;
   QString filePath_;
   qint64 fileSize_ = -1;
   QDateTime fileTime_;
+  uint64_t serial_ = 0;  // numbers opened files and outside pictures alike
 
-  uint64_t generation_ = 0;
-  SourceKey sizedKey_;
-  int sizedW_ = -1, sizedH_ = -1;
-  gfx::TFastBMP sizedPicture_, sizedMask_;
+  // Split frames of the open file, while they fit the budget.
+  std::map<int, gfx::LoadedFrame> frames_;
+  size_t frameBytes_ = 0;
+
+  // What Picture holds, as PictureLoaded recorded it.
+  Content loaded_;
+  const void* loadedBits_ = nullptr;
+  int loadedW_ = 0, loadedH_ = 0;
+  const void* outsideBits_ = nullptr;
+  Content outside_;
+
+  // Sized pictures, most recently used first, while they fit the budget.
+  struct SizedEntry {
+    Content content;
+    int w, h;
+    gfx::TFastBMP picture, mask;
+  };
+  std::list<SizedEntry> sized_;
 
   struct TileKey {
-    SourceKey source;
+    Content content;
     int drawnW = 0, drawnH = 0, gap = 0, w = 0, h = 0, phaseX = 0, phaseY = 0;
     bool operator==(const TileKey&) const = default;
   };
