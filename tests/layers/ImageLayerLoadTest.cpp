@@ -20,14 +20,14 @@ std::vector<uint32_t> FramePalette(int frames) {
 }
 
 QString WriteCountingGif(const QTemporaryDir& dir, int frames, int delay) {
-  std::vector<fixtures::GifFrameSpec> specs;
+  std::vector<fixtures::GifFrameDesc> frameList;
   for (int i = 0; i < frames; ++i) {
     auto f = fixtures::SolidGifFrame(0, 0, 4, 4, uint8_t(i));
     f.Delay = delay;
-    specs.push_back(f);
+    frameList.push_back(f);
   }
   const QString path = dir.filePath(QStringLiteral("count%1.gif").arg(delay));
-  fixtures::WriteGif(path, 4, 4, FramePalette(frames), specs);
+  fixtures::WriteGif(path, 4, 4, FramePalette(frames), frameList);
   return path;
 }
 

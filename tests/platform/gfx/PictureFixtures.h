@@ -13,7 +13,7 @@
 
 namespace fixtures {
 
-struct GifFrameSpec {
+struct GifFrameDesc {
   int Left = 0, Top = 0, Width = 0, Height = 0;
   std::vector<uint8_t> Indices;  // Width x Height
   int Disposal = DISPOSAL_UNSPECIFIED;
@@ -23,7 +23,7 @@ struct GifFrameSpec {
 
 // Palette entries are 0xRRGGBB; the palette is padded to a power of two.
 inline bool WriteGif(const QString& path, int width, int height, std::vector<uint32_t> palette,
-                     const std::vector<GifFrameSpec>& frames) {
+                     const std::vector<GifFrameDesc>& frames) {
   int size = 2;
   while (size < int(palette.size())) size *= 2;
   palette.resize(size, 0);
@@ -36,7 +36,7 @@ inline bool WriteGif(const QString& path, int width, int height, std::vector<uin
   EGifSetGifVersion(gif, true);
   ColorMapObject* map = GifMakeMapObject(size, colours.data());
   bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK;
-  for (const GifFrameSpec& f : frames) {
+  for (const GifFrameDesc& f : frames) {
     GraphicsControlBlock gcb{f.Disposal, false, f.Delay, f.Transparent};
     GifByteType ext[4];
     EGifGCBToExtension(&gcb, ext);
@@ -50,8 +50,8 @@ inline bool WriteGif(const QString& path, int width, int height, std::vector<uin
   return ok;
 }
 
-inline GifFrameSpec SolidGifFrame(int left, int top, int width, int height, uint8_t index) {
-  GifFrameSpec f;
+inline GifFrameDesc SolidGifFrame(int left, int top, int width, int height, uint8_t index) {
+  GifFrameDesc f;
   f.Left = left;
   f.Top = top;
   f.Width = width;

@@ -113,7 +113,7 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 
 // Frame 0 red over the 4 x 4 canvas, frame 1 a green 2 x 2 square at (1, 1)
 // with the given disposal, frame 2 a blue pixel at (0, 0) whose other pixels
 // are transparent.
-std::vector<fixtures::GifFrameSpec> ThreeFrames(int secondDisposal) {
+std::vector<fixtures::GifFrameDesc> ThreeFrames(int secondDisposal) {
   auto f0 = fixtures::SolidGifFrame(0, 0, 4, 4, 0);
   f0.Delay = 10;
   auto f1 = fixtures::SolidGifFrame(1, 1, 2, 2, 1);
@@ -219,6 +219,18 @@ TEST_F(PictureLoaderTest, Jpeg2000WithoutAlphaIsOpaque) {
   ASSERT_TRUE(gfx::LoadPictureFrame(Path("rgb.jp2"), 0, f));
   EXPECT_EQ(PixelAt(f.Picture, 1, 0), (Rgb{250, 251, 252}));
   EXPECT_EQ(MaskAt(f.Mask, 0, 0), 255);
+}
+
+TEST_F(PictureLoaderTest, NamesOutsideAsciiReachEveryDecoder) {
+  ASSERT_TRUE(fixtures::WriteGif(Path("bild-\u00fc\u00df.gif"), 4, 4, kGifPalette, ThreeFrames(DISPOSE_DO_NOT)));
+  ASSERT_TRUE(fixtures::WriteJp2(Path("\u56fe\u7247.jp2"), 2, 2, 3, std::vector<uint8_t>(12, 77)));
+  QImage image(3, 3, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(Path("caf\u00e9.png")));
+  for (const char* name : {"bild-\u00fc\u00df.gif", "\u56fe\u7247.jp2", "caf\u00e9.png"}) {
+    LoadedFrame f;
+    EXPECT_TRUE(gfx::LoadPictureFrame(Path(name), 0, f)) << name;
+  }
 }
 
 TEST_F(PictureLoaderTest, UnreadableFilesAreRefused) {
