@@ -67,14 +67,13 @@ void onFramePart(TFrameBitmap& frame, QRect area, PictureCache& cache, Fn draw) 
   if (area.isEmpty()) return;
   layers::EnsureSize(cache.Region, area.width(), area.height());
   const int grain = std::max(1, kCopyGrainBytes / (area.width() * 4));
-  const QImage& source = frame;  // reading must not detach the frame on every band
+  const gfx::TFrameView view = gfx::ViewOf(frame);
   layers::ParallelFor(area.height(), grain, [&](int32_t begin, int32_t end) {
-    gfx::CopyFromFrame(source, area.x(), area.y(), cache.Region, begin, end);
+    gfx::CopyFromFrame(view, area.x(), area.y(), cache.Region, begin, end);
   });
   draw(cache.Region, area.x(), area.y());
-  frame.scanLine(0);  // detach once here, not in every band
   layers::ParallelFor(area.height(), grain, [&](int32_t begin, int32_t end) {
-    gfx::CopyToFrame(cache.Region, frame, area.x(), area.y(), begin, end);
+    gfx::CopyToFrame(cache.Region, view, area.x(), area.y(), begin, end);
   });
 }
 

@@ -117,21 +117,35 @@ void rowTo32(const uint8_t* s, uint8_t* d, int n) {
 
 }  // namespace
 
-void CopyFromFrame(const QImage& frame, int x, int y, TFastBMP& dst, int firstRow, int endRow) {
-  if (frame.depth() != 32) return;
-  int sx = x, sy = y, dx = 0, dy = 0, w = dst.Width, h = dst.Height;
-  if (!clip(sx, sy, frame.width(), frame.height(), dx, dy, dst.Width, dst.Height, w, h)) return;
-  const int from = std::max(dy, firstRow), to = std::min(dy + h, endRow < 0 ? dst.Height : endRow);
-  for (int row = from; row < to; ++row)
-    rowTo24(frame.constScanLine(sy + row - dy) + sx * 4, dst.Row(row) + dx * 3, w);
+TFrameView ViewOf(QImage& frame) {
+  if (frame.isNull() || frame.depth() != 32) return {};
+  return {frame.bits(), frame.width(), frame.height(), ptrdiff_t(frame.bytesPerLine())};
 }
 
-void CopyToFrame(const TFastBMP& src, QImage& frame, int x, int y, int firstRow, int endRow) {
-  if (frame.depth() != 32) return;
-  int sx = 0, sy = 0, dx = x, dy = y, w = src.Width, h = src.Height;
-  if (!clip(sx, sy, src.Width, src.Height, dx, dy, frame.width(), frame.height(), w, h)) return;
-  const int from = std::max(sy, firstRow), to = std::min(sy + h, endRow < 0 ? src.Height : endRow);
-  for (int row = from; row < to; ++row) rowTo32(src.Row(row) + sx * 3, frame.scanLine(dy + row - sy) + dx * 4, w);
+void CopyFromFrame(const TFrameView& frame, int x, int y, TFastBMP& dst, int firstRow, int endRow) {
+  if (!frame.Bits) return;
+  int sx = x, sy = y, dx = 0, dy = 0, w = dst.Width, h = dst.Height;
+  if (!clip(sx, sy, frame.Width, frame.Height, dx, dy, dst.Width, dst.Height, w, h)) return;
+  const int from = std::max(dy, firstRow), to = std::min(dy + h, endRow < 0 ? dst.Height : endRow);
+  for (int row = from; row < to; ++row) rowTo24(frame.Row(sy + row - dy) + sx * 4, dst.Row(row) + dx * 3, w);
 }
+
+void CopyFromFrame(const QImage& frame, int x, int y, TFastBMP& dst) {
+  QImage shared = frame;  // a shallow copy: the view only reads through it
+  if (shared.isNull() || shared.depth() != 32) return;
+  const TFrameView view{const_cast<uint8_t*>(shared.constBits()), shared.width(), shared.height(),
+                        ptrdiff_t(shared.bytesPerLine())};
+  CopyFromFrame(view, x, y, dst);
+}
+
+void CopyToFrame(const TFastBMP& src, const TFrameView& frame, int x, int y, int firstRow, int endRow) {
+  if (!frame.Bits) return;
+  int sx = 0, sy = 0, dx = x, dy = y, w = src.Width, h = src.Height;
+  if (!clip(sx, sy, src.Width, src.Height, dx, dy, frame.Width, frame.Height, w, h)) return;
+  const int from = std::max(sy, firstRow), to = std::min(sy + h, endRow < 0 ? src.Height : endRow);
+  for (int row = from; row < to; ++row) rowTo32(src.Row(row) + sx * 3, frame.Row(dy + row - sy) + dx * 4, w);
+}
+
+void CopyToFrame(const TFastBMP& src, QImage& frame, int x, int y) { CopyToFrame(src, ViewOf(frame), x, y); }
 
 }  // namespace gfx

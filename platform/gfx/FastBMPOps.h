@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/gfx/FastBMP.h"
 
 namespace gfx {
@@ -20,12 +23,26 @@ void TileInto(const TFastBMP& src, TFastBMP& dst, int gap, int phaseX = 0, int p
 // to both bitmaps.
 void CopyRect(const TFastBMP& src, int sx, int sy, TFastBMP& dst, int dx, int dy, int w, int h);
 
+// The pixels of a 32-bit frame, taken once so that row bands can be copied
+// from several threads without touching the image object.
+struct TFrameView {
+  uint8_t* Bits = nullptr;
+  int Width = 0;
+  int Height = 0;
+  ptrdiff_t Stride = 0;  // bytes from one row to the next
+  uint8_t* Row(int y) const { return Bits + Stride * y; }
+};
+// Null when the image is not 32 bits a pixel. Detaches a shared image.
+TFrameView ViewOf(QImage& frame);
+
 // The region of a 32-bit frame at (x, y) with the size of `dst`, into `dst`;
 // parts outside the frame are left as they are. Rows firstRow up to endRow
-// of `dst` only (-1: to the last), so row bands can be copied in parallel.
-void CopyFromFrame(const QImage& frame, int x, int y, TFastBMP& dst, int firstRow = 0, int endRow = -1);
+// of `dst` only (-1: to the last).
+void CopyFromFrame(const TFrameView& frame, int x, int y, TFastBMP& dst, int firstRow = 0, int endRow = -1);
+void CopyFromFrame(const QImage& frame, int x, int y, TFastBMP& dst);
 // `src` into a 32-bit frame at (x, y), opaque, clipped to the frame; rows
 // firstRow up to endRow of `src` only.
-void CopyToFrame(const TFastBMP& src, QImage& frame, int x, int y, int firstRow = 0, int endRow = -1);
+void CopyToFrame(const TFastBMP& src, const TFrameView& frame, int x, int y, int firstRow = 0, int endRow = -1);
+void CopyToFrame(const TFastBMP& src, QImage& frame, int x, int y);
 
 }  // namespace gfx

@@ -136,15 +136,17 @@ TEST(FrameExchange, RowBandsTogetherMatchOneCopy) {
     for (int x = 0; x < 7; ++x) frame.setPixel(x, y, qRgb(x * 30, y * 25, x + y));
   TFastBMP whole(5, 6), banded(5, 6);
   gfx::CopyFromFrame(frame, 1, -1, whole);
-  gfx::CopyFromFrame(frame, 1, -1, banded, 0, 2);
-  gfx::CopyFromFrame(frame, 1, -1, banded, 2, 6);
+  const gfx::TFrameView view = gfx::ViewOf(frame);
+  gfx::CopyFromFrame(view, 1, -1, banded, 0, 2);
+  gfx::CopyFromFrame(view, 1, -1, banded, 2, 6);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 5 * 3; ++x) ASSERT_EQ(whole.Row(y)[x], banded.Row(y)[x]) << x << "," << y;
 
   QImage a = frame, b = frame;
   gfx::CopyToFrame(whole, a, 3, 4);
-  gfx::CopyToFrame(whole, b, 3, 4, 0, 3);
-  gfx::CopyToFrame(whole, b, 3, 4, 3, -1);
+  const gfx::TFrameView other = gfx::ViewOf(b);
+  gfx::CopyToFrame(whole, other, 3, 4, 0, 3);
+  gfx::CopyToFrame(whole, other, 3, 4, 3, -1);
   EXPECT_EQ(a, b);
   EXPECT_EQ(a.pixel(3, 5), frame.pixel(1, 0)) << "frame (1, 0) is region (0, 1), drawn back at (3, 4 + 1)";
 }
