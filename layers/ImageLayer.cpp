@@ -7,6 +7,7 @@
 #include "layers/FastFX_Parallel.h"
 #include "layers/ImageLayerCache.h"
 #include "layers/ImageLayerGeometry.h"
+#include "layers/ImageLayerTiles.h"
 #include "layers/KeyframeRule.h"
 #include "layers/Layers.h"
 #include "platform/gfx/FastBMPOps.h"
@@ -85,10 +86,12 @@ void drawTiled(TImageLayer& layer, TFrameBitmap& frame, const layers::TDrawnSize
   const int W = frame.width(), H = frame.height();
   const int L = layers::TileSquareSide(W, H);
   if (s.RotationTotal != 0) {
-    const auto square = cache.Tiled(layer.Picture, layer.Mask, size.Width, size.Height, s.TileGap, L, L, 0, 0);
+    // The turned square of tiles, the frame's diagonal on a side, is read
+    // from the one tile rather than made.
+    const auto tile = cache.SizedPicture(layer.Picture, layer.Mask, size.Width, size.Height);
     onFramePart(frame, frame.rect(), cache, [&](TFastBMP& f, int, int) {
-      layers::DrawMaskedRotatedBlend(*square.Picture, *square.Mask, f, W / 2, H / 2, s.Opacity,
-                                     -static_cast<double>(s.RotationTotal), true, s.BlendMode);
+      layers::DrawTurnedTiles(*tile.Picture, *tile.Mask, s.TileGap, L, f, W / 2, H / 2, s.Opacity,
+                              -static_cast<double>(s.RotationTotal), true, s.BlendMode);
     });
   } else {
     // The square is centred on the frame and covers it; only the part under
