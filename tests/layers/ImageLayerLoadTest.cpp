@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "tests/layers/ImageLayerTestSupport.h"
 #include "tests/platform/gfx/PictureFixtures.h"
 
@@ -139,6 +141,26 @@ TEST_F(ImageLayerLoad, AChangedFileIsReadAgain) {
   ASSERT_TRUE(layer->LoadFrame(0));
   EXPECT_EQ(layer->Picture.Width, 7);
   EXPECT_EQ(layer->Picture.Row(0)[0], 255) << "blue";
+}
+
+TEST_F(ImageLayerLoad, FileSpoiltDuringARunKeepsTheLastFrameOnAWorkerThread) {
+  const QString gif = WriteCountingGif(dir_, 10, 10);
+  LayerPtr layer(gif);
+  layer->KeepLooping = true;
+  int before = -1, after = -1;
+  std::thread worker([&] {
+    before = ShownFrame(*layer.layer, 100'000);
+    fixtures::WriteBytes(gif, "GIF89a\x04\x00\x04\x00 and then nothing sensible");
+    QFile file(gif);
+    file.open(QIODevice::ReadWrite);
+    file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
+    file.close();
+    after = ShownFrame(*layer.layer, 500'000);
+  });
+  worker.join();
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1) << "the picture of frame 1 stays";
+  EXPECT_EQ(layer->CurrentFrame, 5);
 }
 
 TEST_F(ImageLayerLoad, EmptyPictureDrawsNothing) {
