@@ -19,25 +19,6 @@ struct Vec {
 };
 Vec toVec(const TFixedPoint& p) { return {FixedToDouble(p.X), FixedToDouble(p.Y)}; }
 
-Qt::PenJoinStyle qtJoin(TJoinStyle s) {
-  switch (s) {
-    case TJoinStyle::Bevelled: return Qt::BevelJoin;
-    case TJoinStyle::Rounded: return Qt::RoundJoin;
-    case TJoinStyle::Mitered: break;
-  }
-  return Qt::MiterJoin;
-}
-
-Qt::PenCapStyle qtCap(TEndStyle s) {
-  switch (s) {
-    case TEndStyle::Square: return Qt::SquareCap;
-    case TEndStyle::Rounded: return Qt::RoundCap;
-    case TEndStyle::Butt:
-    case TEndStyle::Closed: break;
-  }
-  return Qt::FlatCap;
-}
-
 // Runs of equal colours in a stipple pattern: offset and length in steps.
 struct Run {
   TColor32 color;
@@ -84,7 +65,6 @@ TArrayOfFixedPoint TLine32::ArrowHeadPoints() const {
   const double bx = tx - dx * s, by = ty - dy * s;  // between the barbs
   const TFixedPoint left = FixedPoint(bx - dy * h, by + dx * h);
   const TFixedPoint right = FixedPoint(bx + dy * h, by - dx * h);
-  if (ArrowEnd.Style == TArrowStyle::Triangle) return {points_.back(), left, right};
   const double notch = s * kNotchDepth;
   return {points_.back(), left, FixedPoint(tx - dx * notch, ty - dy * notch), right};
 }
@@ -98,8 +78,7 @@ QPainterPath TLine32::CentrePath() const {
   if (arrowAxis(tx, ty, dx, dy, len)) {
     // The shaft stops inside the head so a thick line does not poke through
     // the tip, but never turns back past the point before it.
-    const double depth = ArrowEnd.Size * (ArrowEnd.Style == TArrowStyle::FourPoint ? kNotchDepth : 1.0);
-    const double cut = std::min(depth, len);
+    const double cut = std::min(ArrowEnd.Size * kNotchDepth, len);
     pts.back() = {tx - dx * cut, ty - dy * cut};
   }
   path.moveTo(pts[0].x, pts[0].y);
@@ -111,11 +90,10 @@ QPainterPath TLine32::CentrePath() const {
 QPainterPath TLine32::Outline(double width, const QVector<qreal>& dashes, qreal dashOffset) const {
   QPainterPathStroker stroker;
   stroker.setWidth(width);
-  stroker.setCapStyle(qtCap(EndStyle));
-  stroker.setJoinStyle(qtJoin(JoinStyle));
+  stroker.setCapStyle(Qt::FlatCap);
+  stroker.setJoinStyle(Qt::MiterJoin);
   stroker.setMiterLimit(kMiterLimit);
   if (!dashes.isEmpty()) {
-    stroker.setCapStyle(Qt::FlatCap);
     stroker.setDashPattern(dashes);
     stroker.setDashOffset(dashOffset);
   }

@@ -12,11 +12,11 @@
 
 namespace gfx {
 
-enum class TJoinStyle { Mitered = 0, Bevelled = 1, Rounded = 2 };
-// Closed joins the last point to the first and leaves out the arrow head.
-enum class TEndStyle { Butt = 0, Square = 1, Closed = 2, Rounded = 3 };
+// Joins are mitered (bevelled where the miter would reach too far). Closed
+// joins the last point to the first and leaves out the arrow head.
+enum class TEndStyle { Butt, Closed };
 // FourPoint: tip, two barbs and a notch between them.
-enum class TArrowStyle { None = 0, Triangle = 1, FourPoint = 2 };
+enum class TArrowStyle { None, FourPoint };
 
 struct TArrowHead {
   TArrowStyle Style = TArrowStyle::None;
@@ -29,7 +29,6 @@ struct TArrowHead {
 class TLine32 {
  public:
   void SetPoints(TArrayOfFixedPoint points) { points_ = std::move(points); }
-  const TArrayOfFixedPoint& Points() const { return points_; }
 
   // Strokes the line `width` pixels wide in `color`, blended by its alpha,
   // then the end arrow head. Fewer than two points draw nothing.
@@ -47,7 +46,6 @@ class TLine32 {
   // pen widths, on and off in turn) are given.
   QPainterPath Outline(double width, const QVector<qreal>& dashes = {}, qreal dashOffset = 0) const;
 
-  TJoinStyle JoinStyle = TJoinStyle::Mitered;
   TEndStyle EndStyle = TEndStyle::Butt;
   TArrowHead ArrowEnd;
 
