@@ -24,22 +24,31 @@ std::vector<int32_t> tileIndex(int32_t side, int32_t size, int32_t gap) {
   return map;
 }
 
+// The four tile pixels around a sample: colour and cover bytes, or none in a gap.
+struct Quad {
+  const uint8_t* colour[4];
+  const uint8_t* cover[4];
+};
+
 struct TileSampler {
   const TFastBMP& tile;
   const TFastBMP& mask;
   std::vector<int32_t> cols, rows;
 
-  // Channel `ch` of the tile and mask at square pixel (x, y); gaps are 0.
-  void at(int32_t x, int32_t y, int ch, int32_t& colour, int32_t& cover) const {
-    const int32_t tx = cols[x], ty = rows[y];
-    if (tx < 0 || ty < 0) {
-      colour = cover = 0;
-      return;
+  Quad around(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const {
+    Quad q;
+    const int32_t xs[4] = {cols[x0], cols[x1], cols[x0], cols[x1]};
+    const int32_t ys[4] = {rows[y0], rows[y0], rows[y1], rows[y1]};
+    for (int k = 0; k < 4; ++k) {
+      const bool gap = xs[k] < 0 || ys[k] < 0;
+      q.colour[k] = gap ? nullptr : tile.Row(ys[k]) + 3 * xs[k];
+      q.cover[k] = gap ? nullptr : mask.Row(ys[k]) + 3 * xs[k];
     }
-    colour = tile.Row(ty)[3 * tx + ch];
-    cover = mask.Row(ty)[3 * tx + ch];
+    return q;
   }
 };
+
+int32_t byteAt(const uint8_t* p, int ch) { return p ? p[ch] : 0; }
 
 int32_t bilinear(int32_t p00, int32_t p10, int32_t p01, int32_t p11, double fx, double fy) {
   const double top = p00 + (p10 - p00) * fx;
@@ -83,14 +92,12 @@ void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap
         const int32_t ix1 = std::min(ix + 1, side - 1), iy1 = std::min(iy + 1, side - 1);
         const double fx = sx - rx, fy = sy - ry;
         uint8_t* d = out + 3 * col;
+        const Quad q = sp.around(ix, ix1, iy, iy1);
         for (int ch = 0; ch < 3; ++ch) {
-          int32_t s00, s10, s01, s11, m00, m10, m01, m11;
-          sp.at(ix, iy, ch, s00, m00);
-          sp.at(ix1, iy, ch, s10, m10);
-          sp.at(ix, iy1, ch, s01, m01);
-          sp.at(ix1, iy1, ch, s11, m11);
-          const int32_t sv = bilinear(s00, s10, s01, s11, fx, fy);
-          const int32_t mv = bilinear(m00, m10, m01, m11, fx, fy);
+          const int32_t sv = bilinear(byteAt(q.colour[0], ch), byteAt(q.colour[1], ch), byteAt(q.colour[2], ch),
+                                      byteAt(q.colour[3], ch), fx, fy);
+          const int32_t mv = bilinear(byteAt(q.cover[0], ch), byteAt(q.cover[1], ch), byteAt(q.cover[2], ch),
+                                      byteAt(q.cover[3], ch), fx, fy);
           const int32_t dv = d[ch];
           d[ch] = composite(BlendByte(Mode, static_cast<uint8_t>(sv), static_cast<uint8_t>(dv)), dv, mv, opacity);
         }

@@ -93,7 +93,8 @@ TEST_F(PictureLoaderTest, OpaqueFormatsGiveAFullMask) {
     const char* format;
     int tolerance;
   };
-  const Case cases[] = {{"solid.jpg", "JPG", 3}, {"solid.bmp", "BMP", 0}, {"named-wrongly.png", "JPG", 3}};
+  const Case cases[] = {
+      {"solid.jpg", "JPG", 3}, {"solid.bmp", "BMP", 0}, {"named-wrongly.png", "JPG", 3}, {"solid.ico", "ICO", 0}};
   for (const Case& c : cases) {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(QColor(40, 120, 220));
