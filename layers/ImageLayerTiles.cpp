@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layers/FastFX_Parallel.h"
+#include "platform/gfx/FastBMPOps.h"
 
 namespace layers {
 namespace {
@@ -16,7 +17,7 @@ double roundEven(double v) { return std::nearbyint(v); }
 // Square coordinate to tile coordinate, -1 in a gap.
 std::vector<int32_t> tileIndex(int32_t side, int32_t size, int32_t gap) {
   std::vector<int32_t> map(side);
-  const int32_t period = size + std::max(gap, 0);
+  const int32_t period = size + std::clamp(gap, 0, gfx::kMaxTileGap);
   for (int32_t i = 0; i < side; ++i) {
     const int32_t t = i % period;
     map[i] = t < size ? t : -1;

@@ -69,7 +69,7 @@ void TileInto(const TFastBMP& src, TFastBMP& dst, int gap, int phaseX, int phase
   if (dst.Empty()) return;
   for (int y = 0; y < dst.Height; ++y) std::memset(dst.Row(y), 0, size_t(dst.Width) * 3);
   if (src.Empty()) return;
-  gap = std::max(gap, 0);
+  gap = std::clamp(gap, 0, kMaxTileGap);
   const int periodX = src.Width + gap, periodY = src.Height + gap;
   const int firstX = positiveMod(phaseX, periodX);
   for (int y = 0; y < dst.Height; ++y) {

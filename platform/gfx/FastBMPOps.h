@@ -14,6 +14,9 @@ namespace gfx {
 // Resizes `src` bilinearly into `dst` at the size `dst` already has.
 void SmoothResize(const TFastBMP& src, TFastBMP& dst);
 
+// Gaps beyond this are taken as this; no frame is that large.
+constexpr int kMaxTileGap = 1 << 20;
+
 // Fills `dst` with `src` repeated right and down with a period of its size
 // plus `gap`; gap pixels are black. Pattern coordinate (phaseX, phaseY) lands
 // on dst (0, 0), so a zero phase puts the source's corner at dst's corner.

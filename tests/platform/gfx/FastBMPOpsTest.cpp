@@ -92,6 +92,10 @@ TEST(TileInto, NegativeGapActsAsNoGapAndEmptySourceGivesBlack) {
   gfx::TileInto(src, dst, -4);
   EXPECT_EQ(Blue(dst, 2, 2), 1);
   EXPECT_EQ(Blue(dst, 3, 0), 2);
+  gfx::TileInto(src, dst, 2'000'000'000);
+  EXPECT_EQ(Blue(dst, 1, 1), 2) << "a huge gap leaves the one copy at the corner";
+  EXPECT_EQ(Blue(dst, 2, 0), 0);
+  EXPECT_EQ(Blue(dst, 4, 4), 0);
   gfx::TileInto(TFastBMP(), dst, 0);
   EXPECT_EQ(Blue(dst, 0, 0), 0);
   EXPECT_EQ(Red(dst, 4, 4), 0);
