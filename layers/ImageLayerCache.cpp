@@ -45,8 +45,12 @@ bool PictureCache::ReadFrame(const QString& path, int index, gfx::LoadedFrame& o
     return true;
   }
   if (!gfx::ReadFrame(*file, index, out)) return false;
+  if (file->FrameCount() <= 1) {
+    file_.reset();  // a still picture is read once; its decoded copy need not stay
+    return true;
+  }
   const size_t bytes = bytesOf(out.Picture) + bytesOf(out.Mask);
-  if (file->FrameCount() > 1 && frameBytes_ + bytes <= kFrameBudget) {
+  if (frameBytes_ + bytes <= kFrameBudget) {
     frames_.emplace(index, out);
     frameBytes_ += bytes;
   }
