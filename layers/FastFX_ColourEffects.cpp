@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "layers/FastFX_Kernel.h"
@@ -70,36 +71,98 @@ struct NoiseLanes {
   }
 };
 
+FASTFX_INLINE uint32_t Xorshift(uint32_t& s) {
+  s ^= s << 13;
+  s ^= s >> 17;
+  s ^= s << 5;
+  return s;
+}
+
+// Uniform in 0..amount - 1 from `bits` random bits, by the high part of the product.
+FASTFX_INLINE int32_t Below(uint32_t bits, uint32_t amount, int shift) {
+  return static_cast<int32_t>((static_cast<uint64_t>(bits) * amount) >> shift);
+}
+
+FASTFX_INLINE uint8_t Noised(uint8_t c, int32_t r, int32_t half) {
+  return static_cast<uint8_t>(ClampByte(c + r - half));
+}
+
+typedef uint32_t Words8 __attribute__((vector_size(32)));
+typedef int16_t Shorts8 __attribute__((vector_size(16)));
+typedef int16_t Shorts16 __attribute__((vector_size(32)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
 FASTFX_KERNEL void NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount) {
   const int32_t half = static_cast<int32_t>(amount / 2);
-  uint32_t* __restrict st = lanes.State.data();
   int32_t i = 0;
-  for (; i + kNoiseLanes <= n; i += kNoiseLanes) {
-    for (int32_t k = 0; k < kNoiseLanes; ++k) {
-      uint32_t x = st[k];
-      x ^= x << 13;
-      x ^= x >> 17;
-      x ^= x << 5;
-      st[k] = x;
-      // Uniform in 0..amount - 1 by the high half of the 32 x 32 product.
-      const int32_t r = static_cast<int32_t>((static_cast<uint64_t>(x) * amount) >> 32);
-      p[i + k] = static_cast<uint8_t>(ClampByte(p[i + k] + r - half));
+  if (amount <= 256) {
+    // Eight lanes at a time, each draw giving two 16-bit values; for amounts
+    // up to 256 the offsets and sums fit 16-bit lanes.
+    Words8 st;
+    std::memcpy(&st, lanes.State.data(), sizeof st);
+    const Shorts16 h = Shorts16{} + static_cast<int16_t>(half);
+    for (; i + 16 <= n; i += 16) {
+      st ^= st << 13;
+      st ^= st >> 17;
+      st ^= st << 5;
+      const Words8 lo = ((st & 0xFFFFu) * amount) >> 16, hi = ((st >> 16) * amount) >> 16;
+      const Shorts16 r = __builtin_shufflevector(__builtin_convertvector(lo, Shorts8), __builtin_convertvector(hi, Shorts8),
+                                                 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+      Bytes16 in;
+      std::memcpy(&in, p + i, 16);
+      Shorts16 v = __builtin_convertvector(in, Shorts16) + r - h;
+      v = v < 0 ? 0 : v;
+      v = v > 255 ? 255 : v;
+      const Bytes16 out = __builtin_convertvector(v, Bytes16);
+      std::memcpy(p + i, &out, 16);
     }
+    std::memcpy(lanes.State.data(), &st, sizeof st);
   }
-  for (int32_t k = 0; i < n; ++i, ++k) {
-    uint32_t x = st[k];
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    st[k] = x;
-    const int32_t r = static_cast<int32_t>((static_cast<uint64_t>(x) * amount) >> 32);
-    p[i] = static_cast<uint8_t>(ClampByte(p[i] + r - half));
+  uint32_t* st = lanes.State.data();
+  for (int32_t k = 0; i < n; ++i, k = (k + 1) % kNoiseLanes) p[i] = Noised(p[i], Below(Xorshift(st[k]), amount, 32), half);
+}
+
+// The table entry for each byte, computed sixteen bytes at a time in 16-bit
+// lanes (|128 - v| * amount fits for amounts of -255..255); other amounts go
+// through the table.
+FASTFX_KERNEL void ContrastRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
+  const int16_t a = static_cast<int16_t>(amount);
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Bytes16 in;
+    std::memcpy(&in, p + i, 16);
+    const Shorts16 v = __builtin_convertvector(in, Shorts16);
+    const Shorts16 distance = v < 128 ? 128 - v : v - 128;
+    const Shorts16 product = distance * a;
+    const Shorts16 shift = (product + ((product >> 15) & 255)) >> 8;  // div 256 toward zero
+    Shorts16 r = v < 127 ? v - shift : v + shift;
+    r = r < 0 ? 0 : r;
+    r = r > 255 ? 255 : r;
+    const Bytes16 out = __builtin_convertvector(r, Bytes16);
+    std::memcpy(p + i, &out, 16);
   }
+  for (; i < n; ++i) {
+    const int32_t v = p[i], distance = std::abs(v - 128), shift = (distance * amount) / 256;
+    p[i] = static_cast<uint8_t>(ClampByte(v < 127 ? v - shift : v + shift));
+  }
+}
+
+FASTFX_KERNEL void BrightenRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
+  for (int32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] + (((255 - p[i]) * amount) >> 8));
+}
+
+FASTFX_KERNEL void DarkenRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
+  for (int32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] - ((p[i] * amount) >> 8));
 }
 
 }  // namespace
 
 void Contrast(TFastBMP& Bmp, int32_t Amount) {
+  if (Bmp.Empty()) return;
+  if (Amount >= -255 && Amount <= 255) {
+    ForEachRow(Bmp, [&](int32_t y) { ContrastRow(Bmp.Row(y), PixelBytes(Bmp.Width), Amount); });
+    return;
+  }
   ByteTable t;
   for (int32_t i = 0; i <= 255; ++i) {
     const int64_t shift = (int64_t{std::abs(128 - i)} * Amount) / 256;
@@ -109,6 +172,16 @@ void Contrast(TFastBMP& Bmp, int32_t Amount) {
 }
 
 void Lightness(TFastBMP& Bmp, int32_t Amount) {
+  if (Bmp.Empty()) return;
+  // Within 0..255 neither direction leaves the byte range.
+  if (Amount > 0 && Amount <= 255) {
+    ForEachRow(Bmp, [&](int32_t y) { BrightenRow(Bmp.Row(y), PixelBytes(Bmp.Width), Amount); });
+    return;
+  }
+  if (Amount <= 0 && Amount >= -255) {
+    ForEachRow(Bmp, [&](int32_t y) { DarkenRow(Bmp.Row(y), PixelBytes(Bmp.Width), -Amount); });
+    return;
+  }
   ByteTable t;
   for (int32_t i = 0; i <= 255; ++i) {
     const int64_t v = Amount > 0 ? i + ((int64_t{255 - i} * Amount) >> 8) : i - ((int64_t{i} * -int64_t{Amount}) >> 8);

@@ -64,15 +64,15 @@ FASTFX_INLINE int32_t BlendAny(int32_t mode, int32_t s, int32_t d) {
   }
 }
 
-// Blends n bytes of s with d (storing the result into s when Store), then
-// composites them onto d.
-template <int32_t M, bool Store>
+// Blends n bytes of s with d, stores the result into s and composites it
+// onto d.
+template <int32_t M>
 FASTFX_INLINE void BlendRowAs(uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
                               int32_t opacity) {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t dv = d[i];
     const int32_t sv = Blend<M>(s[i], dv);
-    if constexpr (Store) s[i] = static_cast<uint8_t>(sv);
+    s[i] = static_cast<uint8_t>(sv);
     d[i] = Composite(sv, dv, m[i], opacity);
   }
 }
@@ -85,15 +85,15 @@ FASTFX_KERNEL void CompositeRow(const uint8_t* __restrict s, const uint8_t* __re
 FASTFX_KERNEL void BlendRow(uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
                             int32_t opacity, int32_t mode) {
   switch (mode) {
-    case bmLinearDodge: return BlendRowAs<bmLinearDodge, true>(s, m, d, n, opacity);
-    case bmLinearBurn: return BlendRowAs<bmLinearBurn, true>(s, m, d, n, opacity);
-    case bmMultiply: return BlendRowAs<bmMultiply, true>(s, m, d, n, opacity);
-    case bmScreen: return BlendRowAs<bmScreen, true>(s, m, d, n, opacity);
-    case bmLighten: return BlendRowAs<bmLighten, true>(s, m, d, n, opacity);
-    case bmDarken: return BlendRowAs<bmDarken, true>(s, m, d, n, opacity);
-    case bmExclusion: return BlendRowAs<bmExclusion, true>(s, m, d, n, opacity);
-    case bmDifference: return BlendRowAs<bmDifference, true>(s, m, d, n, opacity);
-    default: return BlendRowAs<bmNormal, true>(s, m, d, n, opacity);
+    case bmLinearDodge: return BlendRowAs<bmLinearDodge>(s, m, d, n, opacity);
+    case bmLinearBurn: return BlendRowAs<bmLinearBurn>(s, m, d, n, opacity);
+    case bmMultiply: return BlendRowAs<bmMultiply>(s, m, d, n, opacity);
+    case bmScreen: return BlendRowAs<bmScreen>(s, m, d, n, opacity);
+    case bmLighten: return BlendRowAs<bmLighten>(s, m, d, n, opacity);
+    case bmDarken: return BlendRowAs<bmDarken>(s, m, d, n, opacity);
+    case bmExclusion: return BlendRowAs<bmExclusion>(s, m, d, n, opacity);
+    case bmDifference: return BlendRowAs<bmDifference>(s, m, d, n, opacity);
+    default: return BlendRowAs<bmNormal>(s, m, d, n, opacity);
   }
 }
 
@@ -182,6 +182,34 @@ FASTFX_KERNEL void RotatedRow(const Sampler& sp, const Turn& t, uint8_t* __restr
   }
 }
 
+// The columns of `row` within [col0, col1) whose pixel centres can map into
+// the w x h source, widened by a pixel against rounding: along a row each
+// source coordinate is linear in the column, so the span is an interval.
+void TurnedSpan(const Turn& t, int32_t w, int32_t h, int32_t row, int32_t& col0, int32_t& col1) {
+  const double cy = row + 0.5 - static_cast<double>(t.Y);
+  double lo = -INFINITY, hi = INFINITY;
+  auto keep = [&](double slope, double offset, double limit) {
+    // slope * (cx - X) + offset within [0, limit]
+    if (std::abs(slope) < 1e-12) {
+      if (offset < -1 || offset > limit + 1) lo = INFINITY;
+      return;
+    }
+    double a = -offset / slope, b = (limit - offset) / slope;
+    if (a > b) std::swap(a, b);
+    lo = std::max(lo, a), hi = std::min(hi, b);
+  };
+  keep(t.C, -cy * t.S + t.Ox, w);
+  keep(t.S, cy * t.C + t.Oy, h);
+  if (!(lo <= hi)) {
+    col1 = col0;
+    return;
+  }
+  const double first = std::floor(lo + static_cast<double>(t.X) - 0.5) - 1;
+  const double last = std::ceil(hi + static_cast<double>(t.X) - 0.5) + 1;
+  col0 = static_cast<int32_t>(std::clamp(first, static_cast<double>(col0), static_cast<double>(col1)));
+  col1 = static_cast<int32_t>(std::clamp(last + 1, static_cast<double>(col0), static_cast<double>(col1)));
+}
+
 // Destination columns [Col0, Col1) and rows [Row0, Row1) whose pixel centres
 // can map into the source, widened by a margin against rounding.
 Overlap TurnedBounds(const Turn& t, int32_t w, int32_t h, const TFastBMP& dst) {
@@ -226,8 +254,11 @@ void DrawRotated(const TFastBMP& src, const TFastBMP& mask, TFastBMP& dst, int32
   opacity = ClampOpacity(opacity);
   const int32_t grain = RowGrain(int64_t{box.Col1 - box.Col0} * 8);
   ParallelFor(box.Row1 - box.Row0, grain, [&](int32_t begin, int32_t end) {
-    for (int32_t row = box.Row0 + begin; row < box.Row0 + end; ++row)
-      RotatedRow(sp, t, dst.Row(row), row, box.Col0, box.Col1, opacity, mode);
+    for (int32_t row = box.Row0 + begin; row < box.Row0 + end; ++row) {
+      int32_t col0 = box.Col0, col1 = box.Col1;
+      TurnedSpan(t, sp.W, sp.H, row, col0, col1);
+      if (col0 < col1) RotatedRow(sp, t, dst.Row(row), row, col0, col1, opacity, mode);
+    }
   });
 }
 

@@ -1,8 +1,9 @@
 #pragma GCC optimize("O3")
 // Neighbourhood effects. SplitBlur and Sharpen work in place from the top
-// left, so replaced pixels feed the later ones: rows run in order. In a row
-// that reads neither itself nor its neighbours' rows in place, the pixels do
-// not depend on each other and the loop vectorises.
+// left, so replaced pixels feed the later ones; the walk below keeps every
+// read of that order while running independent rows at once. In a blur row
+// that does not read itself the pixels do not depend on each other and the
+// loop vectorises; a sharpened pixel needs its left neighbour's new value.
 
 #include <algorithm>
 #include <cstdlib>

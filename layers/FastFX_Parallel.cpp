@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -11,6 +12,25 @@
 
 namespace layers {
 namespace {
+
+// Frame routines come in bursts (several layers and effects per frame), so
+// idle workers and a waiting caller watch for a short while before they
+// sleep: a sleeping thread takes tens of microseconds to wake.
+constexpr auto kWatchTime = std::chrono::microseconds(30);
+
+inline void Relax() { __builtin_ia32_pause(); }
+
+template <typename Ready>
+bool WatchFor(Ready&& ready) {
+  const auto until = std::chrono::steady_clock::now() + kWatchTime;
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+      Relax();
+    }
+  } while (std::chrono::steady_clock::now() < until);
+  return ready();
+}
 
 // One ParallelFor call: ranges are claimed through an atomic counter by
 // whichever thread gets there first.
@@ -38,6 +58,7 @@ struct Job {
   }
 
   void Wait() {
+    if (WatchFor([this] { return Done.load(std::memory_order_acquire) == Chunks; })) return;
     std::unique_lock<std::mutex> hold(Lock);
     Finished.wait(hold, [this] { return Done.load(std::memory_order_acquire) == Chunks; });
   }
@@ -60,26 +81,33 @@ class WorkerPool {
   int32_t Size() const { return static_cast<int32_t>(workers_.size()); }
 
   void Post(const std::shared_ptr<Job>& job, int32_t helpers) {
+    int32_t sleeping;
     {
       std::lock_guard<std::mutex> hold(lock_);
       for (int32_t i = 0; i < helpers; ++i) queue_.push_back(job);
+      queued_.store(static_cast<int32_t>(queue_.size()), std::memory_order_release);
+      sleeping = sleeping_;
     }
-    if (helpers == 1)
-      wake_.notify_one();
-    else
-      wake_.notify_all();
+    // Wake only as many as there is work for; the others keep sleeping.
+    for (int32_t i = 0; i < std::min(helpers, sleeping); ++i) wake_.notify_one();
   }
 
  private:
   void Run() {
     for (;;) {
+      WatchFor([this] { return queued_.load(std::memory_order_acquire) > 0; });
       std::shared_ptr<Job> job;
       {
         std::unique_lock<std::mutex> hold(lock_);
-        wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty() && !stopping_) {
+          ++sleeping_;
+          wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+          --sleeping_;
+        }
         if (stopping_) return;
         job = std::move(queue_.front());
         queue_.pop_front();
+        queued_.store(static_cast<int32_t>(queue_.size()), std::memory_order_release);
       }
       job->Work();
     }
@@ -89,6 +117,8 @@ class WorkerPool {
   std::deque<std::shared_ptr<Job>> queue_;
   std::mutex lock_;
   std::condition_variable wake_;
+  std::atomic<int32_t> queued_{0};
+  int32_t sleeping_ = 0;  // guarded by lock_
   bool stopping_ = false;
 };
 
@@ -104,7 +134,9 @@ void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t,
   WorkerPool& pool = Pool();
   const int32_t threads = pool.Size() + 1;
   const int32_t byGrain = std::max<int32_t>(1, count / std::max<int32_t>(grain, 1));
-  const int32_t chunks = std::min({byGrain, count, threads * 4});
+  // Several ranges per thread, so that a thread the system holds back delays
+  // little: the others take the ranges it has not started.
+  const int32_t chunks = std::min({byGrain, count, threads * 8});
   if (chunks <= 1 || threads == 1) {
     body(0, count);
     return;

@@ -8,11 +8,11 @@
 # difference is divided by the frame count, best of REPEATS runs. Our time is
 # the mean of REPEATS benchmark repetitions.
 #
-# Usage: bench/pixels/compare-ffmpeg.sh [build-dir]   (default: ./build)
+# Usage: bench/pixels/compare-ffmpeg.sh [build-dir]   (default: the tree's build/)
 # Environment: FRAMES (default 200), REPEATS (default 3), FFMPEG (default ffmpeg).
 set -euo pipefail
 
-BUILD_DIR=${1:-build}
+BUILD_DIR=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
 BENCH="$BUILD_DIR/bench/vestrel_pixel_bench"
 FFMPEG=${FFMPEG:-ffmpeg}
 FRAMES=${FRAMES:-200}

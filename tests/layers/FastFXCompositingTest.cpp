@@ -283,6 +283,9 @@ TEST(DrawMaskedRotated, MatchesPixelByPixelMappingOverTheWholeFrame) {
       {1, 6, 4, 2, 255, 71, false},     {7, 1, 9, 9, 255, -10, true},    {30, 20, 12, 10, 255, 15, true},
       {9, 5, 400, -300, 255, 250, false}, {9, 5, 10, 8, 255, 3600 * 3 + 17, false}, {9, 5, 10, 8, 255, 90, true},
       {9, 5, 10, 8, 300, 180, false},   {9, 5, 10, 8, -3, 20, false},
+      // turned about a far point: the centred picture moves by about a pixel, or swings away
+      {9, 5, 100000, -50000, 255, 0.0005, true}, {9, 5, 100000, -50000, 255, 90, true},
+      {9, 5, 12, 100000, 255, 0.0004, true},
   };
   const TFastBMP before = Noisy(24, 18, 9);
   for (const Case& c : cases) {

@@ -35,6 +35,8 @@ TEST(Contrast, MapsBytesAwayFromOrTowardTheMiddle) {
       {100, {{64, 39}, {200, 228}, {0, 0}, {255, 255}}},
       {-255, {{0, 127}, {64, 127}, {127, 127}, {128, 128}, {200, 129}, {255, 129}}},
       {-100, {{0, 50}, {200, 172}}},
+      {400, {{64, 0}, {130, 133}, {200, 255}}},
+      {-300, {{0, 150}, {127, 126}, {255, 107}}},
   };
   for (const Mapping& m : cases) ExpectMapping(Contrast, m);
 }
@@ -45,8 +47,30 @@ TEST(Lightness, MapsBytesTowardWhiteOrBlack) {
       {-255, {{0, 0}, {100, 1}, {255, 1}}},
       {128, {{0, 127}, {200, 227}}},
       {-128, {{200, 100}, {1, 1}}},
+      {300, {{0, 255}, {250, 255}}},
+      {-300, {{1, 0}, {100, 0}, {255, 0}}},
   };
   for (const Mapping& m : cases) ExpectMapping(Lightness, m);
+}
+
+TEST(PointEffects, ContrastAndLightnessFollowTheirTablesForEveryByteAndAmount) {
+  const TFastBMP original = AllValues();
+  for (int amount = -255; amount <= 255; ++amount) {
+    TFastBMP contrast = original, lightness = original;
+    Contrast(contrast, amount);
+    Lightness(lightness, amount);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < original.Width; ++x) {
+        const int v = At(original, x, y, 0);
+        const int shift = std::abs(128 - v) * amount / 256;
+        const int c = std::clamp(v < 127 ? v - shift : v + shift, 0, 255);
+        const int l = std::clamp(amount > 0 ? v + (((255 - v) * amount) >> 8) : v - ((v * -amount) >> 8), 0, 255);
+        for (int ch = 0; ch < 3; ++ch) {
+          ASSERT_EQ(At(contrast, x, y, ch), c) << "Contrast " << amount << " of " << v;
+          ASSERT_EQ(At(lightness, x, y, ch), l) << "Lightness " << amount << " of " << v;
+        }
+      }
+  }
 }
 
 TEST(PointEffects, NeutralAmountsLeaveThePictureAsItWas) {
@@ -77,6 +101,22 @@ TEST(Saturation, MovesChannelsFromOrTowardGrey) {
         EXPECT_EQ(At(bmp, x, y, 0), c.blue) << "amount " << c.amount;
         EXPECT_EQ(At(bmp, x, y, 1), c.green) << "amount " << c.amount;
         EXPECT_EQ(At(bmp, x, y, 2), c.red) << "amount " << c.amount;
+      }
+  }
+}
+
+TEST(Saturation, FollowsItsFormulaForEveryPixel) {
+  const TFastBMP original = Noisy(53, 7, 22);
+  for (int amount : {0, 1, 100, 255, 256, 300, 510, 100000}) {
+    TFastBMP bmp = original;
+    Saturation(bmp, amount);
+    auto w = [amount](int i) { return static_cast<int>((int64_t{i} * amount) >> 8); };
+    for (int y = 0; y < original.Height; ++y)
+      for (int x = 0; x < original.Width; ++x) {
+        const int grey = (At(original, x, y, 0) + At(original, x, y, 1) + At(original, x, y, 2)) / 3;
+        for (int c = 0; c < 3; ++c)
+          ASSERT_EQ(At(bmp, x, y, c), std::clamp(grey - w(grey) + w(At(original, x, y, c)), 0, 255))
+              << "amount " << amount << " pixel " << x << "," << y;
       }
   }
 }

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "layers/FastFX_Parallel.h"
+
+using layers::ParallelFor;
+
+namespace {
+
+// How often each index of [0, count) was visited.
+std::vector<int> Visits(int count, int grain) {
+  std::vector<std::atomic<int>> seen(count);
+  ParallelFor(count, grain, [&](int32_t begin, int32_t end) {
+    EXPECT_LT(begin, end);
+    for (int i = begin; i < end; ++i) seen[i].fetch_add(1);
+  });
+  std::vector<int> out;
+  for (auto& s : seen) out.push_back(s.load());
+  return out;
+}
+
+}  // namespace
+
+TEST(ParallelFor, VisitsEveryIndexExactlyOnce) {
+  struct Case {
+    int count, grain;
+  } cases[] = {{0, 1}, {1, 1}, {2, 1}, {7, 100}, {1080, 11}, {1080, 1}, {100000, 0}, {13, -5}};
+  for (const Case& c : cases) EXPECT_EQ(Visits(c.count, c.grain), std::vector<int>(c.count, 1)) << c.count << "/" << c.grain;
+}
+
+TEST(ParallelFor, CallersOnSeveralThreadsShareThePool) {
+  std::vector<std::thread> callers;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 6; ++t)
+    callers.emplace_back([&wrong] {
+      for (int round = 0; round < 50; ++round)
+        if (Visits(500, 3) != std::vector<int>(500, 1)) ++wrong;
+    });
+  for (std::thread& t : callers) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(ParallelFor, NestedCallsFinish) {
+  std::atomic<int> total{0};
+  ParallelFor(64, 1, [&](int32_t begin, int32_t end) {
+    for (int i = begin; i < end; ++i)
+      ParallelFor(64, 1, [&](int32_t b, int32_t e) { total += e - b; });
+  });
+  EXPECT_EQ(total.load(), 64 * 64);
+}
