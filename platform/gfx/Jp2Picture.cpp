@@ -133,6 +133,8 @@ std::unique_ptr<PictureFile> OpenJp2Picture(const QString& path) {
   if (!header || !image || image->numcomps == 0) return nullptr;
   const int64_t width = int64_t(image->x1) - image->x0, height = int64_t(image->y1) - image->y0;
   if (width <= 0 || height <= 0 || !PictureSizeAllowed(width, height)) return nullptr;
+  // Every component is decoded; only four are shown, so many more are refused.
+  if (image->numcomps > 4 && !PictureSizeAllowed(width * image->numcomps / 4, height)) return nullptr;
   if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
     return nullptr;
   QImage out = toImage(*image, int(width), int(height));
