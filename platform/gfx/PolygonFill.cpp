@@ -20,10 +20,23 @@ struct Cell {
 
 constexpr int kMaxShapes = 4;
 
+// Cell rows kept per thread between fills, so a fill allocates only when an
+// outline needs more cells than any before it on that thread.
+struct RasterStore {
+  std::vector<std::vector<Cell>> rows;
+  std::vector<float> carry;
+};
+
 class CoverageRaster {
  public:
-  CoverageRaster(int width, int height, int shapes)
-      : width_(width), height_(height), shapes_(shapes), rows_(height), carry_(size_t(height) * shapes, 0.f) {}
+  CoverageRaster(RasterStore& store, int width, int height, int shapes)
+      : width_(width), height_(height), shapes_(shapes), rows_(store.rows), carry_(store.carry) {
+    if (int(rows_.size()) < height) rows_.resize(height);
+    carry_.assign(size_t(height) * shapes, 0.f);
+  }
+  ~CoverageRaster() {
+    for (int row = 0; row < height_; ++row) rows_[row].clear();
+  }
 
   void AddPolygon(int shape, const QPolygonF& polygon) {
     shape_ = shape;
@@ -55,8 +68,8 @@ class CoverageRaster {
 
   int width_, height_, shapes_;
   int shape_ = 0;
-  std::vector<std::vector<Cell>> rows_;
-  std::vector<float> carry_;
+  std::vector<std::vector<Cell>>& rows_;
+  std::vector<float>& carry_;
 };
 
 // Area of the part of column [c, c + 1) right of an edge running from
@@ -163,7 +176,9 @@ void FillPaths(QImage& target, const std::vector<QPainterPath>& paths, TColor32 
   if ((color >> 24) == 0 || target.isNull() || target.depth() != 32) return;
   const QRectF frame(0, 0, target.width(), target.height());
   for (size_t first = 0; first < paths.size(); first += kMaxShapes) {
-    CoverageRaster raster(target.width(), target.height(), int(std::min<size_t>(kMaxShapes, paths.size() - first)));
+    thread_local RasterStore store;
+    CoverageRaster raster(store, target.width(), target.height(),
+                          int(std::min<size_t>(kMaxShapes, paths.size() - first)));
     bool any = false;
     for (size_t k = first; k < paths.size() && k < first + kMaxShapes; ++k) {
       const QRectF box = paths[k].controlPointRect();
