@@ -64,15 +64,15 @@ FASTFX_INLINE int32_t BlendAny(int32_t mode, int32_t s, int32_t d) {
   }
 }
 
-// Blends n bytes of s with d (storing the result into s when Store), then
-// composites them onto d.
-template <int32_t M, bool Store>
+// Blends n bytes of s with d, stores the result into s and composites it
+// onto d.
+template <int32_t M>
 FASTFX_INLINE void BlendRowAs(uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
                               int32_t opacity) {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t dv = d[i];
     const int32_t sv = Blend<M>(s[i], dv);
-    if constexpr (Store) s[i] = static_cast<uint8_t>(sv);
+    s[i] = static_cast<uint8_t>(sv);
     d[i] = Composite(sv, dv, m[i], opacity);
   }
 }
@@ -85,15 +85,15 @@ FASTFX_KERNEL void CompositeRow(const uint8_t* __restrict s, const uint8_t* __re
 FASTFX_KERNEL void BlendRow(uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
                             int32_t opacity, int32_t mode) {
   switch (mode) {
-    case bmLinearDodge: return BlendRowAs<bmLinearDodge, true>(s, m, d, n, opacity);
-    case bmLinearBurn: return BlendRowAs<bmLinearBurn, true>(s, m, d, n, opacity);
-    case bmMultiply: return BlendRowAs<bmMultiply, true>(s, m, d, n, opacity);
-    case bmScreen: return BlendRowAs<bmScreen, true>(s, m, d, n, opacity);
-    case bmLighten: return BlendRowAs<bmLighten, true>(s, m, d, n, opacity);
-    case bmDarken: return BlendRowAs<bmDarken, true>(s, m, d, n, opacity);
-    case bmExclusion: return BlendRowAs<bmExclusion, true>(s, m, d, n, opacity);
-    case bmDifference: return BlendRowAs<bmDifference, true>(s, m, d, n, opacity);
-    default: return BlendRowAs<bmNormal, true>(s, m, d, n, opacity);
+    case bmLinearDodge: return BlendRowAs<bmLinearDodge>(s, m, d, n, opacity);
+    case bmLinearBurn: return BlendRowAs<bmLinearBurn>(s, m, d, n, opacity);
+    case bmMultiply: return BlendRowAs<bmMultiply>(s, m, d, n, opacity);
+    case bmScreen: return BlendRowAs<bmScreen>(s, m, d, n, opacity);
+    case bmLighten: return BlendRowAs<bmLighten>(s, m, d, n, opacity);
+    case bmDarken: return BlendRowAs<bmDarken>(s, m, d, n, opacity);
+    case bmExclusion: return BlendRowAs<bmExclusion>(s, m, d, n, opacity);
+    case bmDifference: return BlendRowAs<bmDifference>(s, m, d, n, opacity);
+    default: return BlendRowAs<bmNormal>(s, m, d, n, opacity);
   }
 }
 

@@ -134,7 +134,9 @@ void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t,
   WorkerPool& pool = Pool();
   const int32_t threads = pool.Size() + 1;
   const int32_t byGrain = std::max<int32_t>(1, count / std::max<int32_t>(grain, 1));
-  const int32_t chunks = std::min({byGrain, count, threads * 4});
+  // Several ranges per thread, so that a thread the system holds back delays
+  // little: the others take the ranges it has not started.
+  const int32_t chunks = std::min({byGrain, count, threads * 8});
   if (chunks <= 1 || threads == 1) {
     body(0, count);
     return;

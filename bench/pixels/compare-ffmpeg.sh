@@ -8,11 +8,11 @@
 # difference is divided by the frame count, best of REPEATS runs. Our time is
 # the mean of REPEATS benchmark repetitions.
 #
-# Usage: bench/pixels/compare-ffmpeg.sh [build-dir]   (default: ./build)
+# Usage: bench/pixels/compare-ffmpeg.sh [build-dir]   (default: the tree's build/)
 # Environment: FRAMES (default 200), REPEATS (default 3), FFMPEG (default ffmpeg).
 set -euo pipefail
 
-BUILD_DIR=${1:-build}
+BUILD_DIR=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
 BENCH="$BUILD_DIR/bench/vestrel_pixel_bench"
 FFMPEG=${FFMPEG:-ffmpeg}
 FRAMES=${FRAMES:-200}
@@ -25,6 +25,12 @@ PICTURE="color=c=red@0.8:s=400x150:r=25,format=yuva444p"
 # 2-pixel shadow, as the text benchmarks draw it.
 FONT=$(fc-match -f '%{file}' 'Liberation Sans')
 TEXT="drawtext=fontfile=$FONT:fontsize=48:fontcolor=white:shadowcolor=black:shadowx=2:shadowy=2"
+# The same picture as a PNG file, which the picture layer rows load on both
+# sides (our benchmark reads it from VESTREL_BENCH_PICTURE).
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+PICTURE_PNG="$WORK/picture.png"
+PNG_SOURCE="movie=$PICTURE_PNG,loop=loop=-1:size=1,format=yuva444p"
 
 # One row per operation: name | our benchmark (exact name) | pixel format the
 # filter works in natively | filter chain reading [main]. Add rows for new
@@ -51,6 +57,11 @@ drawtext line|BM_TextGeneralLine/real_time|bgra|[main]$TEXT:text='Vestrel waterm
 drawtext new font|BM_TextGeneralLineNewFontEachFrame/real_time|bgra|[main]$TEXT:text='Vestrel watermark 2026 - sample text':x=96:y=934:fontsize=48+mod(n\,2)
 drawtext scrolling|BM_TextScrolling/real_time|bgra|[main]$TEXT:text='Breaking - scrolling text crosses the frame from right to left':x=w-mod(t*100\,w+tw):y=934
 drawtext + rotate 30|BM_TextTiledTurned/real_time|bgra|[main]$TEXT:text='Vestrel tile':x=96:y=934,rotate=30*PI/180
+picture layer|BM_PictureLayer/0/real_time|yuv444p|$PNG_SOURCE[pic];[main][pic]overlay=700:400:format=yuv444
+picture layer 150%|BM_PictureLayerScaled/real_time|yuv444p|$PNG_SOURCE,scale=600:225[pic];[main][pic]overlay=700:400:format=yuv444
+picture layer turned|BM_PictureLayerTurned/real_time|yuv444p|$PNG_SOURCE,rotate=30*PI/180:ow=rotw(30*PI/180):oh=roth(30*PI/180):c=none[pic];[main][pic]overlay=700:400:format=yuv444
+rectangle shape|BM_ShapeRectangle/0/real_time|yuv444p|[main]drawbox=x=696:y=396:w=408:h=158:color=yellow@0.8:t=8
+filled rectangle|BM_ShapeRectangle/1/real_time|yuv444p|[main]drawbox=x=700:y=400:w=400:h=150:color=blue@0.8:t=fill,drawbox=x=696:y=396:w=408:h=158:color=yellow@0.8:t=8
 EOF
 )
 
@@ -59,6 +70,9 @@ if [[ ! -x "$BENCH" ]]; then
   exit 1
 fi
 command -v "$FFMPEG" >/dev/null || { echo "ffmpeg not found" >&2; exit 1; }
+"$FFMPEG" -hide_banner -loglevel error -nostdin -f lavfi -i "color=c=red@0.8:s=400x150,format=rgba" \
+  -frames:v 1 -update 1 "$PICTURE_PNG"
+export VESTREL_BENCH_PICTURE="$PICTURE_PNG"
 
 # Our side: one run of every benchmark the table names, as CSV.
 names=$(cut -d'|' -f2 <<<"$OPERATIONS" | sed 's|/real_time$||; s|[][().*+?^$]|\\&|g' | paste -sd'|')

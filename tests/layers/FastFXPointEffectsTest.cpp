@@ -105,6 +105,22 @@ TEST(Saturation, MovesChannelsFromOrTowardGrey) {
   }
 }
 
+TEST(Saturation, FollowsItsFormulaForEveryPixel) {
+  const TFastBMP original = Noisy(53, 7, 22);
+  for (int amount : {0, 1, 100, 255, 256, 300, 510, 100000}) {
+    TFastBMP bmp = original;
+    Saturation(bmp, amount);
+    auto w = [amount](int i) { return static_cast<int>((int64_t{i} * amount) >> 8); };
+    for (int y = 0; y < original.Height; ++y)
+      for (int x = 0; x < original.Width; ++x) {
+        const int grey = (At(original, x, y, 0) + At(original, x, y, 1) + At(original, x, y, 2)) / 3;
+        for (int c = 0; c < 3; ++c)
+          ASSERT_EQ(At(bmp, x, y, c), std::clamp(grey - w(grey) + w(At(original, x, y, c)), 0, 255))
+              << "amount " << amount << " pixel " << x << "," << y;
+      }
+  }
+}
+
 TEST(MultiplyBlend, LeavesProductsInAAndBlendsThemOntoB) {
   struct Case {
     int amount, a, b, product, dst;

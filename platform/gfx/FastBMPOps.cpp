@@ -1,0 +1,151 @@
+#include "platform/gfx/FastBMPOps.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace gfx {
+namespace {
+
+// Source position of each destination column or row for a bilinear resize:
+// the pixel centres line up, the edge pixels sample themselves.
+struct Tap {
+  int i0, i1;
+  int w;  // weight of i1 out of 256
+};
+
+std::vector<Tap> taps(int from, int to) {
+  std::vector<Tap> out(to);
+  for (int d = 0; d < to; ++d) {
+    const double s = std::clamp((d + 0.5) * from / to - 0.5, 0.0, double(from - 1));
+    const int i0 = int(s);
+    out[d] = {i0, std::min(i0 + 1, from - 1), int((s - i0) * 256 + 0.5)};
+  }
+  return out;
+}
+
+// Clips a w x h copy to both bitmaps; false when nothing is left.
+bool clip(int& sx, int& sy, int sw, int sh, int& dx, int& dy, int dw, int dh, int& w, int& h) {
+  auto one = [](int& s, int sLen, int& d, int dLen, int& len) {
+    if (s < 0) { len += s; d -= s; s = 0; }
+    if (d < 0) { len += d; s -= d; d = 0; }
+    len = std::min({len, sLen - s, dLen - d});
+    return len > 0;
+  };
+  return one(sx, sw, dx, dw, w) && one(sy, sh, dy, dh, h);
+}
+
+int positiveMod(int v, int m) {
+  const int r = v % m;
+  return r < 0 ? r + m : r;
+}
+
+}  // namespace
+
+void SmoothResize(const TFastBMP& src, TFastBMP& dst) {
+  if (src.Empty() || dst.Empty()) return;
+  const std::vector<Tap> xs = taps(src.Width, dst.Width);
+  const std::vector<Tap> ys = taps(src.Height, dst.Height);
+  for (int y = 0; y < dst.Height; ++y) {
+    const uint8_t* r0 = src.Row(ys[y].i0);
+    const uint8_t* r1 = src.Row(ys[y].i1);
+    const int wy = ys[y].w;
+    uint8_t* d = dst.Row(y);
+    for (const Tap& t : xs) {
+      const uint8_t* a = r0 + t.i0 * 3;
+      const uint8_t* b = r0 + t.i1 * 3;
+      const uint8_t* c = r1 + t.i0 * 3;
+      const uint8_t* e = r1 + t.i1 * 3;
+      for (int ch = 0; ch < 3; ++ch) {
+        const int top = a[ch] * (256 - t.w) + b[ch] * t.w;
+        const int bottom = c[ch] * (256 - t.w) + e[ch] * t.w;
+        *d++ = uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
+      }
+    }
+  }
+}
+
+void TileInto(const TFastBMP& src, TFastBMP& dst, int gap, int phaseX, int phaseY) {
+  if (dst.Empty()) return;
+  for (int y = 0; y < dst.Height; ++y) std::memset(dst.Row(y), 0, size_t(dst.Width) * 3);
+  if (src.Empty()) return;
+  gap = std::clamp(gap, 0, kMaxTileGap);
+  const int periodX = src.Width + gap, periodY = src.Height + gap;
+  const int firstX = positiveMod(phaseX, periodX);
+  for (int y = 0; y < dst.Height; ++y) {
+    const int sy = positiveMod(y + phaseY, periodY);
+    if (sy >= src.Height) continue;
+    const uint8_t* s = src.Row(sy);
+    uint8_t* d = dst.Row(y);
+    // Runs of one source row, cut by the gaps.
+    for (int x = 0, sx = firstX; x < dst.Width;) {
+      if (sx >= src.Width) {
+        x += periodX - sx;
+        sx = 0;
+        continue;
+      }
+      const int run = std::min(src.Width - sx, dst.Width - x);
+      std::memcpy(d + x * 3, s + sx * 3, size_t(run) * 3);
+      x += run;
+      sx += run;
+    }
+  }
+}
+
+void CopyRect(const TFastBMP& src, int sx, int sy, TFastBMP& dst, int dx, int dy, int w, int h) {
+  if (!clip(sx, sy, src.Width, src.Height, dx, dy, dst.Width, dst.Height, w, h)) return;
+  for (int y = 0; y < h; ++y) std::memcpy(dst.Row(dy + y) + dx * 3, src.Row(sy + y) + sx * 3, size_t(w) * 3);
+}
+
+namespace {
+
+// One row of n pixels from 32-bit BGRX to 24-bit BGR. Every pixel but the
+// last is written as four bytes, the fourth overwritten by the next pixel.
+void rowTo24(const uint8_t* s, uint8_t* d, int n) {
+  for (int i = 0; i + 1 < n; ++i) std::memcpy(d + 3 * i, s + 4 * i, 4);
+  if (n > 0) std::memcpy(d + 3 * (n - 1), s + 4 * (n - 1), 3);
+}
+
+void rowTo32(const uint8_t* s, uint8_t* d, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t v = 0;
+    std::memcpy(&v, s + 3 * i, i + 1 < n ? 4 : 3);
+    v |= 0xFF000000u;
+    std::memcpy(d + 4 * i, &v, 4);
+  }
+}
+
+}  // namespace
+
+TFrameView ViewOf(QImage& frame) {
+  if (frame.isNull() || frame.depth() != 32) return {};
+  return {frame.bits(), frame.width(), frame.height(), ptrdiff_t(frame.bytesPerLine())};
+}
+
+void CopyFromFrame(const TFrameView& frame, int x, int y, TFastBMP& dst, int firstRow, int endRow) {
+  if (!frame.Bits) return;
+  int sx = x, sy = y, dx = 0, dy = 0, w = dst.Width, h = dst.Height;
+  if (!clip(sx, sy, frame.Width, frame.Height, dx, dy, dst.Width, dst.Height, w, h)) return;
+  const int from = std::max(dy, firstRow), to = std::min(dy + h, endRow < 0 ? dst.Height : endRow);
+  for (int row = from; row < to; ++row) rowTo24(frame.Row(sy + row - dy) + sx * 4, dst.Row(row) + dx * 3, w);
+}
+
+void CopyFromFrame(const QImage& frame, int x, int y, TFastBMP& dst) {
+  QImage shared = frame;  // a shallow copy: the view only reads through it
+  if (shared.isNull() || shared.depth() != 32) return;
+  const TFrameView view{const_cast<uint8_t*>(shared.constBits()), shared.width(), shared.height(),
+                        ptrdiff_t(shared.bytesPerLine())};
+  CopyFromFrame(view, x, y, dst);
+}
+
+void CopyToFrame(const TFastBMP& src, const TFrameView& frame, int x, int y, int firstRow, int endRow) {
+  if (!frame.Bits) return;
+  int sx = 0, sy = 0, dx = x, dy = y, w = src.Width, h = src.Height;
+  if (!clip(sx, sy, src.Width, src.Height, dx, dy, frame.Width, frame.Height, w, h)) return;
+  const int from = std::max(sy, firstRow), to = std::min(sy + h, endRow < 0 ? src.Height : endRow);
+  for (int row = from; row < to; ++row) rowTo32(src.Row(row) + sx * 3, frame.Row(dy + row - sy) + dx * 4, w);
+}
+
+void CopyToFrame(const TFastBMP& src, QImage& frame, int x, int y) { CopyToFrame(src, ViewOf(frame), x, y); }
+
+}  // namespace gfx
