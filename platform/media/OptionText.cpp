@@ -279,7 +279,7 @@ bool ResolveEncoder(std::string& codec, AVMediaType type, AVCodecID muxerDefault
     return false;
   }
   if (enc->type != type) {
-    error = "Encoder '" + codec + "' is not a " + kind + " encoder";
+    error = "Encoder '" + codec + "' is not " + (type == AVMEDIA_TYPE_VIDEO ? "a" : "an") + " " + kind + " encoder";
     return false;
   }
   return true;
