@@ -46,7 +46,9 @@ extern "C" {
   X(av_opt_set_int)                 \
   X(av_opt_set_bin)                 \
   X(av_image_get_buffer_size)       \
+  X(av_channel_layout_describe)     \
   X(av_compare_ts)                  \
+  X(av_log_get_level)               \
   X(av_strdup)
 
 #define VESTREL_AVCODEC_FUNCTIONS(X) \
@@ -68,7 +70,8 @@ extern "C" {
   X(av_packet_alloc)                 \
   X(av_packet_free)                  \
   X(av_packet_unref)                 \
-  X(av_packet_rescale_ts)
+  X(av_packet_rescale_ts)           \
+  X(avcodec_profile_name)
 
 #define VESTREL_AVFORMAT_FUNCTIONS(X) \
   X(avformat_version)                 \
@@ -89,7 +92,8 @@ extern "C" {
   X(av_write_trailer)                 \
   X(avio_open)                        \
   X(avio_closep)                      \
-  X(avformat_query_codec)
+  X(avformat_query_codec)            \
+  X(avio_size)
 
 #define VESTREL_AVFILTER_FUNCTIONS(X) \
   X(avfilter_version)                 \

@@ -28,9 +28,10 @@ bool VideoEncoderOpens(const char* name, int width, int height) {
   c->framerate = {25, 1};
   c->pix_fmt = AV_PIX_FMT_YUV420P;
   c->bit_rate = 400000;
-  av::av_log_set_level(AV_LOG_QUIET);
+  const int level = av::av_log_get_level();
+  av::av_log_set_level(AV_LOG_QUIET);  // the refusals are expected
   const int r = av::avcodec_open2(c.get(), codec, nullptr);
-  av::av_log_set_level(AV_LOG_INFO);
+  av::av_log_set_level(level);
   return r >= 0;
 }
 
@@ -43,9 +44,10 @@ bool AudioEncoderOpens(const char* name, int sampleRate, int64_t bitRate) {
   av::av_channel_layout_default(&c->ch_layout, 2);
   c->time_base = {1, sampleRate};
   c->bit_rate = bitRate;
-  av::av_log_set_level(AV_LOG_QUIET);
+  const int level = av::av_log_get_level();
+  av::av_log_set_level(AV_LOG_QUIET);  // the refusals are expected
   const int r = av::avcodec_open2(c.get(), codec, nullptr);
-  av::av_log_set_level(AV_LOG_INFO);
+  av::av_log_set_level(level);
   return r >= 0;
 }
 
