@@ -40,8 +40,16 @@ bool TFFDecoder::LoadFile(const QString& fileName, const QString& forcedFormat) 
     input = av::av_find_input_format(forcedFormat.toUtf8().constData());
     if (!input) return false;
   }
+  // The "file:" prefix keeps a name like "pipe:0" a file name, and the
+  // whitelist keeps playlists and references inside a file from opening
+  // anything but local files.
+  const QByteArray url = "file:" + QFile::encodeName(fileName);
+  AVDictionary* options = nullptr;
+  av::av_dict_set(&options, "protocol_whitelist", "file", 0);
   AVFormatContext* raw = nullptr;
-  if (av::avformat_open_input(&raw, QFile::encodeName(fileName).constData(), input, nullptr) < 0) return false;
+  const int opened = av::avformat_open_input(&raw, url.constData(), input, &options);
+  av::av_dict_free(&options);
+  if (opened < 0) return false;
   format_.reset(raw);
   if (av::avformat_find_stream_info(format_.get(), nullptr) < 0) {
     CloseFile();
