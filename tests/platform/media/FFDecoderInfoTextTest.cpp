@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include "platform/media/AVLib.h"
@@ -56,6 +57,22 @@ TEST(FileInfoFormats, FileSizesUseBytesThenTwoDecimalUnits) {
       {1073741824, "1024.00 MB"}, {1073741825, "1.00 GB"},   {5368709120, "5.00 GB"},
   };
   for (const auto& c : cases) EXPECT_EQ(media::FormatFileSize(c.Bytes), QString::fromLatin1(c.Text)) << c.Bytes;
+}
+
+TEST(FileInfoFormats, NumbersKeepADecimalPointInAnyLocale) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const QString size = media::FormatFileSize(1536);
+  AVFormatContext format{};
+  format.duration = 1500000;
+  format.start_time = 250000;
+  format.bit_rate = 2500000;
+  const QString text = media::BuildFileInfoText(&format, QStringLiteral("a"), 5000000);
+  QLocale::setDefault(previous);
+  EXPECT_EQ(size, QStringLiteral("1.50 KB"));
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Duration: 00:00:01.500, start: 0.250000, bitrate: 2500 kb/s\r\n")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("File Size: 4.77 MB\r\n"))) << text.toStdString();
 }
 
 TEST(FileInfoFormats, DurationsToTheMillisecondWithUnwrappedHours) {
