@@ -35,6 +35,19 @@ TFFDecoder::~TFFDecoder() = default;
 
 bool TFFDecoder::LoadFile(const QString& fileName, const QString& forcedFormat) {
   CloseFile();
+  if (!OpenInput(fileName, forcedFormat)) {
+    CloseFile();
+    return false;
+  }
+  frame_ = MakeFrame();
+  packet_ = MakePacket();
+  fileName_ = fileName;
+  forcedFormat_ = forcedFormat;
+  infoText_ = BuildFileInfoText(format_.get(), fileName, FileSize(fileName, format_.get()));
+  return true;
+}
+
+bool TFFDecoder::OpenInput(const QString& fileName, const QString& forcedFormat) {
   const AVInputFormat* input = nullptr;
   if (!forcedFormat.isEmpty()) {
     input = av::av_find_input_format(forcedFormat.toUtf8().constData());
@@ -51,22 +64,10 @@ bool TFFDecoder::LoadFile(const QString& fileName, const QString& forcedFormat) 
   av::av_dict_free(&options);
   if (opened < 0) return false;
   format_.reset(raw);
-  if (av::avformat_find_stream_info(format_.get(), nullptr) < 0) {
-    CloseFile();
-    return false;
-  }
+  if (av::avformat_find_stream_info(format_.get(), nullptr) < 0) return false;
   videoIndex_ = FirstStream(format_.get(), AVMEDIA_TYPE_VIDEO);
   audioIndex_ = FirstStream(format_.get(), AVMEDIA_TYPE_AUDIO);
-  if (videoIndex_ >= 0 && !OpenVideoDecoder()) {
-    CloseFile();
-    return false;
-  }
-  frame_ = MakeFrame();
-  packet_ = MakePacket();
-  fileName_ = fileName;
-  forcedFormat_ = forcedFormat;
-  infoText_ = BuildFileInfoText(format_.get(), fileName, FileSize(fileName, format_.get()));
-  return true;
+  return videoIndex_ < 0 || OpenVideoDecoder();
 }
 
 bool TFFDecoder::OpenVideoDecoder() {
@@ -93,6 +94,7 @@ void TFFDecoder::CloseFile() {
   havePicture_ = draining_ = endOfStream_ = false;
   seekTarget_ = lastPictureTime_ = kNoPictureTime;
   previousPts_ = AV_NOPTS_VALUE;
+  checkLanding_ = false;
 }
 
 TFileInfo TFFDecoder::GetFileInfo() const {
@@ -158,12 +160,25 @@ bool TFFDecoder::ReceivePicture(bool& again) {
       again = true;
       return false;
     }
+    if (r == AVERROR_EOF && checkLanding_) {
+      // No picture at all since the seek: it landed past the last one.
+      if (!RetreatFromOvershoot()) return false;
+      again = true;
+      return false;
+    }
     if (r == AVERROR_EOF) {
       endOfStream_ = true;
       return false;
     }
     if (r < 0) return false;
     const int64_t time = PictureTime(frame_.get());
+    if (checkLanding_ && time > seekTarget_) {
+      av::av_frame_unref(frame_.get());
+      if (!RetreatFromOvershoot()) return false;
+      again = true;
+      return false;
+    }
+    checkLanding_ = false;
     previousPts_ = frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp : frame_->pts;
     if (seekTarget_ != kNoPictureTime && time + FrameDuration(frame_.get()) <= seekTarget_) {
       av::av_frame_unref(frame_.get());
@@ -210,20 +225,50 @@ bool TFFDecoder::SeekFile(int64_t time) {
   havePicture_ = false;
   lastPictureTime_ = kNoPictureTime;
   previousPts_ = AV_NOPTS_VALUE;
-  int r = -1;
-  if (videoIndex_ >= 0) {
-    const AVStream* st = format_->streams[videoIndex_];
-    const int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
-    const int64_t ts = start + av::av_rescale_q(std::max<int64_t>(time, 0), kMicroseconds, st->time_base);
-    r = av::av_seek_frame(format_.get(), videoIndex_, ts, AVSEEK_FLAG_BACKWARD);
-    if (r < 0) r = av::avformat_seek_file(format_.get(), videoIndex_, INT64_MIN, ts, ts, 0);
-    av::avcodec_flush_buffers(video_.get());
-  } else {
-    const int64_t start = format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time;
-    r = av::avformat_seek_file(format_.get(), -1, INT64_MIN, start + time, start + time, 0);
-  }
   seekTarget_ = std::max<int64_t>(time, 0);
+  if (videoIndex_ < 0) {
+    const int64_t start = format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time;
+    return av::avformat_seek_file(format_.get(), -1, INT64_MIN, start + seekTarget_, start + seekTarget_, 0) >= 0;
+  }
+  checkLanding_ = true;
+  retreat_ = kFirstRetreat;
+  if (SeekVideo(seekTarget_)) return true;
+  // Landing earlier is as good: the pictures before the target are skipped.
+  while (checkLanding_)
+    if (RetreatFromOvershoot()) return true;
+  return false;
+}
+
+bool TFFDecoder::SeekVideo(int64_t time) {
+  const AVStream* st = format_->streams[videoIndex_];
+  const int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+  const int64_t ts = start + av::av_rescale_q(time, kMicroseconds, st->time_base);
+  int r = av::avformat_seek_file(format_.get(), videoIndex_, INT64_MIN, ts, ts, 0);
+  if (r < 0) r = av::av_seek_frame(format_.get(), videoIndex_, ts, AVSEEK_FLAG_BACKWARD);
+  av::avcodec_flush_buffers(video_.get());
+  draining_ = false;
   return r >= 0;
+}
+
+// Some demuxers (MPEG program streams) find positions by searching for
+// timestamps and can land past the target. Step back further each time; at
+// the start of the file, open it again, which always lands on its first
+// picture.
+bool TFFDecoder::RetreatFromOvershoot() {
+  const int64_t to = seekTarget_ - retreat_;
+  previousPts_ = AV_NOPTS_VALUE;
+  draining_ = endOfStream_ = false;
+  if (to > 0) {
+    retreat_ *= 2;
+    return SeekVideo(to);
+  }
+  checkLanding_ = false;
+  sws_.reset();
+  video_.reset();
+  format_.reset();
+  if (OpenInput(fileName_, forcedFormat_)) return true;
+  CloseFile();
+  return false;
 }
 
 bool TFFDecoder::ConvertInto(uint8_t* pixels, int stride, AVPixelFormat format) {

@@ -90,7 +90,10 @@ class TFFDecoder {
   bool CopyFrameToBitmap(gfx::TFastBMP& bitmap);
 
  private:
+  bool OpenInput(const QString& fileName, const QString& forcedFormat);
   bool OpenVideoDecoder();
+  bool SeekVideo(int64_t time);
+  bool RetreatFromOvershoot();
   int64_t PictureTime(const AVFrame* frame) const;
   int64_t FrameDuration(const AVFrame* frame) const;
   bool ReceivePicture(bool& again);
@@ -112,6 +115,9 @@ class TFFDecoder {
   bool draining_ = false;
   bool endOfStream_ = false;
   int64_t seekTarget_ = kNoPictureTime;  // pictures ending before it are skipped
+  bool checkLanding_ = false;            // the first picture after a seek is not checked yet
+  static constexpr int64_t kFirstRetreat = 1000000;
+  int64_t retreat_ = kFirstRetreat;      // how far before the target the next retry seeks
   int64_t lastPictureTime_ = kNoPictureTime;
   int64_t previousPts_ = AV_NOPTS_VALUE;
 };

@@ -24,6 +24,7 @@ struct Clips {
   QString BFrames;      // mpeg4 with two B-frames between references
   QString H264;         // libx264: frame threads and delay
   QString Surround;     // 5.1 audio
+  QString ProgramStream;  // MPEG-1 in an MPEG program stream, whose clock starts late
 };
 
 class FFDecoderTest : public ::testing::Test {
@@ -60,6 +61,12 @@ class FFDecoderTest : public ::testing::Test {
     s.Channels = 6;
     s.SampleRate = 48000;
     clips_->Surround = make("surround.mkv", s);
+    clips::ClipSpec ps = spec;
+    ps.VideoCodec = "mpeg1video";
+    ps.AudioCodec = "mp2";
+    ps.BFrames = 2;
+    ps.FrameCount = 30;
+    clips_->ProgramStream = make("program.mpg", ps);
   }
   static void TearDownTestSuite() { clips_.reset(); }
 
@@ -152,7 +159,8 @@ TEST_F(FFDecoderTest, EveryPictureIsDecodedIncludingThoseHeldBack) {
   const struct {
     const QString* Path;
     int Pictures;
-  } cases[] = {{&clips_->WithAudio, 25}, {&clips_->NoAudio, 30}, {&clips_->BFrames, 31}, {&clips_->H264, 40}};
+  } cases[] = {{&clips_->WithAudio, 25}, {&clips_->NoAudio, 30},      {&clips_->BFrames, 31},
+               {&clips_->H264, 40},      {&clips_->ProgramStream, 30}};
   for (const auto& c : cases) {
     TFFDecoder d;
     ASSERT_TRUE(d.LoadFile(*c.Path));
@@ -168,7 +176,7 @@ TEST_F(FFDecoderTest, PictureTimesCountFromTheStreamStart) {
     const QString* Path;
     int64_t Num, Den;  // frame duration in seconds
   } cases[] = {{&clips_->WithAudio, 1, 25}, {&clips_->NoAudio, 1001, 30000}, {&clips_->BFrames, 1, 25},
-               {&clips_->H264, 1, 25}};
+               {&clips_->H264, 1, 25},      {&clips_->ProgramStream, 1, 25}};
   for (const auto& c : cases) {
     TFFDecoder d;
     ASSERT_TRUE(d.LoadFile(*c.Path));
@@ -186,46 +194,57 @@ TEST_F(FFDecoderTest, SeekingLandsOnThePictureShownAtThatTime) {
     int64_t PictureTime;
   } cases[] = {{0, 0},           {40000, 40000},   {39999, 0},       {520000, 520000},
                {530000, 520000}, {999999, 960000}, {480000, 480000}, {-5, 0}};
-  TFFDecoder d;
-  ASSERT_TRUE(d.LoadFile(clips_->BFrames));
-  d.SetOutputBitsPixel(32);
-  for (const auto& c : cases) {
-    ASSERT_TRUE(d.SeekFile(c.Seek)) << c.Seek;
-    EXPECT_EQ(d.LastPictureTime(), media::kNoPictureTime);
-    ASSERT_TRUE(d.DecodeFrame()) << c.Seek;
-    EXPECT_EQ(d.LastPictureTime(), c.PictureTime) << c.Seek;
-    // The picture itself is that frame's: its left column carries the frame number.
-    QImage image;
-    ASSERT_TRUE(d.CopyFrameToBitmap(image));
-    const int level = clips::FrameLevel(int(c.PictureTime / 40000));
-    const int expectedGrey = (level - 16) * 255 / 219;
-    EXPECT_NEAR(qGray(image.pixel(4, 10)), expectedGrey, 8) << c.Seek;
+  for (const QString* path : {&clips_->BFrames, &clips_->ProgramStream, &clips_->H264}) {
+    TFFDecoder d;
+    ASSERT_TRUE(d.LoadFile(*path));
+    d.SetOutputBitsPixel(32);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(path->toStdString() + " at " + std::to_string(c.Seek));
+      ASSERT_TRUE(d.SeekFile(c.Seek));
+      EXPECT_EQ(d.LastPictureTime(), media::kNoPictureTime);
+      ASSERT_TRUE(d.DecodeFrame());
+      EXPECT_EQ(d.LastPictureTime(), c.PictureTime);
+      // The picture itself is that frame's: its left column carries the frame number.
+      QImage image;
+      ASSERT_TRUE(d.CopyFrameToBitmap(image));
+      const int level = clips::FrameLevel(int(c.PictureTime / 40000));
+      const int expectedGrey = (level - 16) * 255 / 219;
+      EXPECT_NEAR(qGray(image.pixel(4, 10)), expectedGrey, 8);
+    }
   }
 }
 
 TEST_F(FFDecoderTest, SeekClearsTheEndAndBackwardStepsFindTheLastPicture) {
-  TFFDecoder d;
-  ASSERT_TRUE(d.LoadFile(clips_->WithAudio));
-  EXPECT_EQ(CountPictures(d), 25);
-  ASSERT_TRUE(d.EndOfStream());
-  ASSERT_TRUE(d.SeekFile(0));
-  EXPECT_FALSE(d.EndOfStream());
-  EXPECT_EQ(d.LastPictureTime(), media::kNoPictureTime);
-  EXPECT_EQ(CountPictures(d), 25) << "the whole file again after a rewind";
+  const struct {
+    const QString* Path;
+    int Pictures;
+    int64_t LastTime;
+  } cases[] = {{&clips_->WithAudio, 25, 960000}, {&clips_->ProgramStream, 30, 1160000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path->toStdString());
+    TFFDecoder d;
+    ASSERT_TRUE(d.LoadFile(*c.Path));
+    EXPECT_EQ(CountPictures(d), c.Pictures);
+    ASSERT_TRUE(d.EndOfStream());
+    ASSERT_TRUE(d.SeekFile(0));
+    EXPECT_FALSE(d.EndOfStream());
+    EXPECT_EQ(d.LastPictureTime(), media::kNoPictureTime);
+    EXPECT_EQ(CountPictures(d), c.Pictures) << "the whole file again after a rewind";
 
-  // Past the last picture nothing decodes; stepping back from the duration
-  // in 10 ms steps reaches the last picture.
-  const int64_t duration = d.GetFileInfo().Duration;
-  ASSERT_TRUE(d.SeekFile(duration + 500000));
-  EXPECT_FALSE(d.DecodeFrame());
-  EXPECT_TRUE(d.EndOfStream());
-  int64_t t = duration;
-  while (d.LastPictureTime() < 0 && t > 0) {
-    t -= 10000;
-    d.SeekFile(t);
-    d.DecodeFrame();
+    // Past the last picture nothing decodes; stepping back from the duration
+    // in 10 ms steps reaches the last picture.
+    const int64_t duration = d.GetFileInfo().Duration;
+    d.SeekFile(duration + 500000);
+    EXPECT_FALSE(d.DecodeFrame());
+    EXPECT_TRUE(d.EndOfStream());
+    int64_t t = duration;
+    while (d.LastPictureTime() < 0 && t > 0) {
+      t -= 10000;
+      d.SeekFile(t);
+      d.DecodeFrame();
+    }
+    EXPECT_EQ(d.LastPictureTime(), c.LastTime);
   }
-  EXPECT_EQ(d.LastPictureTime(), 960000);
 }
 
 TEST_F(FFDecoderTest, ClosingForgetsTheFile) {
