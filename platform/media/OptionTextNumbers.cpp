@@ -50,7 +50,7 @@ Rational ReduceRatio(int64_t num, int64_t den, int64_t max) {
       int64_t k = x;
       if (p1) k = (max - p0) / p1;
       if (q1) k = std::min(k, (max - q0) / q1);
-      if (den * (2 * k * q1 + q0) > num * q1) {
+      if (__int128(den) * (2 * k * q1 + q0) > __int128(num) * q1) {  // the semiconvergent is closer
         p1 = k * p1 + p0;
         q1 = k * q1 + q0;
       }
