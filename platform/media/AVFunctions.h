@@ -14,6 +14,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -44,7 +45,11 @@ extern "C" {
   X(av_opt_set)                     \
   X(av_opt_set_int)                 \
   X(av_opt_set_bin)                 \
-  X(av_image_get_buffer_size)
+  X(av_image_get_buffer_size)       \
+  X(av_channel_layout_describe)     \
+  X(av_compare_ts)                  \
+  X(av_log_get_level)               \
+  X(av_strdup)
 
 #define VESTREL_AVCODEC_FUNCTIONS(X) \
   X(avcodec_version)                 \
@@ -65,7 +70,8 @@ extern "C" {
   X(av_packet_alloc)                 \
   X(av_packet_free)                  \
   X(av_packet_unref)                 \
-  X(av_packet_rescale_ts)
+  X(av_packet_rescale_ts)           \
+  X(avcodec_profile_name)
 
 #define VESTREL_AVFORMAT_FUNCTIONS(X) \
   X(avformat_version)                 \
@@ -86,7 +92,8 @@ extern "C" {
   X(av_write_trailer)                 \
   X(avio_open)                        \
   X(avio_closep)                      \
-  X(avformat_query_codec)
+  X(avformat_query_codec)            \
+  X(avio_size)
 
 #define VESTREL_AVFILTER_FUNCTIONS(X) \
   X(avfilter_version)                 \
@@ -99,7 +106,9 @@ extern "C" {
   X(avfilter_inout_alloc)             \
   X(avfilter_inout_free)              \
   X(av_buffersrc_add_frame_flags)     \
-  X(av_buffersink_get_frame)
+  X(av_buffersink_get_frame)         \
+  X(av_buffersink_get_h)             \
+  X(av_buffersink_get_w)
 
 #define VESTREL_SWSCALE_FUNCTIONS(X) \
   X(swscale_version)                 \
