@@ -71,7 +71,7 @@ TileCell MakeTileCell(const QImage& colour, const QImage& mask, int gap, int sid
   return cell;
 }
 
-int TileSquareSide(int W, int H) {
+int TextTileSquareSide(int W, int H) {
   const int diagonal = static_cast<int>(std::ceil(std::hypot(static_cast<double>(W), static_cast<double>(H))));
   return std::max(2 * W, diagonal);
 }

@@ -30,7 +30,7 @@ TileCell MakeTileCell(const QImage& colour, const QImage& mask, int gap, int sid
 
 // Side of the tiled square for a W x H frame: twice the width, and never
 // less than the diagonal, so that a turned square still covers the frame.
-int TileSquareSide(int W, int H);
+int TextTileSquareSide(int W, int H);
 
 // The square with its top-left corner at (X, Y), unturned.
 void ComposeTiles(const TileCell& cell, QImage& frame, int X, int Y, int Opacity);

@@ -97,7 +97,7 @@ void DrawTile(TextDrawContext& ctx) {
 
   const int W = ctx.Frame.width();
   const int H = ctx.Frame.height();
-  const int side = TileSquareSide(W, H);
+  const int side = TextTileSquareSide(W, H);
   // Block parts beyond the square are never seen; the block is cut there.
   const double wantW = s.ArcText ? 2.0 * s.ArcRadiusX + 2 * kMargin : BW + 2 * kMargin;
   const double wantH = s.ArcText ? 2.0 * s.ArcRadiusY + 2 * kMargin : N * LH + 2 * kMargin;

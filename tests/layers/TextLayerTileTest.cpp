@@ -75,8 +75,8 @@ TEST(TextLayerTile, TurnedSquareCoversATallFrame) {
 }
 
 TEST(TextLayerTile, SquareSideIsAtLeastTheDiagonal) {
-  EXPECT_EQ(layers::TileSquareSide(1920, 1080), 3840);
-  EXPECT_EQ(layers::TileSquareSide(100, 400), 413);
+  EXPECT_EQ(layers::TextTileSquareSide(1920, 1080), 3840);
+  EXPECT_EQ(layers::TextTileSquareSide(100, 400), 413);
 }
 
 TEST(TextLayerTile, TurningByAPositiveAngleTurnsClockwise) {
