@@ -14,6 +14,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -44,7 +45,9 @@ extern "C" {
   X(av_opt_set)                     \
   X(av_opt_set_int)                 \
   X(av_opt_set_bin)                 \
-  X(av_image_get_buffer_size)
+  X(av_image_get_buffer_size)       \
+  X(av_compare_ts)                  \
+  X(av_strdup)
 
 #define VESTREL_AVCODEC_FUNCTIONS(X) \
   X(avcodec_version)                 \
@@ -99,7 +102,9 @@ extern "C" {
   X(avfilter_inout_alloc)             \
   X(avfilter_inout_free)              \
   X(av_buffersrc_add_frame_flags)     \
-  X(av_buffersink_get_frame)
+  X(av_buffersink_get_frame)         \
+  X(av_buffersink_get_h)             \
+  X(av_buffersink_get_w)
 
 #define VESTREL_SWSCALE_FUNCTIONS(X) \
   X(swscale_version)                 \

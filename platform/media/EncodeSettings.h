@@ -47,6 +47,8 @@ struct VideoSettings {
   int64_t MaxRate = -1;
   int64_t BufSize = -1;      // bits
   std::string Filters;       // "-vf" chain for libavfilter; empty = none
+  int FrameWidth = 0;        // size the encoder receives after Filters, made acceptable
+  int FrameHeight = 0;       //   to it (filled by resolving; 0 = unknown)
 };
 
 struct AudioSettings {
