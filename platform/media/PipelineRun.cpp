@@ -88,7 +88,7 @@ bool setUpVideo(Conversion& c, std::string& error) {
   }
   const AVRational sourceRate = c.input.VideoRate();
   c.videoTiming = timingOf(stream, c.input.StartTime());
-  c.videoFrameTicks = std::max<std::int64_t>(1, av::av_rescale_q(1, av::av_inv_q(sourceRate), stream->time_base));
+  c.videoFrameTicks = std::max<std::int64_t>(1, av::av_rescale_q(1, av_inv_q(sourceRate), stream->time_base));
   const std::int64_t streamStart = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
   c.hook = std::make_unique<PipelineHook>(width, height, c.task.hookBitsPerPixel, stream->time_base,
                                           streamStart, c.task.hook);
@@ -125,7 +125,7 @@ bool setUpVideo(Conversion& c, std::string& error) {
   format.height = av::av_buffersink_get_h(sink);
   format.pixelFormat = static_cast<AVPixelFormat>(av::av_buffersink_get_format(sink));
   format.rate = rate;
-  format.timeBase = av::av_inv_q(rate);
+  format.timeBase = av_inv_q(rate);
   const Rational aspect = settings.Video.Aspect;
   format.sampleAspect = aspect.IsSet() ? av::av_mul_q({aspect.Num, aspect.Den}, {format.height, format.width})
                                        : av::av_buffersink_get_sample_aspect_ratio(sink);
