@@ -102,7 +102,8 @@ extern "C" {
   X(avio_open)                        \
   X(avio_closep)                      \
   X(avformat_query_codec)  \
-  X(av_guess_frame_rate)
+  X(av_guess_frame_rate)  \
+  X(av_stream_new_side_data)
 
 #define VESTREL_AVFILTER_FUNCTIONS(X) \
   X(avfilter_version)                 \

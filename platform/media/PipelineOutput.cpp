@@ -100,6 +100,17 @@ AVStream* PipelineOutput::AddEncodedStream(const AVCodecContext* encoder, std::s
     return nullptr;
   }
   stream->time_base = encoder->time_base;
+  // Buffer sizes and other facts the encoder reports, which program-stream
+  // muxers write into their headers.
+  for (int i = 0; i < encoder->nb_coded_side_data; ++i) {
+    const AVPacketSideData& data = encoder->coded_side_data[i];
+    std::uint8_t* copy = av::av_stream_new_side_data(stream, data.type, data.size);
+    if (!copy) {
+      error = "out of memory";
+      return nullptr;
+    }
+    std::memcpy(copy, data.data, data.size);
+  }
   if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) {
     stream->avg_frame_rate = encoder->framerate;
     stream->r_frame_rate = encoder->framerate;
