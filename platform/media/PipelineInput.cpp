@@ -106,6 +106,9 @@ AVRational PipelineInput::VideoRate() const {
 }
 
 std::int64_t PipelineInput::StartTime() const {
+  const AVStream* video = VideoStream();
+  if (video && video->start_time != AV_NOPTS_VALUE)
+    return av::av_rescale_q(video->start_time, video->time_base, {1, AV_TIME_BASE});
   return format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time;
 }
 

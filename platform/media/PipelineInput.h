@@ -34,7 +34,8 @@ class PipelineInput {
   SourceInfo Source() const;
   // The video rate the output keeps when no rate is asked for.
   AVRational VideoRate() const;
-  // Origin of the output timestamps (the file's start), in microseconds.
+  // Origin of the output timestamps, in microseconds: the first picture's
+  // time, so it stays the output's first picture whatever rate it gets.
   std::int64_t StartTime() const;
   // Length of the source in microseconds; 0 when unknown.
   std::int64_t Duration() const;

@@ -319,6 +319,9 @@ bool encode(Conversion& c, AVCodecContext* encoder, AVStream* stream, AVFrame* f
       encoder, frame,
       [&](AVPacket* packet) {
         packet->stream_index = stream->index;
+        // Pictures come at a constant rate; containers that keep an edit
+        // list need the last one's length, or they hide it.
+        if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = 1;
         return c.output.Write(packet, encoder->time_base, error);
       },
       error);

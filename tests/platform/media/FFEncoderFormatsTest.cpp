@@ -25,7 +25,7 @@ class FFEncoderFormatsTest : public ::testing::TestWithParam<DefaultOutput> {
  protected:
   static void SetUpTestSuite() {
     folder_ = new QTemporaryDir;
-    source_ = folder_->filePath("clip.mp4");
+    source_ = folder_->filePath("clip.mkv");
     clips::ClipSpec spec;
     spec.Width = default_options::kSourceWidth;
     spec.Height = default_options::kSourceHeight;

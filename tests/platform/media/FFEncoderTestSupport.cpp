@@ -96,7 +96,7 @@ QString DecodeErrors(const QString& path) {
 }
 
 std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height, int maxFrames) {
-  const QByteArray raw = run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-frames:v",
+  const QByteArray raw = run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-fps_mode", "passthrough", "-frames:v",
                                                         QString::number(maxFrames), "-f", "rawvideo", "-pix_fmt",
                                                         "rgb24", "-"});
   const qsizetype frameBytes = qsizetype(width) * height * 3;

@@ -53,7 +53,7 @@ FileProbe Probe(const QString& path);
 // What "ffmpeg -v error -i FILE -f null -" prints.
 QString DecodeErrors(const QString& path);
 
-// Decoded pictures of a file as RGB24 frames of width x height.
+// The decoded pictures of a file, each once, as RGB24 frames of width x height.
 std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height, int maxFrames);
 
 }  // namespace encoder_test
