@@ -1,6 +1,7 @@
 #include "tests/platform/media/FFEncoderTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,6 +104,19 @@ std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height,
   std::vector<QByteArray> frames;
   for (qsizetype at = 0; at + frameBytes <= raw.size(); at += frameBytes) frames.push_back(raw.mid(at, frameBytes));
   return frames;
+}
+
+}  // namespace encoder_test
+
+namespace encoder_test {
+
+QString WriteSource(const QString& folder, const QString& name, const clips::ClipSpec& spec) {
+  const QString path = QDir(folder).filePath(name);
+  return clips::WriteClip(path.toStdString(), spec).empty() ? path : QString();
+}
+
+QStringList TemporaryFiles(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part"));
 }
 
 }  // namespace encoder_test

@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 #include "platform/media/FFEncoder.h"
+#include "tests/platform/media/support/ClipGenerator.h"
 
 namespace encoder_test {
 
@@ -55,5 +57,15 @@ QString DecodeErrors(const QString& path);
 
 // The decoded pictures of a file, each once, as RGB24 frames of width x height.
 std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height, int maxFrames);
+
+}  // namespace encoder_test
+
+namespace encoder_test {
+
+// Writes a generated clip into `folder`; empty when that fails.
+QString WriteSource(const QString& folder, const QString& name, const clips::ClipSpec& spec);
+
+// Names in `folder` left by unfinished outputs.
+QStringList TemporaryFiles(const QString& folder);
 
 }  // namespace encoder_test
