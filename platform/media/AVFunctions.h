@@ -54,6 +54,7 @@ extern "C" {
   X(av_find_nearest_q_idx)  \
   X(av_frame_copy_props)  \
   X(av_get_pix_fmt)  \
+  X(av_log)                   \
   X(av_log_default_callback)  \
   X(av_mul_q)  \
   X(av_reduce)
