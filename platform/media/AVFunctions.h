@@ -10,6 +10,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/buffer.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
@@ -48,12 +49,17 @@ extern "C" {
   X(av_image_get_buffer_size)       \
   X(av_compare_ts)                  \
   X(av_strdup)  \
+  X(av_buffer_alloc)  \
+  X(av_buffer_pool_get)  \
+  X(av_buffer_pool_init)  \
+  X(av_buffer_pool_uninit)  \
   X(av_channel_layout_compare)  \
   X(av_channel_layout_describe)  \
   X(av_dict_set_int)  \
   X(av_find_nearest_q_idx)  \
   X(av_frame_copy_props)  \
   X(av_get_pix_fmt)  \
+  X(av_image_fill_arrays)  \
   X(av_log)                   \
   X(av_log_default_callback)  \
   X(av_mul_q)  \

@@ -102,7 +102,8 @@ bool setUpVideo(Conversion& c, std::string& error) {
   parts.filters = settings.Video.Filters;
   parts.rate = rate;
   parts.pixelFormat = av::av_get_pix_fmt_name(pixelFormat);
-  const AVPixelFormat sourceFormat = c.task.videoHook ? c.hook->BitmapFormat() : decoder->pix_fmt;
+  if (pixelFormat == AV_PIX_FMT_YUV420P) c.hook->ConvertTo420();
+  const AVPixelFormat sourceFormat = c.task.videoHook ? c.hook->OutputFormat() : decoder->pix_fmt;
   const std::string sourceArgs =
       VideoSourceArgs(width, height, sourceFormat, stream->time_base, decoder->sample_aspect_ratio, sourceRate);
   if (!c.videoFilter.Configure(false, sourceArgs, BuildVideoChain(parts), error)) return false;
