@@ -85,6 +85,7 @@ extern "C" {
   X(av_packet_free)                  \
   X(av_packet_unref)                 \
   X(av_packet_rescale_ts)  \
+  X(av_new_packet)  \
   X(av_packet_ref)  \
   X(avcodec_find_best_pix_fmt_of_list)  \
   X(avcodec_parameters_copy)

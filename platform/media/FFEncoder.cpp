@@ -132,6 +132,10 @@ bool TFFEncoder::StartTask(int workers) {
     return false;
   }
   joinWorker();
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = false;  // a pause ends with its run
+  }
   stopRequested_ = false;
   working_ = true;
   workerDone_ = false;

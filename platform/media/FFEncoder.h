@@ -98,6 +98,11 @@ class TFFEncoder : public QObject {
   std::function<void(const THookInfo&)> OnVideoInputHook;
   std::function<void(const TProgressInfo&)> OnProgress;
   std::function<void(const TTerminateInfo&)> OnTerminate;
+  // Output-side hooks and preview pictures: tasks here never ask for them
+  // (the output options have no switch for them), so these are never raised;
+  // they exist so that a window can detach every event it may have bound.
+  std::function<void(const THookInfo&)> OnVideoOutputHook;
+  std::function<void(const QImage&)> OnPreviewBitmap;
 
   // Delivers the events queued so far (the event loop does this by itself).
   void DeliverEvents();

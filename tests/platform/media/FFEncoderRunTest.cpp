@@ -143,6 +143,34 @@ TEST_F(FFEncoderRunTest, PauseHoldsThePositionUntilResumed) {
   EXPECT_EQ(probe.first("video")->frames, kLongFrames);
 }
 
+TEST_F(FFEncoderRunTest, StopWhilePausedStillFinishesTheFile) {
+  slowHook();
+  encoder_.OnProgress = [&](const media::TProgressInfo& info) {
+    record_.progress.push_back(info);
+    if (info.CurrentDuration >= 1000000 && !encoder_.Paused()) encoder_.PauseTasks();
+  };
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("held.avi"), kAviText), 0);
+  ASSERT_TRUE(encoder_.StartTask(1));
+  while (!encoder_.Paused() && !record_.ended()) pump(5);
+  ASSERT_TRUE(encoder_.Paused());
+  encoder_.StopTasks(true);
+  ASSERT_TRUE(record_.ended());
+  EXPECT_FALSE(record_.terminations[0].Exception) << record_.terminations[0].ExceptionMsg.toStdString();
+  const encoder_test::FileProbe probe = encoder_test::Probe(out("held.avi"));
+  ASSERT_NE(probe.first("video"), nullptr);
+  EXPECT_GE(probe.first("video")->frames, 25);
+  EXPECT_EQ(encoder_test::DecodeErrors(out("held.avi")).toStdString(), "");
+
+  // The next run does not inherit the pause.
+  encoder_.ClearTasks();
+  record_.terminations.clear();
+  encoder_.OnProgress = nullptr;
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("next.avi"), kAviText), 0);
+  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_test::WaitForEnd(record_));
+  EXPECT_TRUE(record_.terminations[0].Finished);
+}
+
 TEST_F(FFEncoderRunTest, FailedTaskIsReportedAndHoldsTheRunWhileItsHandlerRuns) {
   clips::ClipSpec spec;
   const QString doomed = encoder_test::WriteSource(folder_.path(), "doomed.mkv", spec);
