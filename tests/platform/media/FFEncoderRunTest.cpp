@@ -143,6 +143,24 @@ TEST_F(FFEncoderRunTest, PauseHoldsThePositionUntilResumed) {
   EXPECT_EQ(probe.first("video")->frames, kLongFrames);
 }
 
+TEST_F(FFEncoderRunTest, NoHandlerRunsOnceTheEventsAreDetached) {
+  slowHook();
+  int callsAtDetach = -1;
+  encoder_.OnProgress = [&](const media::TProgressInfo& info) {
+    if (callsAtDetach >= 0 || info.CurrentDuration < 1000000) return;
+    encoder_.DetachEvents();
+    callsAtDetach = hookCalls_;
+  };
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("detached.avi"), kAviText), 0);
+  ASSERT_TRUE(encoder_.StartTask(1));
+  while (callsAtDetach < 0 && encoder_.Working()) pump(5);
+  ASSERT_GE(callsAtDetach, 0);
+  encoder_.StopTasks(true);
+  EXPECT_EQ(hookCalls_, callsAtDetach);
+  EXPECT_TRUE(record_.terminations.empty());
+  EXPECT_FALSE(encoder_.Working());
+}
+
 TEST_F(FFEncoderRunTest, StopWhilePausedStillFinishesTheFile) {
   slowHook();
   encoder_.OnProgress = [&](const media::TProgressInfo& info) {
