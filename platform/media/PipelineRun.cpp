@@ -314,6 +314,8 @@ bool encode(Conversion& c, AVCodecContext* encoder, AVStream* stream, AVFrame* f
   if (frame) {
     frame->pts = av::av_rescale_q(frame->pts, frameBase, encoder->time_base);
     frame->pict_type = AV_PICTURE_TYPE_NONE;
+    // Fixed-quality encoders read the quality of each picture.
+    frame->quality = encoder->global_quality;
   }
   std::string error;
   const bool ok = EncodeFrame(

@@ -81,6 +81,7 @@ FileProbe Probe(const QString& path) {
     stream.width = s.value("width").toInt();
     stream.height = s.value("height").toInt();
     stream.frameRate = s.value("r_frame_rate").toString();
+    stream.displayAspect = s.value("display_aspect_ratio").toString();
     stream.sampleRate = s.value("sample_rate").toString().toInt();
     stream.channels = s.value("channels").toInt();
     stream.duration = number(s.value("duration"));
@@ -88,6 +89,15 @@ FileProbe Probe(const QString& path) {
     probe.streams.push_back(stream);
   }
   return probe;
+}
+
+double MaxVolume(const QString& path) {
+  QByteArray report;
+  run(QStringLiteral("ffmpeg"), {"-nostdin", "-i", path, "-vn", "-af", "volumedetect", "-f", "null", "-"}, &report);
+  const qsizetype at = report.indexOf("max_volume:");
+  if (at < 0) return 1;  // no audio: louder than any real signal, so a test notices
+  const QByteArray rest = report.mid(at + 11).trimmed();
+  return rest.left(rest.indexOf(' ')).toDouble();
 }
 
 QString DecodeErrors(const QString& path) {

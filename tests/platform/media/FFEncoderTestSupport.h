@@ -38,6 +38,7 @@ struct StreamProbe {
   int width = 0;
   int height = 0;
   QString frameRate;  // "num/den"
+  QString displayAspect;  // "16:9"
   int sampleRate = 0;
   int channels = 0;
   double duration = -1;
@@ -51,6 +52,10 @@ struct FileProbe {
   const StreamProbe* first(const QString& type) const;
 };
 FileProbe Probe(const QString& path);
+
+// The loudest audio sample of a file in dB (0 = full scale), from ffmpeg's
+// volumedetect; below -90 means silence.
+double MaxVolume(const QString& path);
 
 // What "ffmpeg -v error -i FILE -f null -" prints.
 QString DecodeErrors(const QString& path);
