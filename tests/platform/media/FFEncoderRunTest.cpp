@@ -226,6 +226,28 @@ TEST_F(FFEncoderRunTest, FailedTaskIsReportedAndHoldsTheRunWhileItsHandlerRuns) 
   EXPECT_TRUE(encoder_test::TemporaryFiles(folder_.path()).isEmpty());
 }
 
+TEST_F(FFEncoderRunTest, StopFromAFailureHandlerEndsTheRunInsideIt) {
+  clips::ClipSpec spec;
+  const QString doomed = encoder_test::WriteSource(folder_.path(), "doomed.mkv", spec);
+  ASSERT_EQ(encoder_test::AddTask(encoder_, doomed, out("a.avi"), kAviText), 0);
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("b.avi"), kAviText), 1);
+  ASSERT_TRUE(QFile::remove(doomed));
+  bool endedInsideHandler = false;
+  encoder_.OnTerminate = [&](const media::TTerminateInfo& info) {
+    record_.terminations.push_back(info);
+    if (!info.Exception) return;
+    encoder_.StopTasks(true);  // the user cancels while the failure box is up
+    endedInsideHandler = record_.ended();
+  };
+  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_test::WaitForEnd(record_));
+  EXPECT_TRUE(endedInsideHandler);
+  ASSERT_EQ(record_.terminations.size(), 2u);
+  EXPECT_EQ(record_.terminations[0].TaskIndex, 0);
+  EXPECT_EQ(record_.terminations[1].TaskIndex, -1);
+  EXPECT_FALSE(QFileInfo::exists(out("b.avi")));
+}
+
 TEST_F(FFEncoderRunTest, ExistingOutputIsNeverOverwritten) {
   QFile existing(out("taken.avi"));
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
