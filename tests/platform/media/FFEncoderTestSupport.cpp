@@ -100,10 +100,16 @@ double MaxVolume(const QString& path) {
   return rest.left(rest.indexOf(' ')).toDouble();
 }
 
-QString DecodeErrors(const QString& path) {
+QString DecodeErrors(const QString& path, bool millisecondClock) {
   QByteArray errors;
   run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"}, &errors);
-  return QString::fromUtf8(errors);
+  QStringList lines = QString::fromUtf8(errors).split('\n', Qt::SkipEmptyParts);
+  if (millisecondClock) {
+    lines.removeIf([](const QString& line) {
+      return line.startsWith(QLatin1String("[null @")) && line.contains(QLatin1String("non monotonically increasing dts"));
+    });
+  }
+  return lines.join('\n');
 }
 
 std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height, int maxFrames) {

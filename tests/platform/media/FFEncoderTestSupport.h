@@ -57,8 +57,11 @@ FileProbe Probe(const QString& path);
 // volumedetect; below -90 means silence.
 double MaxVolume(const QString& path);
 
-// What "ffmpeg -v error -i FILE -f null -" prints.
-QString DecodeErrors(const QString& path);
+// What "ffmpeg -v error -i FILE -f null -" prints. RealMedia keeps time in
+// whole milliseconds, and ffmpeg's own null output then complains of equal
+// timestamps for files it writes itself; with `millisecondClock` that
+// complaint (about ffmpeg's output, not about reading the file) is left out.
+QString DecodeErrors(const QString& path, bool millisecondClock = false);
 
 // The decoded pictures of a file, each once, as RGB24 frames of width x height.
 std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height, int maxFrames);
