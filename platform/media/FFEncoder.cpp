@@ -55,6 +55,10 @@ QString TFFEncoder::LastError() const {
 }
 
 int TFFEncoder::AddTask(const TInputOptions& input) {
+  if (!AVLibLoaded()) {
+    setError(QStringLiteral("The FFmpeg libraries are not loaded"));
+    return -1;
+  }
   Task task;
   task.input = input;
   task.inputPath = localPath(input.FileName);
