@@ -33,7 +33,6 @@ void hookStage(Conversion& c) {
       AVFrame& frame = *item->frame;
       if (frame.pts == AV_NOPTS_VALUE && c.videoTiming.next != AV_NOPTS_VALUE) frame.pts = c.videoTiming.next;
       const std::int64_t time = c.hook->FrameTime(frame.pts == AV_NOPTS_VALUE ? c.videoTiming.origin : frame.pts);
-      c.control.SetPosition(time);
       if (c.task.progress) c.task.progress(time, total);
       if (c.task.videoHook) {
         std::string error;
@@ -201,7 +200,6 @@ PipelineResult RunPipeline(const PipelineTask& task, PipelineControl& control) {
     result.message = error;
     return result;  // the output's destructor removes the temporary file
   }
-  result.duration = c.input.Duration();
   {
     std::jthread reader([&] { readStage(c); });
     std::jthread hooker([&] { hookStage(c); });
