@@ -86,6 +86,16 @@ TEST_F(FFEncoderDamageTest, MissingDestinationFolderFailsWithItsName) {
   EXPECT_FALSE(QFile::exists(output));
 }
 
+TEST_F(FFEncoderDamageTest, NamesWithBlanksQuotesAndAccentsWork) {
+  const QString named = folder_.filePath(QString::fromUtf8("Vidéo \"été\" 'ß'.mkv"));
+  ASSERT_TRUE(QFile::copy(source_, named));
+  const QString output = folder_.filePath(QString::fromUtf8("Vidéo \"été\" 'ß'_(new).mkv"));
+  ASSERT_TRUE(run(named, output));
+  EXPECT_FALSE(record_.terminations[0].Exception) << record_.terminations[0].ExceptionMsg.toStdString();
+  EXPECT_TRUE(QFile::exists(output));
+  EXPECT_EQ(encoder_.GetOutputOptions(0).FileName, output);
+}
+
 TEST_F(FFEncoderDamageTest, SourceIsLeftUntouched) {
   QFile before(source_);
   ASSERT_TRUE(before.open(QIODevice::ReadOnly));
