@@ -17,8 +17,8 @@ namespace media {
 namespace {
 
 // Messages travel from any library thread to the main thread through a
-// lock-free stack: the callback only allocates and swaps pointers, so it
-// never waits on the main thread or on a lock the main thread holds.
+// lock-free stack: the callback allocates a node, swaps pointers and, once
+// per batch, posts one wake-up; it never waits for the main thread.
 struct LogNode {
   LogNode* next;
   std::uint64_t thread;
