@@ -42,14 +42,31 @@ FASTFX_KERNEL void SaturateRow(uint8_t* __restrict p, int32_t pixels, int32_t am
   }
 }
 
-FASTFX_KERNEL void MultiplyRow(uint8_t* __restrict dst, uint8_t* __restrict a, const uint8_t* __restrict b,
-                               int32_t n, uint32_t amount) {
+FASTFX_INLINE void MultiplyByte(uint8_t& dst, uint8_t& a, uint8_t b, uint32_t amount) {
+  const int32_t product = (a * b) / 255;
+  a = static_cast<uint8_t>(product);
+  // The blend table's entry: the 32-bit product shifted as unsigned.
+  const uint32_t entry = (amount * static_cast<uint32_t>(product - b)) >> 8;
+  dst = static_cast<uint8_t>(b + entry);
+}
+
+FASTFX_KERNEL void MultiplyRow(uint8_t* __restrict dst, uint8_t* __restrict a, const uint8_t* __restrict b, int32_t n,
+                               uint32_t amount) {
+  for (int32_t i = 0; i < n; ++i) MultiplyByte(dst[i], a[i], b[i], amount);
+}
+
+// Dst and B the same bitmap (the frame blended onto itself).
+FASTFX_KERNEL void MultiplyRowOntoB(uint8_t* __restrict a, uint8_t* __restrict bd, int32_t n, uint32_t amount) {
+  for (int32_t i = 0; i < n; ++i) MultiplyByte(bd[i], a[i], bd[i], amount);
+}
+
+// Any other sharing: byte by byte, A first, then Dst from B as it is then.
+void MultiplyRowShared(uint8_t* dst, uint8_t* a, const uint8_t* b, int32_t n, uint32_t amount) {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t product = (a[i] * b[i]) / 255;
     a[i] = static_cast<uint8_t>(product);
-    // The blend table's entry: the 32-bit product shifted as unsigned.
-    const uint32_t entry = (amount * static_cast<uint32_t>(product - b[i])) >> 8;
-    dst[i] = static_cast<uint8_t>(b[i] + entry);
+    const int32_t bv = b[i];
+    dst[i] = static_cast<uint8_t>(bv + ((amount * static_cast<uint32_t>(product - bv)) >> 8));
   }
 }
 
@@ -200,9 +217,18 @@ void MultiplyBlend(TFastBMP& Dst, TFastBMP& A, const TFastBMP& B, int32_t Amount
   const int32_t w = std::min({Dst.Width, A.Width, B.Width});
   const int32_t h = std::min({Dst.Height, A.Height, B.Height});
   if (w <= 0 || h <= 0) return;
+  const uint32_t amount = static_cast<uint32_t>(Amount);
+  const bool ontoB = Dst.Bits == B.Bits && A.Bits != B.Bits;
+  const bool distinct = Dst.Bits != A.Bits && Dst.Bits != B.Bits && A.Bits != B.Bits;
   ParallelFor(h, RowGrain(PixelBytes(w)), [&](int32_t begin, int32_t end) {
-    for (int32_t y = begin; y < end; ++y)
-      MultiplyRow(Dst.Row(y), A.Row(y), B.Row(y), PixelBytes(w), static_cast<uint32_t>(Amount));
+    for (int32_t y = begin; y < end; ++y) {
+      if (distinct)
+        MultiplyRow(Dst.Row(y), A.Row(y), B.Row(y), PixelBytes(w), amount);
+      else if (ontoB)
+        MultiplyRowOntoB(A.Row(y), Dst.Row(y), PixelBytes(w), amount);
+      else
+        MultiplyRowShared(Dst.Row(y), A.Row(y), B.Row(y), PixelBytes(w), amount);
+    }
   });
 }
 
