@@ -79,7 +79,7 @@ ffmpeg_seconds() {
   echo "$best"
 }
 
-printf '%-20s %12s %12s %8s\n' "operation" "ours ms" "ffmpeg ms" "ratio"
+printf '%-20s %12s %12s  %s\n' "operation" "ours ms" "ffmpeg ms" "ratio"
 declare -A baseline
 while IFS='|' read -r name ours format chain; do
   [[ -n "$name" ]] || continue
@@ -93,6 +93,7 @@ while IFS='|' read -r name ours format chain; do
     echo "benchmark $ours did not run" >&2
     continue
   fi
-  ratio=$(awk -v a="$mine" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }')
-  printf '%-20s %12s %12s %8s\n' "$name" "$mine" "$theirs" "$ratio"
+  # A filter that only rewrites line pointers (vflip) costs FFmpeg nothing measurable.
+  ratio=$(awk -v a="$mine" -v b="$theirs" 'BEGIN { if (b > 0.01) printf "%.2f", a / b; else print "n/a (ffmpeg ~0)" }')
+  printf '%-20s %12s %12s  %s\n' "$name" "$mine" "$theirs" "$ratio"
 done <<<"$OPERATIONS"
