@@ -158,8 +158,8 @@ FASTFX_INLINE int32_t NoiseBlocks(uint8_t* __restrict p, int32_t n, NoiseLanes& 
     if constexpr (Uneven) {
       // The low halves are below 65536, so a signed comparison will do.
       const Ints8 limit = Ints8{} + static_cast<int32_t>(uneven);
-      const Ints8 rejectLoMask = (reinterpret_cast<const Ints8&>(lo) & 0xFFFF) < limit;
-      const Ints8 rejectHiMask = (reinterpret_cast<const Ints8&>(hi) & 0xFFFF) < limit;
+      const Ints8 rejectLoMask = (Ints8)(lo & 0xFFFFu) < limit;
+      const Ints8 rejectHiMask = (Ints8)(hi & 0xFFFFu) < limit;
       if (AnySet(rejectLoMask | rejectHiMask)) [[unlikely]] {
         int16_t values[16];
         std::memcpy(values, &r, sizeof values);
