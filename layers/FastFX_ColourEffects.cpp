@@ -42,14 +42,31 @@ FASTFX_KERNEL void SaturateRow(uint8_t* __restrict p, int32_t pixels, int32_t am
   }
 }
 
-FASTFX_KERNEL void MultiplyRow(uint8_t* __restrict dst, uint8_t* __restrict a, const uint8_t* __restrict b,
-                               int32_t n, uint32_t amount) {
+FASTFX_INLINE void MultiplyByte(uint8_t& dst, uint8_t& a, uint8_t b, uint32_t amount) {
+  const int32_t product = (a * b) / 255;
+  a = static_cast<uint8_t>(product);
+  // The blend table's entry: the 32-bit product shifted as unsigned.
+  const uint32_t entry = (amount * static_cast<uint32_t>(product - b)) >> 8;
+  dst = static_cast<uint8_t>(b + entry);
+}
+
+FASTFX_KERNEL void MultiplyRow(uint8_t* __restrict dst, uint8_t* __restrict a, const uint8_t* __restrict b, int32_t n,
+                               uint32_t amount) {
+  for (int32_t i = 0; i < n; ++i) MultiplyByte(dst[i], a[i], b[i], amount);
+}
+
+// Dst and B the same bitmap (the frame blended onto itself).
+FASTFX_KERNEL void MultiplyRowOntoB(uint8_t* __restrict a, uint8_t* __restrict bd, int32_t n, uint32_t amount) {
+  for (int32_t i = 0; i < n; ++i) MultiplyByte(bd[i], a[i], bd[i], amount);
+}
+
+// Any other sharing: byte by byte, A first, then Dst from B as it is then.
+void MultiplyRowShared(uint8_t* dst, uint8_t* a, const uint8_t* b, int32_t n, uint32_t amount) {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t product = (a[i] * b[i]) / 255;
     a[i] = static_cast<uint8_t>(product);
-    // The blend table's entry: the 32-bit product shifted as unsigned.
-    const uint32_t entry = (amount * static_cast<uint32_t>(product - b[i])) >> 8;
-    dst[i] = static_cast<uint8_t>(b[i] + entry);
+    const int32_t bv = b[i];
+    dst[i] = static_cast<uint8_t>(bv + ((amount * static_cast<uint32_t>(product - bv)) >> 8));
   }
 }
 
@@ -78,9 +95,16 @@ FASTFX_INLINE uint32_t Xorshift(uint32_t& s) {
   return s;
 }
 
-// Uniform in 0..amount - 1 from `bits` random bits, by the high part of the product.
-FASTFX_INLINE int32_t Below(uint32_t bits, uint32_t amount, int shift) {
-  return static_cast<int32_t>((static_cast<uint64_t>(bits) * amount) >> shift);
+// Exactly uniform in 0..n - 1 (n >= 1): the high half of a 32 x 32 product,
+// drawing again in the rare case that the low half falls in the uneven
+// remainder (multiply-and-reject).
+FASTFX_INLINE uint32_t UniformBelow(uint32_t& s, uint32_t n) {
+  uint64_t m = uint64_t{Xorshift(s)} * n;
+  if (static_cast<uint32_t>(m) < n) {
+    const uint32_t uneven = (0u - n) % n;
+    while (static_cast<uint32_t>(m) < uneven) m = uint64_t{Xorshift(s)} * n;
+  }
+  return static_cast<uint32_t>(m >> 32);
 }
 
 FASTFX_INLINE uint8_t Noised(uint8_t c, int32_t r, int32_t half) {
@@ -92,34 +116,77 @@ typedef int16_t Shorts8 __attribute__((vector_size(16)));
 typedef int16_t Shorts16 __attribute__((vector_size(32)));
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 
-FASTFX_KERNEL void NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount) {
-  const int32_t half = static_cast<int32_t>(amount / 2);
-  int32_t i = 0;
-  if (amount <= 256) {
-    // Eight lanes at a time, each draw giving two 16-bit values; for amounts
-    // up to 256 the offsets and sums fit 16-bit lanes.
-    Words8 st;
-    std::memcpy(&st, lanes.State.data(), sizeof st);
-    const Shorts16 h = Shorts16{} + static_cast<int16_t>(half);
-    for (; i + 16 <= n; i += 16) {
-      st ^= st << 13;
-      st ^= st >> 17;
-      st ^= st << 5;
-      const Words8 lo = ((st & 0xFFFFu) * amount) >> 16, hi = ((st >> 16) * amount) >> 16;
-      const Shorts16 r = __builtin_shufflevector(__builtin_convertvector(lo, Shorts8), __builtin_convertvector(hi, Shorts8),
-                                                 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-      Bytes16 in;
-      std::memcpy(&in, p + i, 16);
-      Shorts16 v = __builtin_convertvector(in, Shorts16) + r - h;
-      v = v < 0 ? 0 : v;
-      v = v > 255 ? 255 : v;
-      const Bytes16 out = __builtin_convertvector(v, Bytes16);
-      std::memcpy(p + i, &out, 16);
-    }
-    std::memcpy(lanes.State.data(), &st, sizeof st);
+typedef int32_t Ints8 __attribute__((vector_size(32)));
+typedef uint64_t Quads4 __attribute__((vector_size(32)));
+
+FASTFX_INLINE bool AnySet(const Ints8& mask) {
+  Quads4 q;
+  std::memcpy(&q, &mask, sizeof q);
+  q |= __builtin_shufflevector(q, q, 2, 3, 0, 1);
+  return (q[0] | q[1]) != 0;
+}
+
+// Draws again for the values whose draw fell in the uneven remainder.
+[[gnu::noinline]] void RedrawRejected(int16_t* r, const Ints8& rejectLo, const Ints8& rejectHi, uint32_t& spare,
+                                      uint32_t amount) {
+  for (int32_t k = 0; k < 8; ++k) {
+    if (rejectLo[k]) r[k] = static_cast<int16_t>(UniformBelow(spare, amount));
+    if (rejectHi[k]) r[8 + k] = static_cast<int16_t>(UniformBelow(spare, amount));
   }
+}
+
+// Sixteen bytes per step from eight xorshift lanes, each draw giving two
+// 16-bit values by multiply-and-reject; for amounts up to 256 the offsets
+// and sums fit 16-bit lanes. Rejection is needed only when 65536 is not a
+// multiple of the amount.
+template <bool Uneven>
+FASTFX_INLINE int32_t NoiseBlocks(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount) {
+  const uint32_t uneven = 65536u % amount;
+  uint32_t spare = lanes.State[kNoiseLanes - 1];
+  Words8 st;
+  std::memcpy(&st, lanes.State.data(), sizeof st);
+  const Shorts16 h = Shorts16{} + static_cast<int16_t>(amount / 2);
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    st ^= st << 13;
+    st ^= st >> 17;
+    st ^= st << 5;
+    const Words8 lo = (st & 0xFFFFu) * amount, hi = (st >> 16) * amount;
+    Shorts16 r = __builtin_shufflevector(__builtin_convertvector(lo >> 16, Shorts8),
+                                         __builtin_convertvector(hi >> 16, Shorts8), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                         11, 12, 13, 14, 15);
+    if constexpr (Uneven) {
+      // The low halves are below 65536, so a signed comparison will do.
+      const Ints8 limit = Ints8{} + static_cast<int32_t>(uneven);
+      const Ints8 rejectLoMask = (Ints8)(lo & 0xFFFFu) < limit;
+      const Ints8 rejectHiMask = (Ints8)(hi & 0xFFFFu) < limit;
+      if (AnySet(rejectLoMask | rejectHiMask)) [[unlikely]] {
+        int16_t values[16];
+        std::memcpy(values, &r, sizeof values);
+        RedrawRejected(values, rejectLoMask, rejectHiMask, spare, amount);
+        std::memcpy(&r, values, sizeof values);
+      }
+    }
+    Bytes16 in;
+    std::memcpy(&in, p + i, 16);
+    Shorts16 v = __builtin_convertvector(in, Shorts16) + r - h;
+    v = v < 0 ? 0 : v;
+    v = v > 255 ? 255 : v;
+    const Bytes16 out = __builtin_convertvector(v, Bytes16);
+    std::memcpy(p + i, &out, 16);
+  }
+  std::memcpy(lanes.State.data(), &st, sizeof st);
+  lanes.State[kNoiseLanes - 1] = spare;
+  return i;
+}
+
+FASTFX_KERNEL void NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount) {
+  int32_t i = 0;
+  if (amount <= 256) i = 65536u % amount ? NoiseBlocks<true>(p, n, lanes, amount) : NoiseBlocks<false>(p, n, lanes, amount);
+  const int32_t half = static_cast<int32_t>(amount / 2);
   uint32_t* st = lanes.State.data();
-  for (int32_t k = 0; i < n; ++i, k = (k + 1) % kNoiseLanes) p[i] = Noised(p[i], Below(Xorshift(st[k]), amount, 32), half);
+  for (int32_t k = 0; i < n; ++i, k = (k + 1) % kNoiseLanes)
+    p[i] = Noised(p[i], static_cast<int32_t>(UniformBelow(st[k], amount)), half);
 }
 
 // The table entry for each byte, computed sixteen bytes at a time in 16-bit
@@ -200,9 +267,18 @@ void MultiplyBlend(TFastBMP& Dst, TFastBMP& A, const TFastBMP& B, int32_t Amount
   const int32_t w = std::min({Dst.Width, A.Width, B.Width});
   const int32_t h = std::min({Dst.Height, A.Height, B.Height});
   if (w <= 0 || h <= 0) return;
+  const uint32_t amount = static_cast<uint32_t>(Amount);
+  const bool ontoB = Dst.Bits == B.Bits && A.Bits != B.Bits;
+  const bool distinct = Dst.Bits != A.Bits && Dst.Bits != B.Bits && A.Bits != B.Bits;
   ParallelFor(h, RowGrain(PixelBytes(w)), [&](int32_t begin, int32_t end) {
-    for (int32_t y = begin; y < end; ++y)
-      MultiplyRow(Dst.Row(y), A.Row(y), B.Row(y), PixelBytes(w), static_cast<uint32_t>(Amount));
+    for (int32_t y = begin; y < end; ++y) {
+      if (distinct)
+        MultiplyRow(Dst.Row(y), A.Row(y), B.Row(y), PixelBytes(w), amount);
+      else if (ontoB)
+        MultiplyRowOntoB(A.Row(y), Dst.Row(y), PixelBytes(w), amount);
+      else
+        MultiplyRowShared(Dst.Row(y), A.Row(y), B.Row(y), PixelBytes(w), amount);
+    }
   });
 }
 

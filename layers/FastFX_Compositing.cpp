@@ -236,7 +236,7 @@ Overlap TurnedBounds(const Turn& t, int32_t w, int32_t h, const TFastBMP& dst) {
 
 void DrawRotated(const TFastBMP& src, const TFastBMP& mask, TFastBMP& dst, int32_t x, int32_t y, int32_t opacity,
                  double angle, bool centered, int32_t mode) {
-  if (src.Empty() || mask.Empty() || dst.Empty()) return;
+  if (src.Empty() || mask.Empty() || dst.Empty() || opacity <= 0) return;
   const Sampler sp{&src, &mask, std::min(src.Width, mask.Width), std::min(src.Height, mask.Height)};
   const long double theta = -static_cast<long double>(angle) * std::numbers::pi_v<long double> / 180;
   Turn t;
@@ -268,7 +268,7 @@ uint8_t BlendByte(int32_t Mode, uint8_t s, uint8_t d) { return static_cast<uint8
 
 void DrawMasked(const TFastBMP& Src, const TFastBMP& Mask, TFastBMP& Dst, int32_t X, int32_t Y, int32_t Opacity) {
   const Overlap o = PlacedOverlap(Src, Mask, Dst, X, Y);
-  if (o.Empty()) return;
+  if (o.Empty() || Opacity <= 0) return;  // at opacity 0 no byte moves
   Opacity = ClampOpacity(Opacity);
   ForOverlapRows(o, [&](int32_t r, int32_t off, int32_t bytes) {
     CompositeRow(Src.Row(r) + off, Mask.Row(r) + off, Dst.Row(Y + r) + 3 * (X + o.Col0), bytes, Opacity);

@@ -82,12 +82,25 @@ void SharpenRowInPlace(TFastBMP& bmp, int32_t y, int32_t d) {
 
 // From here on a sharpened byte is max(v, 0) shr 3 limited to 255, with
 // v = 16 c - s: (256 c - 16 s) div 128 only differs from it below zero,
-// where both end at 0.
-// Branch-free: the sign of v is noise in a real picture.
-FASTFX_INLINE uint8_t Sharpened(int32_t v) {
-  v = (v & ~(v >> 31)) >> 3;
-  return static_cast<uint8_t>(std::min(v, 255));
+// where both end at 0. The chains are bound by the latency of this step, so
+// it is one look-up: v lies in -2040..4080 (c and the eight neighbours are
+// bytes).
+constexpr int32_t kSharpenLow = -8 * 255, kSharpenHigh = 16 * 255;
+
+struct SharpenTable {
+  uint8_t Byte[kSharpenHigh - kSharpenLow + 1];
+};
+
+constexpr SharpenTable MakeSharpenTable() {
+  SharpenTable t{};
+  for (int32_t v = kSharpenLow; v <= kSharpenHigh; ++v)
+    t.Byte[v - kSharpenLow] = static_cast<uint8_t>(std::min(std::max(v, 0) >> 3, 255));
+  return t;
 }
+
+constexpr SharpenTable kSharpened = MakeSharpenTable();
+
+FASTFX_INLINE uint8_t Sharpened(int32_t v) { return kSharpened.Byte[v - kSharpenLow]; }
 
 // 16 c minus the seven neighbours that are not to the left, for the bytes
 // [i0, i1) whose right neighbour lies inside the row.
@@ -132,6 +145,100 @@ void SharpenMiddleRow(const uint8_t* up, uint8_t* row, const uint8_t* down, int1
                                                                down[m + c] + down[r + c] + row[r + c]));
   }
   SharpenChain(row, partial, o, 3 * w, o);
+}
+
+// ---- Sharpen at distance 1 ----
+
+// At distance 1 the rows form one chain, and each pixel waits for its left
+// neighbour. Rows are worked together instead, each two blocks of columns
+// behind the row above it: by then the row above has finished the pixels
+// this row reads, and this row has not yet written the pixels the row above
+// reads from it. The four rows' pixel chains then overlap in the processor.
+constexpr int32_t kTogether = 4;
+constexpr int32_t kBlockPixels = 64;
+
+struct SharpenBlock {
+  uint8_t* Out = nullptr;  // first byte the chain replaces
+  int32_t Bytes = 0;
+  int16_t Partial[3 * kBlockPixels];
+};
+
+// Everything of block b of middle row y but the chain: the first pixel of the
+// row is done outright, the others get their partial sums.
+void PrepareSharpenBlock(TFastBMP& bmp, int32_t y, int32_t b, SharpenBlock& blk) {
+  const int32_t w = bmp.Width;
+  const uint8_t* up = bmp.Row(y - 1);
+  uint8_t* row = bmp.Row(y);
+  const uint8_t* down = bmp.Row(y + 1);
+  const int32_t x0 = b * kBlockPixels, x1 = std::min(x0 + kBlockPixels, w);
+  int32_t a = x0;
+  if (x0 == 0) SharpenPixel(up, row, down, 0, w, 1), a = 1;
+  blk.Out = row + 3 * a;
+  blk.Bytes = 3 * std::max(x1 - a, 0);
+  if (a >= x1) return;
+  const int32_t inner = std::clamp(w - 1, a, x1);
+  SharpenPartialInner(up + 3 * a, row + 3 * a, down + 3 * a, blk.Partial, 0, 3 * (inner - a), 3);
+  for (int32_t x = inner; x < x1; ++x) {
+    const int32_t l = 3 * (x - 1), m = 3 * x, r = 3 * std::min(x + 1, w - 1);
+    for (int32_t c = 0; c < 3; ++c)
+      blk.Partial[m - 3 * a + c] = static_cast<int16_t>(16 * row[m + c] - (up[l + c] + up[m + c] + up[r + c] +
+                                                                           down[l + c] + down[m + c] + down[r + c] +
+                                                                           row[r + c]));
+  }
+}
+
+// The chains of four blocks of equal length, in one loop. The blocks lie in
+// different rows and each chain reads only its own.
+static_assert(kTogether == 4);
+FASTFX_KERNEL void SharpenChainsTogether(SharpenBlock* blocks, int32_t n) {
+  uint8_t* __restrict o0 = blocks[0].Out;
+  uint8_t* __restrict o1 = blocks[1].Out;
+  uint8_t* __restrict o2 = blocks[2].Out;
+  uint8_t* __restrict o3 = blocks[3].Out;
+  const int16_t* __restrict p0 = blocks[0].Partial;
+  const int16_t* __restrict p1 = blocks[1].Partial;
+  const int16_t* __restrict p2 = blocks[2].Partial;
+  const int16_t* __restrict p3 = blocks[3].Partial;
+  for (int32_t c = 0; c < 3; ++c) {
+    // One channel at a time keeps the four chains in registers.
+    int32_t v0 = o0[c - 3], v1 = o1[c - 3], v2 = o2[c - 3], v3 = o3[c - 3];
+    for (int32_t i = c; i < n; i += 3) {
+      v0 = Sharpened(p0[i] - v0);
+      v1 = Sharpened(p1[i] - v1);
+      v2 = Sharpened(p2[i] - v2);
+      v3 = Sharpened(p3[i] - v3);
+      o0[i] = static_cast<uint8_t>(v0);
+      o1[i] = static_cast<uint8_t>(v1);
+      o2[i] = static_cast<uint8_t>(v2);
+      o3[i] = static_cast<uint8_t>(v3);
+    }
+  }
+}
+
+// Middle rows [y0, y1) at distance 1, four rows at a time: at each step
+// every row of the four that has started and not finished does one block.
+void SharpenRowsAtOne(TFastBMP& bmp, int32_t y0, int32_t y1) {
+  const int32_t blocks = (bmp.Width + kBlockPixels - 1) / kBlockPixels;
+  SharpenBlock work[kTogether];
+  for (int32_t g = y0; g < y1; g += kTogether) {
+    const int32_t rows = std::min(kTogether, y1 - g);
+    for (int32_t step = 0; step < blocks + 2 * (rows - 1); ++step) {
+      int32_t active = 0;
+      bool even = true;
+      for (int32_t k = 0; k < rows; ++k) {
+        const int32_t b = step - 2 * k;  // row g + k trails the row above by two blocks
+        if (b < 0 || b >= blocks) continue;
+        PrepareSharpenBlock(bmp, g + k, b, work[active]);
+        even = even && work[active].Bytes == work[0].Bytes;
+        ++active;
+      }
+      if (active == kTogether && even) {
+        SharpenChainsTogether(work, work[0].Bytes);
+      } else {
+        for (int32_t k = 0; k < active; ++k) SharpenChain(work[k].Out, work[k].Partial, 0, work[k].Bytes, 3);
+      }
+    }
+  }
 }
 
 // Rows 1 .. h - 2 of an in-place walk with distance d read only the rows d
@@ -186,6 +293,12 @@ void Sharpen(TFastBMP& Bmp, int32_t Dist) {
   const int32_t d = UsefulDistance(Bmp, Dist);
   if (d == 0) return;
   const int32_t h = Bmp.Height;
+  if (d == 1 && h >= 3) {
+    SharpenRowInPlace(Bmp, 0, 1);
+    SharpenRowsAtOne(Bmp, 1, h - 1);
+    SharpenRowInPlace(Bmp, h - 1, 1);
+    return;
+  }
   const int32_t chains = std::min(d, std::max(h - 2, 1));
   std::vector<int16_t> partials(static_cast<size_t>(chains) * PixelBytes(Bmp.Width));
   InPlaceRows(h, d, [&](int32_t y) {

@@ -6,7 +6,7 @@
 # FFmpeg's time per frame is that of its filter alone: each chain is timed
 # with and without the filter (same source and pixel format) and the
 # difference is divided by the frame count, best of REPEATS runs. Our time is
-# the mean of REPEATS benchmark repetitions.
+# the median of REPEATS benchmark repetitions.
 #
 # Usage: bench/pixels/compare-ffmpeg.sh [build-dir]   (default: the tree's build/)
 # Environment: FRAMES (default 200), REPEATS (default 3), FFMPEG (default ffmpeg).
@@ -79,9 +79,9 @@ names=$(cut -d'|' -f2 <<<"$OPERATIONS" | sed 's|/real_time$||; s|[][().*+?^$]|\\
 ours_csv=$("$BENCH" --benchmark_filter="^($names)(/real_time)?\$" --benchmark_format=csv \
   --benchmark_repetitions="$REPEATS" --benchmark_report_aggregates_only=true 2>/dev/null)
 
-# ms per iteration of the named benchmark (its mean over the repetitions).
+# ms per iteration of the named benchmark (its median over the repetitions).
 our_ms() {
-  awk -F, -v want="\"$1_mean\"" -v plain="\"$1\"" '
+  awk -F, -v want="\"$1_median\"" -v plain="\"$1\"" '
     ($1 == want || $1 == plain) {
       t = $3; unit = $5
       if (unit == "ns") t /= 1e6; else if (unit == "us") t /= 1e3; else if (unit == "s") t *= 1e3
@@ -101,7 +101,7 @@ ffmpeg_seconds() {
   echo "$best"
 }
 
-printf '%-20s %12s %12s %8s\n' "operation" "ours ms" "ffmpeg ms" "ratio"
+printf '%-20s %12s %12s  %s\n' "operation" "ours ms" "ffmpeg ms" "ratio"
 declare -A baseline
 while IFS='|' read -r name ours format chain; do
   [[ -n "$name" ]] || continue
@@ -115,6 +115,7 @@ while IFS='|' read -r name ours format chain; do
     echo "benchmark $ours did not run" >&2
     continue
   fi
-  ratio=$(awk -v a="$mine" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }')
-  printf '%-20s %12s %12s %8s\n' "$name" "$mine" "$theirs" "$ratio"
+  # A filter that only rewrites line pointers (vflip) costs FFmpeg nothing measurable.
+  ratio=$(awk -v a="$mine" -v b="$theirs" 'BEGIN { if (b > 0.01) printf "%.2f", a / b; else print "n/a (ffmpeg ~0)" }')
+  printf '%-20s %12s %12s  %s\n' "$name" "$mine" "$theirs" "$ratio"
 done <<<"$OPERATIONS"

@@ -51,7 +51,7 @@ void LiteralSharpen(TFastBMP& b, int d) {
 struct Size {
   int w, h;
 };
-const Size kSizes[] = {{1, 1}, {1, 7}, {9, 1}, {2, 2}, {5, 3}, {31, 23}, {64, 40}};
+const Size kSizes[] = {{1, 1}, {1, 7}, {9, 1}, {2, 2}, {5, 3}, {31, 23}, {64, 40}, {129, 9}, {300, 23}, {700, 13}};
 
 }  // namespace
 

@@ -138,6 +138,16 @@ TEST(MultiplyBlend, LeavesProductsInAAndBlendsThemOntoB) {
   }
 }
 
+TEST(MultiplyBlend, BlendsAFrameOntoItself) {
+  const TFastBMP frame = Noisy(37, 11, 23), overlay = Noisy(37, 11, 24);
+  TFastBMP separateDst = Flat(37, 11, 0), separateA = overlay;
+  MultiplyBlend(separateDst, separateA, frame, 255);
+  TFastBMP shared = frame, sharedA = overlay;
+  MultiplyBlend(shared, sharedA, shared, 255);
+  EXPECT_TRUE(SamePixels(shared, separateDst)) << FirstDifference(shared, separateDst);
+  EXPECT_TRUE(SamePixels(sharedA, separateA));
+}
+
 TEST(MultiplyBlend, WorksOnlyOverTheAreaAllThreeShare) {
   TFastBMP dst = Flat(6, 5, 9), a = Flat(4, 6, 200);
   const TFastBMP b = Flat(5, 3, 100);
