@@ -5,11 +5,11 @@ namespace {
 constexpr QChar kSeparator = QLatin1Char('/');
 const QString kFolded = QStringLiteral("..");
 
-// Puts back the folder names folded by the pass before: the first "/.."
-// after the path's start is removed, joining the folders around it.
+// Puts back the folder names folded by the pass before: the first "/.." is
+// removed, joining the folders around it; the root's own "/.." stays.
 void unfoldPrevious(QString& p) {
   const qsizetype at = p.indexOf(kSeparator + kFolded);
-  if (at > 2) p.remove(at, 3);
+  if (at > 0) p.remove(at, 3);
 }
 
 // Folds the folder that holds the file: the text between the last two
