@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -102,10 +101,11 @@ TEST_F(StartupProcessTest, MissingLibraryShowsTheTipAndEndsCleanly) {
     const QString program = install.filePath(QStringLiteral("Vestrel"));
     ASSERT_TRUE(QFile::copy(builtProgram(), program));
     ASSERT_TRUE(QDir(install.path()).mkdir(QStringLiteral("Data")));
-    for (const QString& lib : libraries)
-      if (lib != missing)
-        ASSERT_TRUE(QFile::link(QDir(testing_paths::DataDir()).filePath(lib),
-                                install.filePath(QStringLiteral("Data/") + lib)));
+    for (const QString& lib : libraries) {
+      if (lib == missing) continue;
+      ASSERT_TRUE(QFile::link(QDir(testing_paths::DataDir()).filePath(lib),
+                              install.filePath(QStringLiteral("Data/") + lib)));
+    }
     QFile::remove(messageLog());
 
     QProcess* p = start(program);
