@@ -14,6 +14,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -44,7 +45,19 @@ extern "C" {
   X(av_opt_set)                     \
   X(av_opt_set_int)                 \
   X(av_opt_set_bin)                 \
-  X(av_image_get_buffer_size)
+  X(av_image_get_buffer_size)       \
+  X(av_compare_ts)                  \
+  X(av_strdup)  \
+  X(av_channel_layout_compare)  \
+  X(av_channel_layout_describe)  \
+  X(av_dict_set_int)  \
+  X(av_find_nearest_q_idx)  \
+  X(av_frame_copy_props)  \
+  X(av_get_pix_fmt)  \
+  X(av_log)                   \
+  X(av_log_default_callback)  \
+  X(av_mul_q)  \
+  X(av_reduce)
 
 #define VESTREL_AVCODEC_FUNCTIONS(X) \
   X(avcodec_version)                 \
@@ -65,7 +78,10 @@ extern "C" {
   X(av_packet_alloc)                 \
   X(av_packet_free)                  \
   X(av_packet_unref)                 \
-  X(av_packet_rescale_ts)
+  X(av_packet_rescale_ts)  \
+  X(av_packet_ref)  \
+  X(avcodec_find_best_pix_fmt_of_list)  \
+  X(avcodec_parameters_copy)
 
 #define VESTREL_AVFORMAT_FUNCTIONS(X) \
   X(avformat_version)                 \
@@ -86,7 +102,9 @@ extern "C" {
   X(av_write_trailer)                 \
   X(avio_open)                        \
   X(avio_closep)                      \
-  X(avformat_query_codec)
+  X(avformat_query_codec)  \
+  X(av_guess_frame_rate)  \
+  X(av_stream_new_side_data)
 
 #define VESTREL_AVFILTER_FUNCTIONS(X) \
   X(avfilter_version)                 \
@@ -99,14 +117,24 @@ extern "C" {
   X(avfilter_inout_alloc)             \
   X(avfilter_inout_free)              \
   X(av_buffersrc_add_frame_flags)     \
-  X(av_buffersink_get_frame)
+  X(av_buffersink_get_frame)         \
+  X(av_buffersink_get_h)             \
+  X(av_buffersink_get_w)  \
+  X(av_buffersink_get_format)  \
+  X(av_buffersink_get_sample_aspect_ratio)  \
+  X(av_buffersink_get_time_base)  \
+  X(av_buffersink_set_frame_size)  \
+  X(av_buffersrc_close)
 
 #define VESTREL_SWSCALE_FUNCTIONS(X) \
   X(swscale_version)                 \
   X(sws_getContext)                  \
   X(sws_getCachedContext)            \
   X(sws_scale)                       \
-  X(sws_freeContext)
+  X(sws_freeContext)  \
+  X(sws_alloc_context)  \
+  X(sws_init_context)  \
+  X(sws_scale_frame)
 
 #define VESTREL_SWRESAMPLE_FUNCTIONS(X) \
   X(swresample_version)                 \

@@ -1,0 +1,145 @@
+#pragma once
+// The batch encoder: a list of tasks (a source file with its input options
+// and an output with its FFmpeg option text) converted one after another on
+// a worker thread. The video input hook runs on a pipeline thread; progress
+// and termination events arrive on the thread that owns the encoder, first
+// in first out, the last termination carrying task index -1.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/media/EncodeSettings.h"
+
+namespace media {
+
+class PipelineControl;
+
+struct TInputOptions {
+  QString FileName;
+  QString Options;  // " -f avi" or empty
+};
+
+struct TOutputOptions {
+  QString FileName;
+  QString Options;              // FFmpeg option text
+  bool VideoInputHook = false;  // every decoded picture goes to OnVideoInputHook
+  int VideoHookBitsPixel = 24;  // 24 or 32
+};
+
+struct THookInfo {
+  int TaskIndex = 0;
+  QImage* Bitmap = nullptr;     // the frame itself: paint on it in place
+  std::int64_t FrameTime = 0;   // microseconds since the video stream's start
+};
+
+struct TProgressInfo {
+  int TaskIndex = 0;
+  std::int64_t CurrentDuration = 0;  // microseconds reached
+  std::int64_t TotalDuration = 0;    // microseconds of the source; 0 unknown
+};
+
+struct TTerminateInfo {
+  int TaskIndex = -1;  // -1: the run is over
+  bool Finished = false;
+  bool Exception = false;
+  QString ExceptionMsg;
+};
+
+// Windows' six priority classes as nice values, Idle first.
+inline constexpr int kThreadPriorityNice[] = {19, 10, 5, 0, -5, -10};
+
+class TFFEncoder : public QObject {
+ public:
+  explicit TFFEncoder(QObject* parent = nullptr);
+  ~TFFEncoder() override;  // stops and waits; pending events are dropped
+  TFFEncoder(const TFFEncoder&) = delete;
+  TFFEncoder& operator=(const TFFEncoder&) = delete;
+
+  bool AVLibLoaded() const;
+  bool LoadAVLib(const QString& folder);
+
+  // Opens the source to check it; the new task's index, or -1 (LastError).
+  int AddTask(const TInputOptions& input);
+  // Reads the option text against the task's source; the index, or -1.
+  int SetOutput(int index, const TOutputOptions& output);
+  TOutputOptions GetOutputOptions(int index) const;
+  int TaskCount() const;
+  // Removes every task (the one being converted runs to its end).
+  void ClearTasks();
+
+  // Converts the tasks one after another; false (LastError) when working
+  // already or there is nothing to convert.
+  bool StartTask(int workers = 1);
+  void PauseTasks();
+  void ResumeTasks();
+  // The file being converted is completed and kept; no further task starts.
+  // With `wait`, returns when the run is over and its last events have been
+  // delivered; events are processed meanwhile, also when called from one.
+  void StopTasks(bool wait);
+
+  bool Working() const { return working_.load(); }
+  bool Paused() const;
+  QString LastError() const;
+
+  int ThreadPriority = 3;     // 0 Idle .. 5 Highest, for the next StartTask
+  int ProgressInterval = 500; // milliseconds between progress events
+
+  std::function<void(const THookInfo&)> OnVideoInputHook;
+  std::function<void(const TProgressInfo&)> OnProgress;
+  std::function<void(const TTerminateInfo&)> OnTerminate;
+
+  // Delivers the events queued so far (the event loop does this by itself).
+  void DeliverEvents();
+
+ private:
+  struct Task {
+    TInputOptions input;
+    InputSettings inputSettings;
+    std::string inputPath;
+    SourceInfo source;
+    bool hasOutput = false;
+    TOutputOptions output;
+    EncodeSettings settings;
+  };
+  struct Event {
+    bool terminate = false;
+    TProgressInfo progress;
+    TTerminateInfo termination;
+    std::uint64_t sequence = 0;
+  };
+
+  void runWorker(int niceValue);
+  bool runOne(int index, bool& anyFailed);
+  std::uint64_t post(Event event);
+  void postTermination(const TTerminateInfo& info, bool waitForHandler);
+  void setError(const QString& text);
+  void joinWorker();
+
+  mutable std::mutex mutex_;  // tasks_, lastError_, control_, paused_, events_
+  std::vector<Task> tasks_;
+  QString lastError_;
+  PipelineControl* control_ = nullptr;
+  bool paused_ = false;
+  std::deque<Event> events_;
+  std::uint64_t posted_ = 0;
+  std::uint64_t handled_ = 0;
+  std::condition_variable handledChanged_;
+
+  std::atomic<bool> working_{false};
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> workerDone_{true};
+  std::thread worker_;
+};
+
+}  // namespace media

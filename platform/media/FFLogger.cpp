@@ -1,0 +1,135 @@
+#include "platform/media/FFLogger.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include "platform/media/AVFunctions.h"
+
+namespace media {
+namespace {
+
+// Messages travel from any library thread to the main thread through a
+// lock-free stack: the callback only allocates and swaps pointers, so it
+// never waits on the main thread or on a lock the main thread holds.
+struct LogNode {
+  LogNode* next;
+  std::uint64_t thread;
+  int level;
+  std::string text;
+};
+
+constexpr int kMaxPending = 4096;       // beyond this, messages are dropped
+constexpr std::size_t kMaxLine = 4096;  // a line without its end is cut here
+
+struct LogSink {
+  std::atomic<LogNode*> head{nullptr};
+  std::atomic<int> pending{0};
+  std::atomic<bool> scheduled{false};
+  std::atomic<int> level{static_cast<int>(TLogLevel::llError)};
+  TFFLogger* logger = nullptr;  // main thread only
+};
+
+LogSink& sink() {
+  static LogSink s;
+  return s;
+}
+
+std::vector<LogNode*> takeAll() {
+  LogNode* node = sink().head.exchange(nullptr, std::memory_order_acquire);
+  std::vector<LogNode*> nodes;
+  for (; node; node = node->next) nodes.push_back(node);
+  sink().pending.fetch_sub(static_cast<int>(nodes.size()), std::memory_order_relaxed);
+  return {nodes.rbegin(), nodes.rend()};  // oldest first
+}
+
+void drainOnMainThread() {
+  sink().scheduled.store(false, std::memory_order_release);
+  if (sink().logger) sink().logger->DeliverPending();
+  else
+    for (LogNode* node : takeAll()) delete node;
+}
+
+void scheduleDrain() {
+  if (sink().scheduled.exchange(true, std::memory_order_acq_rel)) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app) QMetaObject::invokeMethod(app, &drainOnMainThread, Qt::QueuedConnection);
+  else sink().scheduled.store(false, std::memory_order_release);
+}
+
+void push(int level, std::string text) {
+  if (sink().pending.fetch_add(1, std::memory_order_relaxed) >= kMaxPending) {
+    sink().pending.fetch_sub(1, std::memory_order_relaxed);
+    return;
+  }
+  auto* node = new LogNode{nullptr, static_cast<std::uint64_t>(::syscall(SYS_gettid)), level, std::move(text)};
+  node->next = sink().head.load(std::memory_order_relaxed);
+  while (!sink().head.compare_exchange_weak(node->next, node, std::memory_order_release,
+                                            std::memory_order_relaxed)) {
+  }
+  scheduleDrain();
+}
+
+// A message may arrive in pieces; each thread gathers its pieces until the
+// line ends. The library's format and arguments are expanded by the
+// library's own formatter, never by passing the text on as a format.
+void logCallback(void* avcl, int level, const char* fmt, va_list args) {
+  if (level > sink().level.load(std::memory_order_relaxed)) return;
+  thread_local int printPrefix = 1;
+  thread_local std::string partial;
+  char piece[1024];
+  va_list copy;
+  va_copy(copy, args);
+  av::av_log_format_line2(avcl, level, fmt, copy, piece, sizeof piece, &printPrefix);
+  va_end(copy);
+  partial += piece;
+  const bool lineEnded = !partial.empty() && partial.back() == '\n';
+  if (!lineEnded && partial.size() < kMaxLine) return;
+  std::string line;
+  line.swap(partial);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (line.size() > kMaxLine) line.resize(kMaxLine);
+  if (!line.empty()) push(level, std::move(line));
+}
+
+}  // namespace
+
+TFFLogger::TFFLogger(QObject* parent) : QObject(parent), level_(static_cast<int>(TLogLevel::llError)) {}
+
+TFFLogger::~TFFLogger() {
+  if (sink().logger != this) return;
+  sink().logger = nullptr;
+  if (av::av_log_set_callback) av::av_log_set_callback(av::av_log_default_callback);
+}
+
+void TFFLogger::Attach() {
+  sink().logger = this;
+  sink().level.store(level_, std::memory_order_relaxed);
+  av::av_log_set_callback(&logCallback);
+}
+
+void TFFLogger::SetLogLevel(TLogLevel level) {
+  level_ = static_cast<int>(level);
+  if (sink().logger == this) sink().level.store(level_, std::memory_order_relaxed);
+}
+
+TLogLevel TFFLogger::LogLevel() const { return static_cast<TLogLevel>(level_); }
+
+void TFFLogger::DeliverPending() {
+  for (LogNode* node : takeAll()) {
+    const QString text = QString::fromUtf8(node->text.data(), static_cast<qsizetype>(node->text.size()));
+    const std::uint64_t thread = node->thread;
+    const int level = node->level;
+    delete node;
+    if (OnLog && sink().logger == this) OnLog(thread, level, text);
+  }
+}
+
+}  // namespace media

@@ -1,0 +1,55 @@
+#pragma once
+// Turns each decoded picture into the top-down bitmap of the source size that
+// the frame hook paints on in place: 32 bits (B, G, R, A bytes;
+// QImage::Format_RGB32) or 24 bits (B, G, R; QImage::Format_BGR888). The
+// painted frame goes on down the pipeline.
+
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/media/AVOwners.h"
+
+namespace media {
+
+class PipelineHook {
+ public:
+  // frameTime: microseconds since the video stream's start.
+  using Hook = std::function<void(QImage& bitmap, std::int64_t frameTime)>;
+
+  // width x height: the source size every bitmap has; origin: the stream's
+  // start in `timeBase` units.
+  PipelineHook(int width, int height, int bitsPerPixel, AVRational timeBase, std::int64_t origin, Hook hook);
+
+  // The pixel format of the bitmaps handed on.
+  AVPixelFormat BitmapFormat() const { return format_; }
+
+  // The bitmap frame after the hook, carrying the decoded frame's timestamps;
+  // null with `error` set when conversion fails.
+  FramePtr Process(const AVFrame& decoded, std::string& error);
+
+  // Microseconds since the stream start of a timestamp in the stream's units.
+  std::int64_t FrameTime(std::int64_t pts) const;
+
+ private:
+  SwsContext* converterFor(const AVFrame& decoded, std::string& error);
+
+  int width_;
+  int height_;
+  AVPixelFormat format_;
+  QImage::Format imageFormat_;
+  AVRational timeBase_;
+  std::int64_t origin_;
+  Hook hook_;
+  SwsPtr converter_;
+  int fromWidth_ = 0;
+  int fromHeight_ = 0;
+  int fromFormat_ = AV_PIX_FMT_NONE;
+};
+
+// Threads for one frame conversion, bounded so the codecs keep theirs.
+int ConversionThreads();
+
+}  // namespace media

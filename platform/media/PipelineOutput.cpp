@@ -1,0 +1,185 @@
+#include "platform/media/PipelineOutput.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/media/PipelineInput.h"
+
+namespace media {
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// "<dir>/.<name>.<n>.part", created exclusively so two tasks never share it.
+std::string reserveTemporary(const std::string& finalPath, std::string& error) {
+  const std::size_t slash = finalPath.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
+  for (int n = 0; n < 1000; ++n) {
+    const std::string candidate = dir + "." + name + "." + std::to_string(n) + ".part";
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) {
+      error = "Cannot write in the output folder: " + finalPath + ": " + std::strerror(errno);
+      return {};
+    }
+  }
+  error = "Cannot create a temporary file for " + finalPath;
+  return {};
+}
+
+}  // namespace
+
+bool RenameWithoutReplacing(const std::string& temporary, const std::string& final, std::string& error) {
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EINVAL || errno == ENOSYS) {
+    // Folders that cannot rename without replacing: a hard link fails on an
+    // existing name just the same.
+    if (::link(temporary.c_str(), final.c_str()) == 0) {
+      ::unlink(temporary.c_str());
+      return true;
+    }
+  }
+  error = errno == EEXIST ? "Output file already exists: " + final
+                          : "Cannot name the output " + final + ": " + std::strerror(errno);
+  return false;
+}
+
+PipelineOutput::~PipelineOutput() { discard(); }
+
+void PipelineOutput::discard() {
+  if (format_ && format_->pb) av::avio_closep(&format_->pb);
+  format_.reset();
+  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  temporaryPath_.clear();
+}
+
+bool PipelineOutput::Create(const std::string& finalPath, const MuxSettings& mux, std::string& error) {
+  if (exists(finalPath)) {
+    error = "Output file already exists: " + finalPath;
+    return false;
+  }
+  const AVOutputFormat* muxer = mux.Format.empty() ? av::av_guess_format(nullptr, finalPath.c_str(), nullptr)
+                                                   : av::av_guess_format(mux.Format.c_str(), nullptr, nullptr);
+  if (!muxer) {
+    error = "Unable to find a suitable output format for '" + finalPath + "'";
+    return false;
+  }
+  temporaryPath_ = reserveTemporary(finalPath, error);
+  if (temporaryPath_.empty()) return false;
+  AVFormatContext* context = nullptr;
+  const int ret = av::avformat_alloc_output_context2(&context, muxer, nullptr, temporaryPath_.c_str());
+  if (ret < 0) {
+    error = "Cannot set up the output " + finalPath + ": " + PipelineErrorText(ret);
+    return false;
+  }
+  format_.reset(context);
+  finalPath_ = finalPath;
+  mux_ = mux;
+  if (mux.MaxDelay >= 0) context->max_delay = static_cast<int>(mux.MaxDelay);
+  return true;
+}
+
+bool PipelineOutput::NeedsGlobalHeader() const { return format_->oformat->flags & AVFMT_GLOBALHEADER; }
+
+AVStream* PipelineOutput::AddEncodedStream(const AVCodecContext* encoder, std::string& error) {
+  AVStream* stream = av::avformat_new_stream(format_.get(), nullptr);
+  if (!stream || av::avcodec_parameters_from_context(stream->codecpar, encoder) < 0) {
+    error = "out of memory";
+    return nullptr;
+  }
+  stream->time_base = encoder->time_base;
+  // Buffer sizes and other facts the encoder reports, which program-stream
+  // muxers write into their headers.
+  for (int i = 0; i < encoder->nb_coded_side_data; ++i) {
+    const AVPacketSideData& data = encoder->coded_side_data[i];
+    std::uint8_t* copy = av::av_stream_new_side_data(stream, data.type, data.size);
+    if (!copy) {
+      error = "out of memory";
+      return nullptr;
+    }
+    std::memcpy(copy, data.data, data.size);
+  }
+  if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) {
+    stream->avg_frame_rate = encoder->framerate;
+    stream->r_frame_rate = encoder->framerate;
+    stream->sample_aspect_ratio = encoder->sample_aspect_ratio;
+  }
+  return stream;
+}
+
+AVStream* PipelineOutput::AddCopiedStream(const AVStream* source, std::string& error) {
+  AVStream* stream = av::avformat_new_stream(format_.get(), nullptr);
+  if (!stream || av::avcodec_parameters_copy(stream->codecpar, source->codecpar) < 0) {
+    error = "out of memory";
+    return nullptr;
+  }
+  stream->codecpar->codec_tag = 0;  // the source container's tag may mean nothing here
+  stream->time_base = source->time_base;
+  return stream;
+}
+
+bool PipelineOutput::WriteHeader(std::string& error) {
+  AVFormatContext* context = format_.get();
+  int ret = 0;
+  if (!(context->oformat->flags & AVFMT_NOFILE)) ret = av::avio_open(&context->pb, temporaryPath_.c_str(), AVIO_FLAG_WRITE);
+  if (ret < 0) {
+    error = "Cannot write the output " + finalPath_ + ": " + PipelineErrorText(ret);
+    return false;
+  }
+  AVDictionary* options = nullptr;
+  if (mux_.PacketSize > 0) av::av_dict_set_int(&options, "packetsize", mux_.PacketSize, 0);
+  if (mux_.MuxRate > 0) av::av_dict_set_int(&options, "muxrate", mux_.MuxRate, 0);
+  if (mux_.Preload >= 0) av::av_dict_set_int(&options, "preload", mux_.Preload, 0);
+  ret = av::avformat_write_header(context, &options);
+  av::av_dict_free(&options);
+  if (ret < 0) {
+    error = "Could not write header for output file " + finalPath_ +
+            " (incorrect codec parameters ?): " + PipelineErrorText(ret);
+    return false;
+  }
+  headerWritten_ = true;
+  return true;
+}
+
+bool PipelineOutput::Write(AVPacket* packet, AVRational from, std::string& error) {
+  AVStream* stream = format_->streams[packet->stream_index];
+  av::av_packet_rescale_ts(packet, from, stream->time_base);
+  const int ret = av::av_interleaved_write_frame(format_.get(), packet);
+  if (ret < 0) {
+    error = "Error while writing " + finalPath_ + ": " + PipelineErrorText(ret);
+    return false;
+  }
+  return true;
+}
+
+bool PipelineOutput::Finish(std::string& error) {
+  AVFormatContext* context = format_.get();
+  int ret = headerWritten_ ? av::av_write_trailer(context) : AVERROR(EINVAL);
+  if (ret >= 0 && context->pb) ret = av::avio_closep(&context->pb);
+  if (ret < 0) {
+    error = "Error while finishing " + finalPath_ + ": " + PipelineErrorText(ret);
+    discard();
+    return false;
+  }
+  format_.reset();
+  if (!RenameWithoutReplacing(temporaryPath_, finalPath_, error)) {
+    discard();
+    return false;
+  }
+  temporaryPath_.clear();
+  return true;
+}
+
+}  // namespace media

@@ -1,0 +1,116 @@
+// Each output format's default option text converts a generated clip, and
+// the result passes the checks of Debian's own ffprobe and ffmpeg.
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/platform/media/DefaultOptionTexts.h"
+#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/ClipGenerator.h"
+
+namespace default_options {
+void PrintTo(const DefaultOutput& output, std::ostream* os) { *os << output.Format << " " << output.Suffix; }
+}  // namespace default_options
+
+namespace {
+
+using default_options::DefaultOutput;
+
+constexpr int kSourceFrames = 50;  // two seconds
+
+class FFEncoderFormatsTest : public ::testing::TestWithParam<DefaultOutput> {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new QTemporaryDir;
+    source_ = folder_->filePath("clip.mkv");
+    clips::ClipSpec spec;
+    spec.Width = default_options::kSourceWidth;
+    spec.Height = default_options::kSourceHeight;
+    spec.FrameRate = {default_options::kSourceRateNum, default_options::kSourceRateDen};
+    spec.FrameCount = kSourceFrames;
+    spec.VideoBitRate = 1200000;
+    spec.SampleRate = default_options::kSourceSampleRate;
+    spec.Channels = default_options::kSourceChannels;
+    clipError_ = clips::WriteClip(source_.toStdString(), spec);
+  }
+  static void TearDownTestSuite() { delete folder_; }
+
+  static QTemporaryDir* folder_;
+  static QString source_;
+  static std::string clipError_;
+};
+
+QTemporaryDir* FFEncoderFormatsTest::folder_ = nullptr;
+QString FFEncoderFormatsTest::source_;
+std::string FFEncoderFormatsTest::clipError_;
+
+double rateOf(const QString& fraction) {
+  const QStringList parts = fraction.split('/');
+  return parts.size() == 2 && parts[1].toDouble() > 0 ? parts[0].toDouble() / parts[1].toDouble() : 0;
+}
+
+TEST_P(FFEncoderFormatsTest, ConvertsToAFileThatIndependentReadersAccept) {
+  ASSERT_EQ(clipError_, "");
+  ASSERT_TRUE(encoder_test::LoadLibraries());
+  const DefaultOutput& format = GetParam();
+  QTemporaryDir outputFolder;
+  const QString output = outputFolder.filePath(QStringLiteral("clip_(new)") + QLatin1String(format.Suffix));
+
+  media::TFFEncoder encoder;
+  encoder_test::RunRecord record;
+  encoder_test::Record(encoder, record);
+  ASSERT_EQ(encoder_test::AddTask(encoder, source_, output, QString::fromLatin1(format.OptionText)), 0)
+      << encoder.LastError().toStdString();
+  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder_test::WaitForEnd(record));
+
+  ASSERT_EQ(record.terminations.size(), 2u);
+  EXPECT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
+  EXPECT_TRUE(record.terminations[0].Finished);
+  EXPECT_EQ(record.terminations[1].TaskIndex, -1);
+
+  const encoder_test::FileProbe probe = encoder_test::Probe(output);
+  ASSERT_TRUE(probe.ok) << output.toStdString();
+  EXPECT_TRUE(probe.formatName.split(',').contains(QLatin1String(format.ProbeFormat)))
+      << probe.formatName.toStdString();
+  const encoder_test::StreamProbe* video = probe.first("video");
+  const encoder_test::StreamProbe* audio = probe.first("audio");
+  ASSERT_NE(video, nullptr);
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(video->codecName.toStdString(), format.VideoCodec);
+  EXPECT_EQ(video->width, format.Width);
+  EXPECT_EQ(video->height, format.Height);
+  const double rate = double(format.RateNum) / format.RateDen;
+  EXPECT_NEAR(rateOf(video->frameRate), rate, 0.01) << video->frameRate.toStdString();
+  EXPECT_EQ(audio->codecName.toStdString(), format.AudioCodec);
+  EXPECT_EQ(audio->sampleRate, format.SampleRate);
+  EXPECT_EQ(audio->channels, format.Channels);
+
+  // The pictures cover the source's length, to within one output frame.
+  const double sourceSeconds = double(kSourceFrames) * default_options::kSourceRateDen / default_options::kSourceRateNum;
+  EXPECT_NEAR(video->frames / rate, sourceSeconds, 1.0 / rate + 1e-6) << video->frames << " frames";
+
+  EXPECT_EQ(encoder_test::DecodeErrors(output).toStdString(), "");
+}
+
+std::vector<DefaultOutput> allTexts() {
+  std::vector<DefaultOutput> texts(default_options::kDefaultOutputs.begin(), default_options::kDefaultOutputs.end());
+  texts.push_back(default_options::kMp4WithH264);
+  texts.push_back(default_options::kVcdPal);
+  return texts;
+}
+
+std::string nameOf(const ::testing::TestParamInfo<DefaultOutput>& info) {
+  std::string name = info.param.Format;
+  name += info.param.Suffix;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultTexts, FFEncoderFormatsTest, ::testing::ValuesIn(allTexts()), nameOf);
+
+}  // namespace

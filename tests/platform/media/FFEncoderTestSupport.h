@@ -1,0 +1,71 @@
+#pragma once
+// Helpers of the encoder tests: running a batch to its end, and the
+// independent checks made with Debian's ffprobe and ffmpeg programs.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "platform/media/FFEncoder.h"
+#include "tests/platform/media/support/ClipGenerator.h"
+
+namespace encoder_test {
+
+// Loads the libraries from the test Data folder.
+bool LoadLibraries();
+
+// Every termination of one run, in the order delivered.
+struct RunRecord {
+  std::vector<media::TTerminateInfo> terminations;
+  std::vector<media::TProgressInfo> progress;
+  bool ended() const { return !terminations.empty() && terminations.back().TaskIndex == -1; }
+};
+
+// Binds the encoder's events to `record`.
+void Record(media::TFFEncoder& encoder, RunRecord& record);
+// Processes events until the final termination (or `timeoutMs`).
+bool WaitForEnd(const RunRecord& record, int timeoutMs = 120000);
+
+// Adds one task; the index, or -1.
+int AddTask(media::TFFEncoder& encoder, const QString& input, const QString& output, const QString& options,
+            bool hook = true);
+
+struct StreamProbe {
+  QString codecType;
+  QString codecName;
+  int width = 0;
+  int height = 0;
+  QString frameRate;  // "num/den"
+  int sampleRate = 0;
+  int channels = 0;
+  double duration = -1;
+  int frames = -1;
+};
+struct FileProbe {
+  bool ok = false;
+  QString formatName;
+  double duration = -1;
+  std::vector<StreamProbe> streams;
+  const StreamProbe* first(const QString& type) const;
+};
+FileProbe Probe(const QString& path);
+
+// What "ffmpeg -v error -i FILE -f null -" prints.
+QString DecodeErrors(const QString& path);
+
+// The decoded pictures of a file, each once, as RGB24 frames of width x height.
+std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height, int maxFrames);
+
+}  // namespace encoder_test
+
+namespace encoder_test {
+
+// Writes a generated clip into `folder`; empty when that fails.
+QString WriteSource(const QString& folder, const QString& name, const clips::ClipSpec& spec);
+
+// Names in `folder` left by unfinished outputs.
+QStringList TemporaryFiles(const QString& folder);
+
+}  // namespace encoder_test

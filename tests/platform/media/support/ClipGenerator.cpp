@@ -1,0 +1,191 @@
+#include "tests/platform/media/support/ClipGenerator.h"
+
+#include <cmath>
+
+#include "platform/media/AVFunctions.h"
+#include "platform/media/AVLib.h"
+#include "platform/media/AVOwners.h"
+#include "tests/support/TestPaths.h"
+
+namespace clips {
+namespace {
+
+std::string AvError(const std::string& what, int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av::av_strerror(code, text, sizeof text);
+  return what + ": " + text;
+}
+
+struct AvioClose {
+  AVFormatContext* Context = nullptr;
+  ~AvioClose() {
+    if (Context && Context->pb) av::avio_closep(&Context->pb);
+  }
+};
+
+struct StreamWriter {
+  media::CodecContextPtr Codec;
+  AVStream* Stream = nullptr;
+  media::FramePtr Frame;
+  int64_t NextPts = 0;  // in the codec's time base
+  bool Done = false;
+};
+
+std::string OpenEncoder(AVFormatContext* oc, const std::string& name, StreamWriter& w,
+                        void (*configure)(AVCodecContext*, const AVCodec*, const ClipSpec&), const ClipSpec& spec) {
+  const AVCodec* codec = av::avcodec_find_encoder_by_name(name.c_str());
+  if (!codec) return "no encoder " + name;
+  w.Codec.reset(av::avcodec_alloc_context3(codec));
+  w.Stream = av::avformat_new_stream(oc, nullptr);
+  if (!w.Codec || !w.Stream) return "out of memory";
+  configure(w.Codec.get(), codec, spec);
+  if (oc->oformat->flags & AVFMT_GLOBALHEADER) w.Codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (int r = av::avcodec_open2(w.Codec.get(), codec, nullptr); r < 0) return AvError("open " + name, r);
+  w.Stream->time_base = w.Codec->time_base;
+  if (int r = av::avcodec_parameters_from_context(w.Stream->codecpar, w.Codec.get()); r < 0)
+    return AvError("parameters", r);
+  w.Frame = media::MakeFrame();
+  return {};
+}
+
+void ConfigureVideo(AVCodecContext* c, const AVCodec*, const ClipSpec& spec) {
+  c->width = spec.Width;
+  c->height = spec.Height;
+  c->time_base = {spec.FrameRate.Den, spec.FrameRate.Num};
+  c->framerate = {spec.FrameRate.Num, spec.FrameRate.Den};
+  c->pix_fmt = AV_PIX_FMT_YUV420P;
+  c->gop_size = spec.Gop;
+  c->max_b_frames = 0;
+  c->bit_rate = spec.VideoBitRate;
+}
+
+void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, const ClipSpec& spec) {
+  c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+  c->sample_rate = spec.SampleRate;
+  av::av_channel_layout_default(&c->ch_layout, spec.Channels);
+  c->time_base = {1, spec.SampleRate};
+  c->bit_rate = spec.AudioBitRate;
+}
+
+void FillPicture(AVFrame* f, int index, int width, int height) {
+  const int level = FrameLevel(index);
+  const int box = std::max(4, std::min(width, height) / 6);
+  const int boxX = (index * 4) % std::max(1, width - box);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = f->data[0] + y * f->linesize[0];
+    for (int x = 0; x < width; ++x) {
+      const bool inBox = x >= boxX && x < boxX + box && y >= height / 2 && y < height / 2 + box;
+      row[x] = x < 16 ? uint8_t(level) : inBox ? 235 : uint8_t(16 + (x + y) % 64);
+    }
+  }
+  for (int p = 1; p <= 2; ++p) {
+    for (int y = 0; y < (height + 1) / 2; ++y) {
+      uint8_t* row = f->data[p] + y * f->linesize[p];
+      for (int x = 0; x < (width + 1) / 2; ++x) row[x] = 128;
+    }
+  }
+}
+
+void FillTone(AVFrame* f, int64_t firstSample, int sampleRate) {
+  const int channels = f->ch_layout.nb_channels;
+  const bool planar = f->format == AV_SAMPLE_FMT_FLTP || f->format == AV_SAMPLE_FMT_S16P;
+  const bool isFloat = f->format == AV_SAMPLE_FMT_FLTP || f->format == AV_SAMPLE_FMT_FLT;
+  for (int i = 0; i < f->nb_samples; ++i) {
+    const double v = 0.3 * std::sin(2 * M_PI * 440.0 * double(firstSample + i) / sampleRate);
+    for (int ch = 0; ch < channels; ++ch) {
+      const int plane = planar ? ch : 0;
+      const int at = planar ? i : i * channels + ch;
+      if (isFloat) reinterpret_cast<float*>(f->data[plane])[at] = float(v);
+      else reinterpret_cast<int16_t*>(f->data[plane])[at] = int16_t(v * 32767);
+    }
+  }
+}
+
+std::string Drain(AVFormatContext* oc, StreamWriter& w, AVFrame* frame) {
+  if (int r = av::avcodec_send_frame(w.Codec.get(), frame); r < 0) return AvError("send frame", r);
+  media::PacketPtr packet = media::MakePacket();
+  for (;;) {
+    const int r = av::avcodec_receive_packet(w.Codec.get(), packet.get());
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return {};
+    if (r < 0) return AvError("encode", r);
+    av::av_packet_rescale_ts(packet.get(), w.Codec->time_base, w.Stream->time_base);
+    packet->stream_index = w.Stream->index;
+    if (int e = av::av_interleaved_write_frame(oc, packet.get()); e < 0) return AvError("write", e);
+  }
+}
+
+std::string WriteVideoFrame(AVFormatContext* oc, StreamWriter& w, const ClipSpec& spec) {
+  if (w.NextPts >= spec.FrameCount) {
+    w.Done = true;
+    return Drain(oc, w, nullptr);
+  }
+  AVFrame* f = w.Frame.get();
+  if (!f->data[0]) {
+    f->format = w.Codec->pix_fmt;
+    f->width = spec.Width;
+    f->height = spec.Height;
+    if (int r = av::av_frame_get_buffer(f, 0); r < 0) return AvError("frame buffer", r);
+  }
+  if (int r = av::av_frame_make_writable(f); r < 0) return AvError("writable", r);
+  FillPicture(f, int(w.NextPts), spec.Width, spec.Height);
+  f->pts = w.NextPts++;
+  return Drain(oc, w, f);
+}
+
+std::string WriteAudioFrame(AVFormatContext* oc, StreamWriter& w, const ClipSpec& spec) {
+  const int64_t total = int64_t(spec.FrameCount) * spec.SampleRate * spec.FrameRate.Den / spec.FrameRate.Num;
+  if (w.NextPts >= total) {
+    w.Done = true;
+    return Drain(oc, w, nullptr);
+  }
+  AVFrame* f = w.Frame.get();
+  if (!f->data[0]) {
+    f->format = w.Codec->sample_fmt;
+    f->sample_rate = spec.SampleRate;
+    av::av_channel_layout_copy(&f->ch_layout, &w.Codec->ch_layout);
+    f->nb_samples = w.Codec->frame_size > 0 ? w.Codec->frame_size : 1024;
+    if (int r = av::av_frame_get_buffer(f, 0); r < 0) return AvError("frame buffer", r);
+  }
+  if (int r = av::av_frame_make_writable(f); r < 0) return AvError("writable", r);
+  FillTone(f, w.NextPts, spec.SampleRate);
+  f->pts = w.NextPts;
+  w.NextPts += f->nb_samples;
+  return Drain(oc, w, f);
+}
+
+}  // namespace
+
+int FrameLevel(int index) { return 32 + (index * 16) % 192; }
+
+std::string WriteClip(const std::string& path, const ClipSpec& spec) {
+  if (!media::LoadAVLib(testing_paths::DataDir())) return "libraries: " + media::LastLoadError().toStdString();
+  AVFormatContext* raw = nullptr;
+  if (int r = av::avformat_alloc_output_context2(&raw, nullptr, nullptr, path.c_str()); r < 0)
+    return AvError("muxer for " + path, r);
+  media::OutputFormatPtr oc(raw);
+  AvioClose closer{oc.get()};
+
+  StreamWriter video, audio;
+  if (std::string e = OpenEncoder(oc.get(), spec.VideoCodec, video, ConfigureVideo, spec); !e.empty()) return e;
+  if (spec.WithAudio) {
+    if (std::string e = OpenEncoder(oc.get(), spec.AudioCodec, audio, ConfigureAudio, spec); !e.empty()) return e;
+  } else {
+    audio.Done = true;
+  }
+  if (!(oc->oformat->flags & AVFMT_NOFILE)) {
+    if (int r = av::avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE); r < 0) return AvError("create " + path, r);
+  }
+  if (int r = av::avformat_write_header(oc.get(), nullptr); r < 0) return AvError("header", r);
+
+  while (!video.Done || !audio.Done) {
+    const bool videoFirst =
+        audio.Done || (!video.Done && av::av_compare_ts(video.NextPts, video.Codec->time_base, audio.NextPts,
+                                                        audio.Codec->time_base) <= 0);
+    std::string e = videoFirst ? WriteVideoFrame(oc.get(), video, spec) : WriteAudioFrame(oc.get(), audio, spec);
+    if (!e.empty()) return e;
+  }
+  if (int r = av::av_write_trailer(oc.get()); r < 0) return AvError("trailer", r);
+  return {};
+}
+
+}  // namespace clips

@@ -1,0 +1,35 @@
+#pragma once
+// Writes short test clips with the FFmpeg libraries: a moving pattern whose
+// brightness follows the frame number, and a sine tone.
+
+#include <string>
+
+#include "platform/media/EncodeSettings.h"
+
+namespace clips {
+
+struct ClipSpec {
+  int Width = 320;
+  int Height = 240;
+  media::Rational FrameRate{25, 1};
+  int FrameCount = 25;               // duration = FrameCount / FrameRate
+  std::string VideoCodec = "mpeg4";  // encoder name
+  int Gop = 12;
+  int64_t VideoBitRate = 800000;
+  bool WithAudio = true;
+  std::string AudioCodec = "aac";    // encoder name
+  int SampleRate = 44100;
+  int Channels = 2;                  // 6 gives 5.1
+  int64_t AudioBitRate = 128000;
+};
+
+// Loads the libraries from the test Data folder and writes the clip to `path`
+// (the container follows the extension). Returns an empty text on success,
+// else what failed.
+std::string WriteClip(const std::string& path, const ClipSpec& spec);
+
+// The luma level the pattern's left column carries in frame `index`, so a test
+// can tell which frame it decoded.
+int FrameLevel(int index);
+
+}  // namespace clips
