@@ -50,10 +50,10 @@ TForm1::TForm1(QString programFolder)
 
 TForm1::~TForm1() { FormDestroy(); }
 
-bool TForm1::LoadLibraries() const {
+bool TForm1::LoadLibraries() {
   const QString folder = programFolder_ + QLatin1String(os::kDataFolder);
   if (!media::AVLibLoaded() && !media::LoadAVLib(folder, true)) return false;  // the player's set, with SDL
-  if (!media::AVLibLoaded() && !media::LoadAVLib(folder)) return false;        // the encoder's
+  if (!FFEncoder.AVLibLoaded() && !FFEncoder.LoadAVLib(folder)) return false;
   if (!media::SDLLoaded() && !media::LoadSDL(folder, QLatin1String(media::kSDLLibraryName))) return false;
   return true;
 }
@@ -151,7 +151,15 @@ void TForm1::ActivateRunningInstance() {
   activateWindow();
 }
 
-void TForm1::StopWorkers() {}
+void TForm1::StopWorkers() {
+  // Progress and termination arrive on this thread: detached first, none
+  // reaches the window while it goes. The frame hook runs on the encoder's
+  // own thread, so it is detached only once that thread has stopped.
+  FFEncoder.OnProgress = nullptr;
+  FFEncoder.OnTerminate = nullptr;
+  FFEncoder.StopTasks(true);
+  FFEncoder.OnVideoInputHook = nullptr;
+}
 
 void TForm1::ReleaseLists() {
   PreviewFrame = TFrameBitmap();

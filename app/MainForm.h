@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/media/FFEncoder.h"
 #include "platform/os/InstallPaths.h"
 
 class QWheelEvent;
@@ -40,6 +41,7 @@ class TForm1 : public QWidget {
   QWidget* PaintBox1;   // the file list
   QAction* Jpeg1;       // snapshot format items
   QAction* Bmp1;
+  media::TFFEncoder FFEncoder;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,12 +49,12 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool LoadLibraries() const;
+  bool LoadLibraries();
   void InstallHooks();
   void RemoveHooks();
   void ReleaseLists();
-  // Stops the encoder's and the player's threads and waits for them, so no
-  // frame hook is inside a layer's Draw when the layers are released.
+  // Stops the workers and waits for them, so no frame hook is inside a
+  // layer's Draw when the layers are released.
   void StopWorkers();
 
   QString programFolder_;
