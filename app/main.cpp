@@ -32,7 +32,11 @@ int main(int argc, char** argv) {
 
   ProgramWindows windows;
   if (!windows.Create(os::ProgramFolder())) return kExitMissingLibraries;
-  instance.OnActivation = [] { Form1->ActivateRunningInstance(); };
+  // Form1 is cleared before it is destroyed; a request may still arrive
+  // while its destruction waits for the encoder.
+  instance.OnActivation = [] {
+    if (Form1) Form1->ActivateRunningInstance();
+  };
 
   windows.ShowSplash();
   Form1->show();
