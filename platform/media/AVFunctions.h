@@ -10,6 +10,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/buffer.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
@@ -46,17 +47,23 @@ extern "C" {
   X(av_opt_set_int)                 \
   X(av_opt_set_bin)                 \
   X(av_image_get_buffer_size)       \
+  X(av_channel_layout_describe)     \
   X(av_compare_ts)                  \
-  X(av_strdup)  \
-  X(av_channel_layout_compare)  \
-  X(av_channel_layout_describe)  \
-  X(av_dict_set_int)  \
-  X(av_find_nearest_q_idx)  \
-  X(av_frame_copy_props)  \
-  X(av_get_pix_fmt)  \
-  X(av_log)                   \
-  X(av_log_default_callback)  \
-  X(av_mul_q)  \
+  X(av_log_get_level)               \
+  X(av_strdup)                      \
+  X(av_buffer_alloc)                \
+  X(av_buffer_pool_get)             \
+  X(av_buffer_pool_init)            \
+  X(av_buffer_pool_uninit)          \
+  X(av_channel_layout_compare)      \
+  X(av_dict_set_int)                \
+  X(av_find_nearest_q_idx)          \
+  X(av_frame_copy_props)            \
+  X(av_get_pix_fmt)                 \
+  X(av_image_fill_arrays)           \
+  X(av_log)                         \
+  X(av_log_default_callback)        \
+  X(av_mul_q)                       \
   X(av_reduce)
 
 #define VESTREL_AVCODEC_FUNCTIONS(X) \
@@ -78,9 +85,11 @@ extern "C" {
   X(av_packet_alloc)                 \
   X(av_packet_free)                  \
   X(av_packet_unref)                 \
-  X(av_packet_rescale_ts)  \
-  X(av_packet_ref)  \
-  X(avcodec_find_best_pix_fmt_of_list)  \
+  X(av_packet_rescale_ts)           \
+  X(avcodec_profile_name)           \
+  X(av_new_packet)                  \
+  X(av_packet_ref)                  \
+  X(avcodec_find_best_pix_fmt_of_list)\
   X(avcodec_parameters_copy)
 
 #define VESTREL_AVFORMAT_FUNCTIONS(X) \
@@ -102,8 +111,9 @@ extern "C" {
   X(av_write_trailer)                 \
   X(avio_open)                        \
   X(avio_closep)                      \
-  X(avformat_query_codec)  \
-  X(av_guess_frame_rate)  \
+  X(avformat_query_codec)            \
+  X(avio_size)                      \
+  X(av_guess_frame_rate)            \
   X(av_stream_new_side_data)
 
 #define VESTREL_AVFILTER_FUNCTIONS(X) \
@@ -119,11 +129,11 @@ extern "C" {
   X(av_buffersrc_add_frame_flags)     \
   X(av_buffersink_get_frame)         \
   X(av_buffersink_get_h)             \
-  X(av_buffersink_get_w)  \
-  X(av_buffersink_get_format)  \
-  X(av_buffersink_get_sample_aspect_ratio)  \
-  X(av_buffersink_get_time_base)  \
-  X(av_buffersink_set_frame_size)  \
+  X(av_buffersink_get_w)            \
+  X(av_buffersink_get_format)       \
+  X(av_buffersink_get_sample_aspect_ratio)\
+  X(av_buffersink_get_time_base)    \
+  X(av_buffersink_set_frame_size)   \
   X(av_buffersrc_close)
 
 #define VESTREL_SWSCALE_FUNCTIONS(X) \
@@ -131,9 +141,9 @@ extern "C" {
   X(sws_getContext)                  \
   X(sws_getCachedContext)            \
   X(sws_scale)                       \
-  X(sws_freeContext)  \
-  X(sws_alloc_context)  \
-  X(sws_init_context)  \
+  X(sws_freeContext)                \
+  X(sws_alloc_context)              \
+  X(sws_init_context)               \
   X(sws_scale_frame)
 
 #define VESTREL_SWRESAMPLE_FUNCTIONS(X) \

@@ -55,6 +55,10 @@ QString TFFEncoder::LastError() const {
 }
 
 int TFFEncoder::AddTask(const TInputOptions& input) {
+  if (!AVLibLoaded()) {
+    setError(QStringLiteral("The FFmpeg libraries are not loaded"));
+    return -1;
+  }
   Task task;
   task.input = input;
   task.inputPath = localPath(input.FileName);
@@ -132,6 +136,15 @@ bool TFFEncoder::StartTask(int workers) {
     return false;
   }
   joinWorker();
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = false;  // a pause ends with its run
+  }
+  {
+    std::lock_guard lock(hookMutex_);
+    runHook_ = OnVideoInputHook ? std::make_shared<const HookHandler>(OnVideoInputHook) : nullptr;
+  }
+  runProgressInterval_ = std::max(1, ProgressInterval);
   stopRequested_ = false;
   working_ = true;
   workerDone_ = false;
@@ -172,6 +185,16 @@ void TFFEncoder::StopTasks(bool wait) {
   }
   joinWorker();
   DeliverEvents();
+}
+
+void TFFEncoder::DetachEvents() {
+  OnVideoInputHook = nullptr;
+  OnVideoOutputHook = nullptr;
+  OnPreviewBitmap = nullptr;
+  OnProgress = nullptr;
+  OnTerminate = nullptr;
+  std::lock_guard lock(hookMutex_);
+  runHook_.reset();
 }
 
 void TFFEncoder::joinWorker() {
@@ -255,10 +278,11 @@ bool TFFEncoder::runOne(int index, bool& anyFailed) {
     pipeline.videoHook = task.output.VideoInputHook;
     pipeline.hookBitsPerPixel = task.output.VideoHookBitsPixel;
     pipeline.hook = [this, index](QImage& bitmap, std::int64_t time) {
-      if (OnVideoInputHook) OnVideoInputHook(THookInfo{index, &bitmap, time});
+      std::lock_guard lock(hookMutex_);
+      if (runHook_) (*runHook_)(THookInfo{index, &bitmap, time});
     };
     auto last = std::make_shared<std::chrono::steady_clock::time_point>();
-    const auto interval = std::chrono::milliseconds(std::max(1, ProgressInterval));
+    const auto interval = std::chrono::milliseconds(runProgressInterval_);
     pipeline.progress = [this, index, last, interval](std::int64_t position, std::int64_t total) {
       const auto now = std::chrono::steady_clock::now();
       if (*last != std::chrono::steady_clock::time_point() && now - *last < interval) return;

@@ -93,11 +93,22 @@ class TFFEncoder : public QObject {
   QString LastError() const;
 
   int ThreadPriority = 3;     // 0 Idle .. 5 Highest, for the next StartTask
-  int ProgressInterval = 500; // milliseconds between progress events
+  int ProgressInterval = 500; // milliseconds between progress events, for the next StartTask
 
+  // Runs on a pipeline thread; the one set at StartTask serves that run
+  // until DetachEvents.
   std::function<void(const THookInfo&)> OnVideoInputHook;
   std::function<void(const TProgressInfo&)> OnProgress;
   std::function<void(const TTerminateInfo&)> OnTerminate;
+  // Output-side hooks and preview pictures: tasks here never ask for them
+  // (the output options have no switch for them), so these are never raised;
+  // they exist so that a window can detach every event it may have bound.
+  std::function<void(const THookInfo&)> OnVideoOutputHook;
+  std::function<void(const QImage&)> OnPreviewBitmap;
+
+  // Unbinds every event, the hook of a run under way included: no handler
+  // is called after this returns.
+  void DetachEvents();
 
   // Delivers the events queued so far (the event loop does this by itself).
   void DeliverEvents();
@@ -135,6 +146,11 @@ class TFFEncoder : public QObject {
   std::uint64_t posted_ = 0;
   std::uint64_t handled_ = 0;
   std::condition_variable handledChanged_;
+
+  using HookHandler = std::function<void(const THookInfo&)>;
+  std::mutex hookMutex_;  // held while the hook runs, so detaching waits for it
+  std::shared_ptr<const HookHandler> runHook_;
+  int runProgressInterval_ = 500;
 
   std::atomic<bool> working_{false};
   std::atomic<bool> stopRequested_{false};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/media/EncodeSettings.h"
+#include "platform/media/OptionTextNumbers.h"
 
 namespace media {
 
@@ -25,8 +26,10 @@ bool ApplyOutputOptions(const std::vector<std::string>& words, const SourceInfo&
 // Completes settings against the loaded libraries: the muxer (by name, else by
 // the output file name), the encoders (the muxer's defaults where none was
 // named, with the nearest equivalent where Debian's build lacks one), and
-// audio bit rates an encoder does not allow. False with `error` set on an
-// unknown muxer or encoder.
+// audio bit rates an encoder does not allow; builds the "-vf" chain once to
+// check it and to learn the frame size the video encoder receives. False
+// with `error` set on an unknown muxer or encoder, a bad filter chain or a
+// frame size the encoder cannot take.
 bool ResolveOutputSettings(const SourceInfo& source, EncodeSettings& settings, std::string& error);
 
 // Split + apply + resolve: the whole reading of one task's output options.
@@ -35,15 +38,5 @@ bool ParseOutputOptions(std::string_view text, const std::string& outputFile, co
 
 // Input options: only "-f" (forced demuxer), checked against the libraries.
 bool ParseInputOptions(std::string_view text, InputSettings& settings, std::string& error);
-
-// Number readers shared by the option table (exposed for tests).
-// A bit rate or size with an optional SI suffix: "1200k", "12.2k", "1.5M", "64Ki".
-bool ParseScaledNumber(std::string_view text, int64_t& value);
-// A frame rate: "25", "23.97", "30000/1001".
-bool ParseFrameRate(std::string_view text, Rational& rate);
-// A display aspect: "4:3", "16/9", "1.22222222222222".
-bool ParseAspect(std::string_view text, Rational& aspect);
-// Closest fraction with numerator and denominator at most `max`.
-Rational ApproximateRatio(double value, int max);
 
 }  // namespace media

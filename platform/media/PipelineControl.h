@@ -1,10 +1,8 @@
 #pragma once
 // What the stages of one conversion share: the pause gate, the stop and
-// failure flags, the first failure's message and the position reached.
+// failure flags and the first failure's message.
 
-#include <atomic>
 #include <condition_variable>
-#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -22,10 +20,6 @@ class PipelineControl {
     std::lock_guard lock(mutex_);
     paused_ = paused;
     resumed_.notify_all();
-  }
-  bool Paused() const {
-    std::lock_guard lock(mutex_);
-    return paused_;
   }
 
   void RequestStop() {
@@ -54,9 +48,6 @@ class PipelineControl {
     return error_;
   }
 
-  void SetPosition(std::int64_t microseconds) { position_.store(microseconds, std::memory_order_relaxed); }
-  std::int64_t Position() const { return position_.load(std::memory_order_relaxed); }
-
  private:
   mutable std::mutex mutex_;
   std::condition_variable resumed_;
@@ -64,7 +55,6 @@ class PipelineControl {
   bool stopRequested_ = false;
   bool failed_ = false;
   std::string error_;
-  std::atomic<std::int64_t> position_{0};
 };
 
 }  // namespace media

@@ -18,7 +18,29 @@ PipelineHook::PipelineHook(int width, int height, int bitsPerPixel, AVRational t
       imageFormat_(bitsPerPixel == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32),
       timeBase_(timeBase),
       origin_(origin),
-      hook_(std::move(hook)) {}
+      hook_(std::move(hook)),
+      bitmaps_(std::make_unique<FramePool>(format_, width, height)) {}
+
+PipelineHook::~PipelineHook() = default;
+
+void PipelineHook::ConvertTo420() {
+  if (format_ == AV_PIX_FMT_BGRA) pictures_ = std::make_unique<FramePool>(AV_PIX_FMT_YUV420P, width_, height_);
+}
+
+AVPixelFormat PipelineHook::OutputFormat() const { return pictures_ ? AV_PIX_FMT_YUV420P : format_; }
+
+FramePtr PipelineHook::to420(const AVFrame& bitmap, std::string& error) {
+  FramePtr picture = pictures_->Get();
+  if (!picture) {
+    error = "out of memory for a picture";
+    return nullptr;
+  }
+  ParallelRows((height_ + 1) / 2, ConversionThreads(),
+               [&](int begin, int end) { BgraToYuv420p(bitmap, *picture, begin, end); });
+  av::av_frame_copy_props(picture.get(), &bitmap);
+  picture->sample_aspect_ratio = bitmap.sample_aspect_ratio;
+  return picture;
+}
 
 std::int64_t PipelineHook::FrameTime(std::int64_t pts) const {
   return av::av_rescale_q(pts - origin_, timeBase_, {1, 1000000});
@@ -69,11 +91,8 @@ void copyBack(const QImage& painted, QImage::Format format, AVFrame& bitmap) {
 FramePtr PipelineHook::Process(const AVFrame& decoded, std::string& error) {
   SwsContext* converter = converterFor(decoded, error);
   if (!converter) return nullptr;
-  FramePtr bitmap = MakeFrame();
-  bitmap->format = format_;
-  bitmap->width = width_;
-  bitmap->height = height_;
-  if (av::av_frame_get_buffer(bitmap.get(), 0) < 0) {
+  FramePtr bitmap = bitmaps_->Get();
+  if (!bitmap) {
     error = "out of memory for the frame bitmap";
     return nullptr;
   }
@@ -90,7 +109,7 @@ FramePtr PipelineHook::Process(const AVFrame& decoded, std::string& error) {
     // its picture encoded.
     if (image.constBits() != bitmap->data[0]) copyBack(image, imageFormat_, *bitmap);
   }
-  return bitmap;
+  return pictures_ ? to420(*bitmap, error) : std::move(bitmap);
 }
 
 }  // namespace media

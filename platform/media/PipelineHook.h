@@ -2,15 +2,18 @@
 // Turns each decoded picture into the top-down bitmap of the source size that
 // the frame hook paints on in place: 32 bits (B, G, R, A bytes;
 // QImage::Format_RGB32) or 24 bits (B, G, R; QImage::Format_BGR888). The
-// painted frame goes on down the pipeline.
+// painted frame goes on down the pipeline, as 4:2:0 when the encoder takes
+// that (converted here, over several cores).
 
 #include <QImage>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/media/AVOwners.h"
+#include "platform/media/PipelineFrames.h"
 
 namespace media {
 
@@ -22,9 +25,12 @@ class PipelineHook {
   // width x height: the source size every bitmap has; origin: the stream's
   // start in `timeBase` units.
   PipelineHook(int width, int height, int bitsPerPixel, AVRational timeBase, std::int64_t origin, Hook hook);
+  ~PipelineHook();
 
-  // The pixel format of the bitmaps handed on.
-  AVPixelFormat BitmapFormat() const { return format_; }
+  // Hands painted 32-bit bitmaps on as 4:2:0 pictures.
+  void ConvertTo420();
+  // The pixel format of the frames handed on.
+  AVPixelFormat OutputFormat() const;
 
   // The bitmap frame after the hook, carrying the decoded frame's timestamps;
   // null with `error` set when conversion fails.
@@ -35,6 +41,7 @@ class PipelineHook {
 
  private:
   SwsContext* converterFor(const AVFrame& decoded, std::string& error);
+  FramePtr to420(const AVFrame& bitmap, std::string& error);
 
   int width_;
   int height_;
@@ -43,6 +50,8 @@ class PipelineHook {
   AVRational timeBase_;
   std::int64_t origin_;
   Hook hook_;
+  std::unique_ptr<FramePool> bitmaps_;
+  std::unique_ptr<FramePool> pictures_;  // 4:2:0, when converting
   SwsPtr converter_;
   int fromWidth_ = 0;
   int fromHeight_ = 0;

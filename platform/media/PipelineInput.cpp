@@ -10,6 +10,25 @@ std::string PipelineErrorText(int code) {
   return text;
 }
 
+int ChooseStream(const AVFormatContext& format, AVMediaType type) {
+  int best = -1;
+  std::int64_t bestScore = 0;
+  for (unsigned i = 0; i < format.nb_streams; ++i) {
+    const AVStream* stream = format.streams[i];
+    const AVCodecParameters* p = stream->codecpar;
+    if (p->codec_type != type) continue;
+    std::int64_t score = type == AVMEDIA_TYPE_VIDEO ? std::int64_t(p->width) * p->height : p->ch_layout.nb_channels;
+    score += 100000000 * !!(stream->event_flags & AVSTREAM_EVENT_FLAG_NEW_PACKETS) +
+             5000000 * !!(stream->disposition & AV_DISPOSITION_DEFAULT);
+    if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) score = 1;  // cover art only when nothing else
+    if (score > bestScore) {
+      best = static_cast<int>(i);
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
 bool PipelineInput::Open(const std::string& path, const std::string& forcedFormat, std::string& error) {
   const AVInputFormat* forced = nullptr;
   if (!forcedFormat.empty()) {
@@ -32,10 +51,8 @@ bool PipelineInput::Open(const std::string& path, const std::string& forcedForma
     error = path + ": could not find stream parameters: " + PipelineErrorText(ret);
     return false;
   }
-  videoIndex_ = av::av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  audioIndex_ = av::av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
-  if (videoIndex_ < 0) videoIndex_ = -1;
-  if (audioIndex_ < 0) audioIndex_ = -1;
+  videoIndex_ = ChooseStream(*context, AVMEDIA_TYPE_VIDEO);
+  audioIndex_ = ChooseStream(*context, AVMEDIA_TYPE_AUDIO);
   if (videoIndex_ < 0) {
     error = path + ": no video stream";
     return false;

@@ -57,6 +57,10 @@ class PipelineInput {
   std::vector<int> copied_;
 };
 
+// The stream the command line would take of `type`: the largest picture or
+// the most channels, a stream marked default ahead; -1 when there is none.
+int ChooseStream(const AVFormatContext& format, AVMediaType type);
+
 // Text of an FFmpeg error code.
 std::string PipelineErrorText(int code);
 

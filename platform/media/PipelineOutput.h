@@ -36,8 +36,6 @@ class PipelineOutput {
   // Trailer, close, and the final name. False (file deleted) on failure.
   bool Finish(std::string& error);
 
-  const std::string& TemporaryPath() const { return temporaryPath_; }
-
  private:
   void discard();
 

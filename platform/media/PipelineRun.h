@@ -29,7 +29,6 @@ struct PipelineResult {
   bool finished = false;        // the whole source was converted
   bool error = false;
   std::string message;
-  std::int64_t duration = 0;    // length of the source, microseconds
 };
 
 // Runs to the end of the source, a stop (the output is still completed) or

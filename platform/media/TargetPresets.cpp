@@ -179,12 +179,14 @@ int64_t SnapAudioBitRate(std::string_view codec, int sampleRate, int64_t bitRate
                                  [&](const BitRateRule& r) { return r.Codec == codec; });
   if (rule == kBitRateRules.end()) return bitRate;
   const std::span<const int> rates = sampleRate > 0 && sampleRate < 32000 ? rule->LowRates : rule->HighRates;
-  // The encoder compares whole kb/s; on a tie the lower rate wins.
-  const int64_t kbps = bitRate / 1000;
-  int best = rates.front();
-  for (int r : rates)
-    if (std::llabs(r - kbps) < std::llabs(best - kbps)) best = r;
-  return best == kbps ? bitRate : int64_t(best) * 1000;
+  // The encoder compares whole kb/s, so a rate it already takes stays as it is.
+  if (std::find(rates.begin(), rates.end(), bitRate / 1000) != rates.end()) return bitRate;
+  int64_t best = int64_t(rates.front()) * 1000;
+  for (int r : rates) {
+    const int64_t candidate = int64_t(r) * 1000;
+    if (std::llabs(candidate - bitRate) < std::llabs(best - bitRate)) best = candidate;  // a tie keeps the lower
+  }
+  return best;
 }
 
 bool FitFrameSize(std::string_view codec, int& width, int& height, std::string& error) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "tests/platform/media/DefaultOptionTexts.h"
@@ -112,5 +113,59 @@ std::string nameOf(const ::testing::TestParamInfo<DefaultOutput>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultTexts, FFEncoderFormatsTest, ::testing::ValuesIn(allTexts()), nameOf);
+
+// The texts that carry nothing of their source's size, from an awkward source:
+// odd size, 5.1 sound, the NTSC rate.
+class FFEncoderAwkwardSourceTest : public ::testing::TestWithParam<DefaultOutput> {};
+
+TEST_P(FFEncoderAwkwardSourceTest, ConvertsToAFileThatIndependentReadersAccept) {
+  ASSERT_TRUE(encoder_test::LoadLibraries());
+  QTemporaryDir folder;
+  clips::ClipSpec spec;
+  spec.Width = 333;
+  spec.Height = 199;
+  spec.FrameRate = {30000, 1001};
+  spec.FrameCount = 30;
+  spec.Channels = 6;
+  spec.SampleRate = 48000;
+  const QString source = encoder_test::WriteSource(folder.path(), "awkward.mkv", spec);
+  ASSERT_FALSE(source.isEmpty());
+  const QString output = folder.filePath(QStringLiteral("awkward_(new)") + QLatin1String(GetParam().Suffix));
+
+  media::TFFEncoder encoder;
+  encoder_test::RunRecord record;
+  encoder_test::Record(encoder, record);
+  ASSERT_EQ(encoder_test::AddTask(encoder, source, output, QLatin1String(GetParam().OptionText)), 0)
+      << encoder.LastError().toStdString();
+  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder_test::WaitForEnd(record));
+  ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
+
+  const encoder_test::FileProbe probe = encoder_test::Probe(output);
+  const encoder_test::StreamProbe* video = probe.first("video");
+  const encoder_test::StreamProbe* audio = probe.first("audio");
+  ASSERT_NE(video, nullptr);
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(video->codecName.toStdString(), GetParam().VideoCodec);
+  EXPECT_EQ(audio->codecName.toStdString(), GetParam().AudioCodec);
+  EXPECT_EQ(audio->channels, 2);  // every such text asks for stereo
+  EXPECT_NEAR(video->width, 333, 3);
+  EXPECT_NEAR(video->height, 199, 3);
+  const double rate = rateOf(video->frameRate);
+  ASSERT_GT(rate, 0);
+  EXPECT_NEAR(video->frames / rate, 30 * 1001 / 30000.0, 1.0 / rate + 1e-6);
+  const bool realMedia = std::string_view(GetParam().ProbeFormat) == "rm";
+  EXPECT_EQ(encoder_test::DecodeErrors(output, realMedia).toStdString(), "");
+}
+
+std::vector<DefaultOutput> sizeFreeTexts() {
+  std::vector<DefaultOutput> texts;
+  for (const DefaultOutput& text : default_options::kDefaultOutputs)
+    if (std::string_view(text.OptionText).find("-vf") == std::string_view::npos) texts.push_back(text);
+  texts.push_back(default_options::kMp4WithH264);
+  return texts;
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultTexts, FFEncoderAwkwardSourceTest, ::testing::ValuesIn(sizeFreeTexts()), nameOf);
 
 }  // namespace

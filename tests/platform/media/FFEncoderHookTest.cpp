@@ -44,6 +44,8 @@ struct HookCase {
   bool replaceImage;  // the hook assigns a new image instead of painting on the frame
 };
 
+void PrintTo(const HookCase& c, std::ostream* os) { *os << c.name; }
+
 class FFEncoderHookPaintTest : public ::testing::TestWithParam<HookCase> {};
 
 TEST_P(FFEncoderHookPaintTest, PaintedSquareShowsInTheEncodedPicturesFromItsTime) {

@@ -25,6 +25,8 @@ constexpr RefusedOutput kRefused[] = {
     {"UnterminatedQuote", "out.avi", " -vf \"scale=320:240", "quote"},
 };
 
+void PrintTo(const RefusedOutput& c, std::ostream* os) { *os << c.name; }
+
 class FFEncoderRefusedOutputTest : public ::testing::TestWithParam<RefusedOutput> {};
 
 TEST_P(FFEncoderRefusedOutputTest, SetOutputGivesMinusOneAndSaysWhy) {

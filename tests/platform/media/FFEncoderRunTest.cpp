@@ -143,6 +143,52 @@ TEST_F(FFEncoderRunTest, PauseHoldsThePositionUntilResumed) {
   EXPECT_EQ(probe.first("video")->frames, kLongFrames);
 }
 
+TEST_F(FFEncoderRunTest, NoHandlerRunsOnceTheEventsAreDetached) {
+  slowHook();
+  int callsAtDetach = -1;
+  encoder_.OnProgress = [&](const media::TProgressInfo& info) {
+    if (callsAtDetach >= 0 || info.CurrentDuration < 1000000) return;
+    encoder_.DetachEvents();
+    callsAtDetach = hookCalls_;
+  };
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("detached.avi"), kAviText), 0);
+  ASSERT_TRUE(encoder_.StartTask(1));
+  while (callsAtDetach < 0 && encoder_.Working()) pump(5);
+  ASSERT_GE(callsAtDetach, 0);
+  encoder_.StopTasks(true);
+  EXPECT_EQ(hookCalls_, callsAtDetach);
+  EXPECT_TRUE(record_.terminations.empty());
+  EXPECT_FALSE(encoder_.Working());
+}
+
+TEST_F(FFEncoderRunTest, StopWhilePausedStillFinishesTheFile) {
+  slowHook();
+  encoder_.OnProgress = [&](const media::TProgressInfo& info) {
+    record_.progress.push_back(info);
+    if (info.CurrentDuration >= 1000000 && !encoder_.Paused()) encoder_.PauseTasks();
+  };
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("held.avi"), kAviText), 0);
+  ASSERT_TRUE(encoder_.StartTask(1));
+  while (!encoder_.Paused() && !record_.ended()) pump(5);
+  ASSERT_TRUE(encoder_.Paused());
+  encoder_.StopTasks(true);
+  ASSERT_TRUE(record_.ended());
+  EXPECT_FALSE(record_.terminations[0].Exception) << record_.terminations[0].ExceptionMsg.toStdString();
+  const encoder_test::FileProbe probe = encoder_test::Probe(out("held.avi"));
+  ASSERT_NE(probe.first("video"), nullptr);
+  EXPECT_GE(probe.first("video")->frames, 25);
+  EXPECT_EQ(encoder_test::DecodeErrors(out("held.avi")).toStdString(), "");
+
+  // The next run does not inherit the pause.
+  encoder_.ClearTasks();
+  record_.terminations.clear();
+  encoder_.OnProgress = nullptr;
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("next.avi"), kAviText), 0);
+  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_test::WaitForEnd(record_));
+  EXPECT_TRUE(record_.terminations[0].Finished);
+}
+
 TEST_F(FFEncoderRunTest, FailedTaskIsReportedAndHoldsTheRunWhileItsHandlerRuns) {
   clips::ClipSpec spec;
   const QString doomed = encoder_test::WriteSource(folder_.path(), "doomed.mkv", spec);
@@ -178,6 +224,28 @@ TEST_F(FFEncoderRunTest, FailedTaskIsReportedAndHoldsTheRunWhileItsHandlerRuns) 
   EXPECT_FALSE(QFileInfo::exists(out("b.avi")));
   EXPECT_TRUE(QFileInfo::exists(out("c.avi")));
   EXPECT_TRUE(encoder_test::TemporaryFiles(folder_.path()).isEmpty());
+}
+
+TEST_F(FFEncoderRunTest, StopFromAFailureHandlerEndsTheRunInsideIt) {
+  clips::ClipSpec spec;
+  const QString doomed = encoder_test::WriteSource(folder_.path(), "doomed.mkv", spec);
+  ASSERT_EQ(encoder_test::AddTask(encoder_, doomed, out("a.avi"), kAviText), 0);
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("b.avi"), kAviText), 1);
+  ASSERT_TRUE(QFile::remove(doomed));
+  bool endedInsideHandler = false;
+  encoder_.OnTerminate = [&](const media::TTerminateInfo& info) {
+    record_.terminations.push_back(info);
+    if (!info.Exception) return;
+    encoder_.StopTasks(true);  // the user cancels while the failure box is up
+    endedInsideHandler = record_.ended();
+  };
+  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_test::WaitForEnd(record_));
+  EXPECT_TRUE(endedInsideHandler);
+  ASSERT_EQ(record_.terminations.size(), 2u);
+  EXPECT_EQ(record_.terminations[0].TaskIndex, 0);
+  EXPECT_EQ(record_.terminations[1].TaskIndex, -1);
+  EXPECT_FALSE(QFileInfo::exists(out("b.avi")));
 }
 
 TEST_F(FFEncoderRunTest, ExistingOutputIsNeverOverwritten) {

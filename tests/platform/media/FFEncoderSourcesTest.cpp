@@ -39,6 +39,8 @@ const SourceCase kCases[] = {
      "30000/1001", 2, "ac3"},
 };
 
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+
 class FFEncoderSourcesTest : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(FFEncoderSourcesTest, ConvertsWithEveryPictureToAnAcceptedShape) {

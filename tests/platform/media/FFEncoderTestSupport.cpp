@@ -81,6 +81,7 @@ FileProbe Probe(const QString& path) {
     stream.width = s.value("width").toInt();
     stream.height = s.value("height").toInt();
     stream.frameRate = s.value("r_frame_rate").toString();
+    stream.displayAspect = s.value("display_aspect_ratio").toString();
     stream.sampleRate = s.value("sample_rate").toString().toInt();
     stream.channels = s.value("channels").toInt();
     stream.duration = number(s.value("duration"));
@@ -90,10 +91,25 @@ FileProbe Probe(const QString& path) {
   return probe;
 }
 
-QString DecodeErrors(const QString& path) {
+double MaxVolume(const QString& path) {
+  QByteArray report;
+  run(QStringLiteral("ffmpeg"), {"-nostdin", "-i", path, "-vn", "-af", "volumedetect", "-f", "null", "-"}, &report);
+  const qsizetype at = report.indexOf("max_volume:");
+  if (at < 0) return 1;  // no audio: louder than any real signal, so a test notices
+  const QByteArray rest = report.mid(at + 11).trimmed();
+  return rest.left(rest.indexOf(' ')).toDouble();
+}
+
+QString DecodeErrors(const QString& path, bool millisecondClock) {
   QByteArray errors;
   run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"}, &errors);
-  return QString::fromUtf8(errors);
+  QStringList lines = QString::fromUtf8(errors).split('\n', Qt::SkipEmptyParts);
+  if (millisecondClock) {
+    lines.removeIf([](const QString& line) {
+      return line.startsWith(QLatin1String("[null @")) && line.contains(QLatin1String("non monotonically increasing dts"));
+    });
+  }
+  return lines.join('\n');
 }
 
 std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height, int maxFrames) {

@@ -38,6 +38,7 @@ struct StreamProbe {
   int width = 0;
   int height = 0;
   QString frameRate;  // "num/den"
+  QString displayAspect;  // "16:9"
   int sampleRate = 0;
   int channels = 0;
   double duration = -1;
@@ -52,8 +53,15 @@ struct FileProbe {
 };
 FileProbe Probe(const QString& path);
 
-// What "ffmpeg -v error -i FILE -f null -" prints.
-QString DecodeErrors(const QString& path);
+// The loudest audio sample of a file in dB (0 = full scale), from ffmpeg's
+// volumedetect; below -90 means silence.
+double MaxVolume(const QString& path);
+
+// What "ffmpeg -v error -i FILE -f null -" prints. RealMedia keeps time in
+// whole milliseconds, and ffmpeg's own null output then complains of equal
+// timestamps for files it writes itself; with `millisecondClock` that
+// complaint (about ffmpeg's output, not about reading the file) is left out.
+QString DecodeErrors(const QString& path, bool millisecondClock = false);
 
 // The decoded pictures of a file, each once, as RGB24 frames of width x height.
 std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height, int maxFrames);

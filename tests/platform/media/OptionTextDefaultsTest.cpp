@@ -145,4 +145,34 @@ TEST_F(OptionTextDefaults, VbrAndSubtitleSwitchesAreRead) {
   EXPECT_TRUE(s.NoSubtitles);
 }
 
+TEST_F(OptionTextDefaults, EveryCodecAndValueTheProfilesOfferIsAccepted) {
+  const struct {
+    const char* Text;
+    const char* File;
+  } cases[] = {
+      {" -b:v 1200k -b:a 128k -ac 2 -c:a flac -c:v libxvid", "/tmp/a.avi"},
+      {" -b:v 1200k -b:a 128k -ac 6 -c:a ac3 -c:v libx264 -threads 8", "/tmp/a.avi"},
+      {" -vol 0 -qscale 6  -b:a 500k -ac 1 -ar 11025 -r 23.97 -c:a libmp3lame -c:v mpeg4", "/tmp/a.avi"},
+      {" -b:v 64k -b:a 16k -ac 2 -ar 22050 -r 10 -c:v mpeg2video -aspect 37:20", "/tmp/a.mpg"},
+      {" -b:v 50000k -b:a 480k -ac 2 -ar 48000 -r 29.97 -c:a ac3 -astrict experimental -c:v mpeg4", "/tmp/a.mov"},
+      {" -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -aspect 47:20", "/tmp/a.mov"},
+      {" -b:v 1200k -b:a 128k -ac 2 -ar 22050 -c:a aac -astrict experimental -c:v flv", "/tmp/a.flv"},
+      {" -b:v 1200k -b:a 128k -ac 2 -ar 11025 -c:a libmp3lame -c:v flv", "/tmp/a.swf"},
+      {" -b:v 1200k -b:a 128k -b:a 12.2k -ac 1 -ar 8000 -c:v h263 -aspect 1.33333333333333"
+       " -vf \"scale=128:96\"", "/tmp/a.3gp"},
+      {" -b:v 1200k -b:a 128k -target pal-dvd -ac 2 -c:a libmp3lame -c:v mpeg1video -aspect 1.25"
+       " -vf \"pad=720:816:0:120:black,scale=720:576\"", "/tmp/a_(new)_pal_dvd.mpg"},
+      {" -b:v 1200k -b:a 128k -target pal-vcd -ac 2 -c:a mp2 -c:v mpeg2video", "/tmp/a_(new)_pal_vcd.mpg"},
+      {" -b:v 1200k -b:a 128k -target dvd -ac 2 -c:a mp2", "/tmp/a_(new)_auto_dvd.mpg"},
+      {" -b:v 1200k -b:a 128k -ac 2 -c:a wmav2 -c:v wmv2 -sn", "/tmp/a.wmv"},
+      {" -b:v 1200k -b:a 128k -ac 2 -c:v libx264 -aspect 16:9 -vf \"scale=1280:720\" -threads 2", "/tmp/a.mkv"},
+      {" -b:v 1200k -b:a 128k -ac 2 -c:v rv20 -vf \"pad=852:480:106:0:black,scale=1280:720\"", "/tmp/a_rv20.rm"},
+  };
+  for (const auto& c : cases) {
+    media::EncodeSettings s;
+    std::string error;
+    EXPECT_TRUE(media::ParseOutputOptions(c.Text, c.File, DefaultSource(), s, error)) << c.Text << ": " << error;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
+
 #include "platform/media/OptionText.h"
 
 namespace {
@@ -119,6 +121,31 @@ TEST(OptionTextNumbers, ApproximationKeepsBothTermsWithinTheLimit) {
   }
   EXPECT_EQ(media::ApproximateRatio(3.14159265358979, 1000), (Rational{355, 113}));
   EXPECT_EQ(media::ApproximateRatio(30000.0 / 1001, 1001000), (Rational{30000, 1001}));
+}
+
+// A process-wide locale whose decimal separator is a comma.
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+};
+
+TEST(OptionTextNumbers, ALocaleWithADecimalCommaChangesNothing) {
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  int64_t bitRate = 0;
+  media::Rational rate, aspect;
+  const bool okBitRate = media::ParseScaledNumber("12.2k", bitRate);
+  const bool okRate = media::ParseFrameRate("29.97", rate);
+  const bool okAspect = media::ParseAspect("1.22222222222222", aspect);
+  int64_t comma = 0;
+  const bool okComma = media::ParseScaledNumber("12,2k", comma);
+  std::locale::global(previous);
+  EXPECT_TRUE(okBitRate);
+  EXPECT_EQ(bitRate, 12200);
+  EXPECT_TRUE(okRate);
+  EXPECT_EQ(rate, (media::Rational{2997, 100}));
+  EXPECT_TRUE(okAspect);
+  EXPECT_EQ(aspect, (media::Rational{11, 9}));
+  EXPECT_FALSE(okComma);
 }
 
 }  // namespace

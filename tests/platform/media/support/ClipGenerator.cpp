@@ -1,5 +1,6 @@
 #include "tests/platform/media/support/ClipGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/media/AVFunctions.h"
@@ -55,7 +56,7 @@ void ConfigureVideo(AVCodecContext* c, const AVCodec*, const ClipSpec& spec) {
   c->framerate = {spec.FrameRate.Num, spec.FrameRate.Den};
   c->pix_fmt = AV_PIX_FMT_YUV420P;
   c->gop_size = spec.Gop;
-  c->max_b_frames = 0;
+  c->max_b_frames = spec.BFrames;
   c->bit_rate = spec.VideoBitRate;
 }
 
@@ -108,6 +109,8 @@ std::string Drain(AVFormatContext* oc, StreamWriter& w, AVFrame* frame) {
     const int r = av::avcodec_receive_packet(w.Codec.get(), packet.get());
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return {};
     if (r < 0) return AvError("encode", r);
+    // Without a duration MP4 gives the last picture none and drops it on reading.
+    if (packet->duration <= 0 && w.Codec->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = 1;
     av::av_packet_rescale_ts(packet.get(), w.Codec->time_base, w.Stream->time_base);
     packet->stream_index = w.Stream->index;
     if (int e = av::av_interleaved_write_frame(oc, packet.get()); e < 0) return AvError("write", e);
@@ -159,6 +162,13 @@ int FrameLevel(int index) { return 32 + (index * 16) % 192; }
 
 std::string WriteClip(const std::string& path, const ClipSpec& spec) {
   if (!media::LoadAVLib(testing_paths::DataDir())) return "libraries: " + media::LastLoadError().toStdString();
+  // The encoders' statistics would bury the tests' own output.
+  const int level = av::av_log_get_level();
+  av::av_log_set_level(std::min(level, int(AV_LOG_ERROR)));
+  struct RestoreLevel {
+    int Level;
+    ~RestoreLevel() { av::av_log_set_level(Level); }
+  } restore{level};
   AVFormatContext* raw = nullptr;
   if (int r = av::avformat_alloc_output_context2(&raw, nullptr, nullptr, path.c_str()); r < 0)
     return AvError("muxer for " + path, r);
@@ -172,6 +182,7 @@ std::string WriteClip(const std::string& path, const ClipSpec& spec) {
   } else {
     audio.Done = true;
   }
+  if (!spec.Title.empty()) av::av_dict_set(&oc->metadata, "title", spec.Title.c_str(), 0);
   if (!(oc->oformat->flags & AVFMT_NOFILE)) {
     if (int r = av::avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE); r < 0) return AvError("create " + path, r);
   }

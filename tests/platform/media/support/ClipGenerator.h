@@ -15,12 +15,14 @@ struct ClipSpec {
   int FrameCount = 25;               // duration = FrameCount / FrameRate
   std::string VideoCodec = "mpeg4";  // encoder name
   int Gop = 12;
+  int BFrames = 0;                   // > 0 makes the decoder hold pictures back
   int64_t VideoBitRate = 800000;
   bool WithAudio = true;
   std::string AudioCodec = "aac";    // encoder name
   int SampleRate = 44100;
   int Channels = 2;                  // 6 gives 5.1
   int64_t AudioBitRate = 128000;
+  std::string Title;                 // container metadata; empty = none
 };
 
 // Loads the libraries from the test Data folder and writes the clip to `path`

@@ -1,0 +1,125 @@
+#pragma once
+// Decoder of one video file at a time: stream facts, the file-information
+// text, seeking by time and decoding the pictures of its video stream.
+
+#include <QString>
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/media/AVOwners.h"
+
+class QImage;
+namespace gfx {
+class TFastBMP;
+}
+
+namespace media {
+
+struct TFileInfo {
+  int64_t Duration = -1;   // microseconds; -1 when the file gives none
+  int64_t StartTime = -1;  // microseconds; -1 when unknown
+  int64_t BitRate = -1;    // bits per second; -1 when unknown
+};
+
+// All -1 without a video stream; BitRate is 0 when the file does not say.
+struct TVideoStreamInfo {
+  int64_t BitRate = -1;
+  int Width = -1;
+  int Height = -1;
+  int FrameRateNum = -1;
+  int FrameRateDen = -1;
+};
+
+// All -1 without an audio stream; BitRate is 0 when the file does not say.
+struct TAudioStreamInfo {
+  int64_t BitRate = -1;
+  int SampleRate = -1;
+  int Channels = -1;
+};
+
+// The picture time that means "no picture since the last open or seek".
+inline constexpr int64_t kNoPictureTime = std::numeric_limits<int64_t>::min();
+
+class TFFDecoder {
+ public:
+  TFFDecoder();
+  ~TFFDecoder();
+  TFFDecoder(const TFFDecoder&) = delete;
+  TFFDecoder& operator=(const TFFDecoder&) = delete;
+
+  // Opens `fileName` read-only, with `forcedFormat` as the demuxer when not
+  // empty. Closes the file open before. The libraries must be loaded.
+  bool LoadFile(const QString& fileName, const QString& forcedFormat = {});
+  void CloseFile();
+  bool IsOpen() const { return format_ != nullptr; }
+  const QString& FileName() const { return fileName_; }
+  const QString& ForcedFormat() const { return forcedFormat_; }
+
+  // Lines separated by CR LF: "Duration: ", "File Size: ", one line per
+  // stream with "Video: " / "Audio: ", "File Name: ". Built from the
+  // libraries' codec facts only, never from the file's own tags.
+  const QString& FileInfoText() const { return infoText_; }
+  TFileInfo GetFileInfo() const;
+  TVideoStreamInfo GetVideoStreamInfo() const;
+  TAudioStreamInfo GetAudioStreamInfo() const;
+  int VideoStreamIndex() const { return videoIndex_; }
+  int AudioStreamIndex() const { return audioIndex_; }
+
+  // Seeks so that the next decoded picture is the one shown at `time`
+  // (microseconds from the stream start). Clears the end of stream and the
+  // last picture time.
+  bool SeekFile(int64_t time);
+  // Decodes the next picture of the video stream; at the end of the file the
+  // decoder is drained, so the last pictures come out too. False when no
+  // picture is left (then EndOfStream is set) or on an error.
+  bool DecodeFrame();
+  bool EndOfStream() const { return endOfStream_; }
+  // pts − stream start of the last decoded picture, in microseconds;
+  // kNoPictureTime since opening or seeking.
+  int64_t LastPictureTime() const { return lastPictureTime_; }
+
+  // Depth of the pictures CopyFrameToBitmap gives a QImage: 32 (RGB32) or 24 (RGB888).
+  int OutputBitsPixel() const { return outputBits_; }
+  void SetOutputBitsPixel(int bits) { outputBits_ = bits == 24 ? 24 : 32; }
+
+  // Copies the last decoded picture, resizing the bitmap to the picture's
+  // size; its memory is reused when it already has that size. False when
+  // there is no picture.
+  bool CopyFrameToBitmap(QImage& bitmap);
+  bool CopyFrameToBitmap(gfx::TFastBMP& bitmap);
+
+ private:
+  bool OpenInput(const QString& fileName, const QString& forcedFormat);
+  bool OpenVideoDecoder();
+  bool SeekVideo(int64_t time);
+  bool RetreatFromOvershoot();
+  int64_t PictureTime(const AVFrame* frame) const;
+  int64_t FrameDuration(const AVFrame* frame) const;
+  bool ReceivePicture(bool& again);
+  bool FeedPacket();
+  bool ConvertInto(uint8_t* pixels, int stride, AVPixelFormat format);
+
+  InputFormatPtr format_;
+  CodecContextPtr video_;
+  FramePtr frame_;
+  PacketPtr packet_;
+  SwsPtr sws_;
+  QString fileName_;
+  QString forcedFormat_;
+  QString infoText_;
+  int videoIndex_ = -1;
+  int audioIndex_ = -1;
+  int outputBits_ = 24;
+  bool havePicture_ = false;
+  bool draining_ = false;
+  bool endOfStream_ = false;
+  int64_t seekTarget_ = kNoPictureTime;  // pictures ending before it are skipped
+  bool checkLanding_ = false;            // the first picture after a seek is not checked yet
+  static constexpr int64_t kFirstRetreat = 1000000;
+  int64_t retreat_ = kFirstRetreat;      // how far before the target the next retry seeks
+  int64_t lastPictureTime_ = kNoPictureTime;
+  int64_t previousPts_ = AV_NOPTS_VALUE;
+};
+
+}  // namespace media

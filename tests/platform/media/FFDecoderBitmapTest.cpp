@@ -1,0 +1,122 @@
+// Copying the last decoded picture into 32-bit and 24-bit bitmaps.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "platform/gfx/FastBMP.h"
+#include "platform/media/AVLib.h"
+#include "platform/media/FFDecoder.h"
+#include "tests/platform/media/support/ClipGenerator.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+class FFDecoderBitmap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(media::LoadAVLib(testing_paths::DataDir())) << media::LastLoadError().toStdString();
+    clips::ClipSpec spec;
+    spec.Width = 321;
+    spec.Height = 241;
+    spec.FrameCount = 5;
+    spec.WithAudio = false;
+    path_ = dir_.filePath(QStringLiteral("odd.mkv"));
+    ASSERT_EQ(clips::WriteClip(path_.toStdString(), spec), "");
+    ASSERT_TRUE(decoder_.LoadFile(path_));
+  }
+
+  // The generator's white box of frame 0 sits at x 0..39, from the middle row down.
+  static constexpr int kBoxX = 20, kBoxY = 140;
+  static constexpr int kBackgroundX = 200, kBackgroundY = 20;
+
+  QTemporaryDir dir_;
+  QString path_;
+  media::TFFDecoder decoder_;
+};
+
+TEST_F(FFDecoderBitmap, NothingToCopyBeforeAPictureOrAfterASeek) {
+  QImage image;
+  gfx::TFastBMP bmp;
+  EXPECT_FALSE(decoder_.CopyFrameToBitmap(image));
+  EXPECT_FALSE(decoder_.CopyFrameToBitmap(bmp));
+  ASSERT_TRUE(decoder_.DecodeFrame());
+  EXPECT_TRUE(decoder_.CopyFrameToBitmap(image));
+  ASSERT_TRUE(decoder_.SeekFile(0));
+  EXPECT_FALSE(decoder_.CopyFrameToBitmap(image));
+}
+
+TEST_F(FFDecoderBitmap, ThirtyTwoBitCopyIsOpaqueRgb32OfThePicturesSize) {
+  ASSERT_TRUE(decoder_.DecodeFrame());
+  decoder_.SetOutputBitsPixel(32);
+  QImage image;
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(image));
+  EXPECT_EQ(image.format(), QImage::Format_RGB32);
+  EXPECT_EQ(image.width(), 321);
+  EXPECT_EQ(image.height(), 241);
+  for (int y = 0; y < image.height(); y += 7)
+    for (int x = 0; x < image.width(); x += 5) ASSERT_EQ(qAlpha(image.pixel(x, y)), 255) << x << "," << y;
+  EXPECT_GT(qGray(image.pixel(kBoxX, kBoxY)), 220) << "the white box";
+  EXPECT_LT(qGray(image.pixel(kBackgroundX, kBackgroundY)), 90) << "the dark background";
+  EXPECT_NEAR(qGray(image.pixel(3, 3)), (clips::FrameLevel(0) - 16) * 255 / 219, 8);
+}
+
+TEST_F(FFDecoderBitmap, TwentyFourBitCopiesMatchTheThirtyTwoBitOne) {
+  ASSERT_TRUE(decoder_.DecodeFrame());
+  decoder_.SetOutputBitsPixel(32);
+  QImage rgb32;
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(rgb32));
+  decoder_.SetOutputBitsPixel(24);
+  QImage rgb24;
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(rgb24));
+  EXPECT_EQ(rgb24.format(), QImage::Format_RGB888);
+  gfx::TFastBMP bmp;
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(bmp));
+  ASSERT_EQ(bmp.Width, 321);
+  ASSERT_EQ(bmp.Height, 241);
+  EXPECT_EQ(bmp.RowBytes() % 4, 0);
+  for (int y = 0; y < 241; y += 3) {
+    for (int x = 0; x < 321; x += 3) {
+      const QRgb p = rgb32.pixel(x, y);
+      ASSERT_EQ(rgb24.pixel(x, y), p) << x << "," << y;
+      const uint8_t* px = bmp.Row(y) + 3 * x;
+      ASSERT_EQ(px[0], qBlue(p)) << x << "," << y;
+      ASSERT_EQ(px[1], qGreen(p)) << x << "," << y;
+      ASSERT_EQ(px[2], qRed(p)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(FFDecoderBitmap, ABitmapOfTheRightSizeKeepsItsMemory) {
+  decoder_.SetOutputBitsPixel(32);
+  QImage image;
+  ASSERT_TRUE(decoder_.DecodeFrame());
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(image));
+  const uchar* first = image.constBits();
+  ASSERT_TRUE(decoder_.DecodeFrame());
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(image));
+  EXPECT_EQ(image.constBits(), first);
+
+  QImage wrongSize(10, 10, QImage::Format_ARGB32);
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(wrongSize));
+  EXPECT_EQ(wrongSize.size(), QSize(321, 241));
+  EXPECT_EQ(wrongSize.format(), QImage::Format_RGB32);
+
+  gfx::TFastBMP bmp(3, 3);
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(bmp));
+  EXPECT_EQ(bmp.Width, 321);
+  EXPECT_EQ(bmp.Height, 241);
+}
+
+TEST_F(FFDecoderBitmap, SuccessivePicturesDiffer) {
+  decoder_.SetOutputBitsPixel(32);
+  QImage a, b;
+  ASSERT_TRUE(decoder_.DecodeFrame());
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(a));
+  ASSERT_TRUE(decoder_.DecodeFrame());
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(b));
+  EXPECT_GT(qGray(b.pixel(3, 3)) - qGray(a.pixel(3, 3)), 10) << "the frame number shows in the left column";
+}
+
+}  // namespace
