@@ -1,0 +1,68 @@
+#pragma once
+// The state every window shares for the whole run of the program. The main
+// window creates the lists and releases them; the editors, the output dialog
+// and the frame hooks read and write the rest on the main thread, except
+// where a field says otherwise.
+
+#include <QPoint>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "app/ListItem.h"
+#include "layers/Layers.h"
+
+// The batch, in the order the files were added.
+extern std::vector<TList_item> FileList;
+// Every watermark layer; index 0 is drawn last (on top). Layers are freed
+// through their Release.
+extern std::vector<TLayer*> LayerList;
+// The editors' preview frame.
+extern TFrameBitmap PreviewFrame;
+
+extern int32_t SelectedFileIndex;   // -1: none
+extern int32_t SelectedLayerIndex;  // -1: none
+extern bool AppClosing;             // set once the main window starts closing
+extern bool LoadingControls;        // controls are being filled from a layer
+extern bool FirstShow;              // until the main window's first show
+
+// Run state of a conversion run.
+extern QString LastOutputFile;
+extern bool StopRequested;
+extern int32_t FailureCount;
+
+// Playback and drag state shared by the main window and the editors.
+extern int64_t PreviewDuration;
+extern int64_t SeekTarget;
+extern bool ResumeAfterSeek;
+extern bool MouseDragging;
+extern QPoint DragCursorPos;
+
+// The eleven whole-frame effect values, read by the frame hooks' threads.
+struct TEffectParams {
+  std::atomic<int32_t> Mirror{0};
+  std::atomic<int32_t> Flip{0};
+  std::atomic<int32_t> Lightness{0};
+  std::atomic<int32_t> Contrast{0};
+  std::atomic<int32_t> Saturation{0};
+  std::atomic<int32_t> Mosaic{0};
+  std::atomic<int32_t> Blur{0};
+  std::atomic<int32_t> Sharpen{0};
+  std::atomic<int32_t> Emboss{0};
+  std::atomic<int32_t> Noise{0};
+  std::atomic<int32_t> OldFilm{0};
+};
+extern TEffectParams EffectParams;
+extern std::atomic<bool> EffectBusy;  // ApplyEffects is running
+
+// The editors' timeline cursor and preview-drag axis lock.
+extern int32_t TimelineCursor;  // timeline pixels
+extern TRect TimelineCursorRect;
+extern int32_t TimelinePosition;  // 1/50 s
+extern bool ShiftLockActive;
+extern QPoint ShiftLockOrigin;
+
+// The picture confirmed last in the clip-art browser.
+extern QString ChosenClipArtFile;

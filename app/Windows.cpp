@@ -1,0 +1,109 @@
+#include "app/Windows.h"
+
+#include "app/LogWindow.h"
+#include "app/MainForm.h"
+#include "app/SecondaryWindows.h"
+#include "app/SplashForm.h"
+#include "app/WindowPlacement.h"
+
+TForm1* Form1 = nullptr;
+TADD_TEXT_Form* ADD_TEXT_Form = nullptr;
+TTEXT_setup_Form* TEXT_setup_Form = nullptr;
+TADD_IMAGE_FORM* ADD_IMAGE_FORM = nullptr;
+Twatermark_browse* watermark_browse = nullptr;
+TADD_SIGN_FORM* ADD_SIGN_FORM = nullptr;
+TOutPut_form* OutPut_form = nullptr;
+TINFO_form* INFO_form = nullptr;
+Teffect_form* effect_form = nullptr;
+Toption_form* option_form = nullptr;
+TABOUT_Form* ABOUT_Form = nullptr;
+TLOGO_FLASH* LOGO_FLASH = nullptr;
+TUpdata_form* Updata_form = nullptr;
+TForm_log* Form_log = nullptr;
+
+// Members in creation order, so they are destroyed in the reverse order and
+// the main window goes last.
+struct ProgramWindows::Owned {
+  std::unique_ptr<TForm1> form1;
+  std::unique_ptr<TADD_TEXT_Form> addText;
+  std::unique_ptr<TTEXT_setup_Form> textSetup;
+  std::unique_ptr<TADD_IMAGE_FORM> addImage;
+  std::unique_ptr<Twatermark_browse> browse;
+  std::unique_ptr<TADD_SIGN_FORM> addSign;
+  std::unique_ptr<TOutPut_form> output;
+  std::unique_ptr<TINFO_form> info;
+  std::unique_ptr<Teffect_form> effect;
+  std::unique_ptr<Toption_form> option;
+  std::unique_ptr<TABOUT_Form> about;
+  std::unique_ptr<TLOGO_FLASH> splash;
+  std::unique_ptr<TUpdata_form> update;
+  std::unique_ptr<TForm_log> log;
+};
+
+namespace {
+
+template <typename Window>
+void create(std::unique_ptr<Window>& owner, Window*& global) {
+  owner = std::make_unique<Window>();
+  global = owner.get();
+}
+
+template <typename Window>
+void destroy(std::unique_ptr<Window>& owner, Window*& global) {
+  global = nullptr;
+  owner.reset();
+}
+
+}  // namespace
+
+ProgramWindows::ProgramWindows() : owned_(std::make_unique<Owned>()) {}
+
+ProgramWindows::~ProgramWindows() {
+  Owned& o = *owned_;
+  destroy(o.log, Form_log);
+  destroy(o.update, Updata_form);
+  destroy(o.splash, LOGO_FLASH);
+  destroy(o.about, ABOUT_Form);
+  destroy(o.option, option_form);
+  destroy(o.effect, effect_form);
+  destroy(o.info, INFO_form);
+  destroy(o.output, OutPut_form);
+  destroy(o.addSign, ADD_SIGN_FORM);
+  destroy(o.browse, watermark_browse);
+  destroy(o.addImage, ADD_IMAGE_FORM);
+  destroy(o.textSetup, TEXT_setup_Form);
+  destroy(o.addText, ADD_TEXT_Form);
+  destroy(o.form1, Form1);
+}
+
+bool ProgramWindows::Create(const QString& programFolder) {
+  Owned& o = *owned_;
+  o.form1 = std::make_unique<TForm1>(programFolder);
+  Form1 = o.form1.get();
+  if (!Form1->FormCreate()) {
+    destroy(o.form1, Form1);
+    return false;
+  }
+  create(o.addText, ADD_TEXT_Form);
+  create(o.textSetup, TEXT_setup_Form);
+  create(o.addImage, ADD_IMAGE_FORM);
+  create(o.browse, watermark_browse);
+  create(o.addSign, ADD_SIGN_FORM);
+  create(o.output, OutPut_form);
+  create(o.info, INFO_form);
+  create(o.effect, effect_form);
+  create(o.option, option_form);
+  create(o.about, ABOUT_Form);
+  create(o.splash, LOGO_FLASH);
+  create(o.update, Updata_form);
+  create(o.log, Form_log);
+  return true;
+}
+
+void ProgramWindows::ShowSplash() {
+  Owned& o = *owned_;
+  if (!o.splash) return;
+  CentreOnScreen(LOGO_FLASH);
+  LOGO_FLASH->exec();
+  destroy(o.splash, LOGO_FLASH);
+}

@@ -1,0 +1,120 @@
+#include "platform/os/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  QString path() const { return dir_.filePath(QStringLiteral("Setup.ini")); }
+  void writeFile(const QByteArray& bytes) const {
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray readFile() const {
+    QFile f(path());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QString read(const char* section, const char* key, const char* fallback = "<default>") const {
+    return os::ReadIniString(path(), QLatin1String(section), QLatin1String(key), QLatin1String(fallback));
+  }
+  bool write(const char* section, const char* key, const QString& value) const {
+    return os::WriteIniString(path(), QLatin1String(section), QLatin1String(key), value);
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(IniFileTest, MissingFileGivesDefaultAndWritingCreatesIt) {
+  EXPECT_EQ(read("Setup", "Snap"), "<default>");
+  ASSERT_TRUE(write("Setup", "Snap", QStringLiteral("BMP")));
+  EXPECT_EQ(readFile(), "[Setup]\nSnap=BMP\n");
+  EXPECT_EQ(read("Setup", "Snap"), "BMP");
+  ASSERT_TRUE(write("Setup", "Sound", QStringLiteral("0")));
+  EXPECT_EQ(readFile(), "[Setup]\nSnap=BMP\nSound=0\n");
+  // The write went through a temporary file that is gone now.
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Setup.ini")});
+}
+
+const QByteArray kHandEdited =
+    "; edited by hand\r\n"
+    "[Other]\r\n"
+    "Snap=from another section\r\n"
+    "\r\n"
+    "[SETUP]\r\n"
+    "  snap =  BMP  \r\n"
+    "Date=2011-01-01\r\n"
+    "\r\n"
+    "[Tail]\r\n"
+    "x=1\r\n";
+
+TEST_F(IniFileTest, HandEditedFileIsReadWithoutRegardToCaseOrBlanks) {
+  writeFile(kHandEdited);
+  EXPECT_EQ(read("Setup", "Snap"), "BMP");
+  EXPECT_EQ(read("setup", "DATE"), "2011-01-01");
+  EXPECT_EQ(read("Other", "Snap"), "from another section");
+  EXPECT_EQ(read("Setup", "x"), "<default>");  // belongs to [Tail]
+}
+
+TEST_F(IniFileTest, WritingKeepsEveryOtherLineAsItWas) {
+  writeFile(kHandEdited);
+  ASSERT_TRUE(write("Setup", "Snap", QStringLiteral("JPEG")));
+  ASSERT_TRUE(write("Setup", "ThreadMode", QStringLiteral("5")));
+  EXPECT_EQ(readFile(), QByteArray("; edited by hand\r\n"
+                                   "[Other]\r\n"
+                                   "Snap=from another section\r\n"
+                                   "\r\n"
+                                   "[SETUP]\r\n"
+                                   "Snap=JPEG\r\n"
+                                   "Date=2011-01-01\r\n"
+                                   "ThreadMode=5\r\n"
+                                   "\r\n"
+                                   "[Tail]\r\n"
+                                   "x=1\r\n"));
+}
+
+TEST_F(IniFileTest, MalformedLinesAreSkippedAndKept) {
+  const QByteArray malformed =
+      "garbage without equals\n"
+      "[Setup\n"
+      "Snap=ignored, no section yet\n"
+      "[Setup]\n"
+      "just words\n"
+      "=no key\n"
+      "Date=a=b\n"
+      "logo=\n"
+      "\xff\xfe binary\n"
+      "[Setup]\n"
+      "Sound=second copy of the section\n"
+      "Date=unfinished";
+  writeFile(malformed);
+  EXPECT_EQ(read("Setup", "Snap"), "<default>");
+  EXPECT_EQ(read("Setup", "Date"), "a=b");
+  EXPECT_EQ(read("Setup", "logo"), "");  // present and empty is not missing
+  EXPECT_EQ(read("Setup", "Sound"), "<default>");  // only the first copy of a section counts
+  ASSERT_TRUE(write("Setup", "Snap", QStringLiteral("BMP")));
+  const QByteArray after = readFile();
+  EXPECT_TRUE(after.startsWith(malformed.left(malformed.indexOf("logo=\n") + 6)));
+  EXPECT_TRUE(after.endsWith("Date=unfinished"));
+  EXPECT_EQ(read("Setup", "Snap"), "BMP");
+}
+
+TEST_F(IniFileTest, UnreadableFileGivesDefaultsAndIsNeverOverwritten) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("Setup.ini")));  // a folder cannot be read as a file
+  EXPECT_EQ(read("Setup", "Snap"), "<default>");
+  EXPECT_FALSE(write("Setup", "Snap", QStringLiteral("BMP")));
+  EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+TEST_F(IniFileTest, ValueWithLineBreakIsRefused) {
+  writeFile("[Setup]\nSnap=BMP\n");
+  EXPECT_FALSE(write("Setup", "logo", QStringLiteral("a\nSnap=JPEG")));
+  EXPECT_FALSE(write("Setup", "logo", QStringLiteral("a\rb")));
+  EXPECT_EQ(readFile(), "[Setup]\nSnap=BMP\n");
+}
+
+}  // namespace

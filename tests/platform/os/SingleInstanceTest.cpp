@@ -1,0 +1,62 @@
+#include "platform/os/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString uniqueName() { return QStringLiteral("VestrelTest_") + QUuid::createUuid().toString(QUuid::Id128); }
+
+// Runs the event loop until `done` holds or `ms` have passed.
+template <typename Predicate>
+bool waitFor(Predicate done, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+TEST(SingleInstanceTest, SecondCopyOfTheSameProgramActivatesTheFirst) {
+  const QString name = uniqueName();
+  os::SingleInstance first(name, QStringLiteral("/opt/vestrel/Vestrel"));
+  int activations = 0;
+  first.OnActivation = [&] { ++activations; };
+  ASSERT_TRUE(first.Acquire());
+
+  os::SingleInstance second(name, QStringLiteral("/opt/vestrel/Vestrel"));
+  EXPECT_FALSE(second.Acquire());
+  EXPECT_TRUE(waitFor([&] { return activations == 1; }, 3000));
+}
+
+TEST(SingleInstanceTest, CopyFromAnotherFolderEndsWithoutActivating) {
+  const QString name = uniqueName();
+  os::SingleInstance first(name, QStringLiteral("/opt/vestrel/Vestrel"));
+  int activations = 0;
+  first.OnActivation = [&] { ++activations; };
+  ASSERT_TRUE(first.Acquire());
+
+  for (const char* other : {"/opt/vestrel/vestrel", "/home/u/Vestrel", "/opt/vestrel/Vestrel "}) {
+    os::SingleInstance second(name, QLatin1String(other));
+    EXPECT_FALSE(second.Acquire()) << other;
+  }
+  waitFor([] { return false; }, 300);
+  EXPECT_EQ(activations, 0);
+}
+
+TEST(SingleInstanceTest, NextCopyStartsOnceTheFirstHasEnded) {
+  const QString name = uniqueName();
+  QString lockPath;
+  {
+    os::SingleInstance first(name, QStringLiteral("/p/Vestrel"));
+    ASSERT_TRUE(first.Acquire());
+    lockPath = first.LockPath();
+    EXPECT_TRUE(QFileInfo::exists(lockPath));
+  }
+  EXPECT_FALSE(QFileInfo::exists(lockPath));
+  os::SingleInstance next(name, QStringLiteral("/p/Vestrel"));
+  EXPECT_TRUE(next.Acquire());
+}
+
+}  // namespace
