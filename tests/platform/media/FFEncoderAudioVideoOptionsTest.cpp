@@ -41,7 +41,9 @@ TEST_F(FFEncoderOptionEffectTest, AspectSetsTheDisplayShape) {
   ASSERT_FALSE(decimal.isEmpty());
   EXPECT_EQ(encoder_test::Probe(wide).first("video")->displayAspect.toStdString(), "16:9");
   EXPECT_EQ(encoder_test::Probe(decimal).first("video")->displayAspect.toStdString(), "16:9");
-  const encoder_test::StreamProbe* video = encoder_test::Probe(wide).first("video");
+  const encoder_test::FileProbe probe = encoder_test::Probe(wide);
+  const encoder_test::StreamProbe* video = probe.first("video");
+  ASSERT_NE(video, nullptr);
   EXPECT_EQ(video->width, 320);  // the pixels stay as they were
   EXPECT_EQ(video->height, 240);
 }
