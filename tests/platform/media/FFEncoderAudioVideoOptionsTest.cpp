@@ -18,13 +18,9 @@ class FFEncoderOptionEffectTest : public ::testing::Test {
   // Converts the source with `options`; the output's path, empty on failure.
   QString convert(const char* name, const char* options) {
     const QString output = folder_.filePath(QLatin1String(name));
-    media::TFFEncoder encoder;
-    encoder_test::RunRecord record;
-    encoder_test::Record(encoder, record);
-    if (encoder_test::AddTask(encoder, source_, output, QLatin1String(options)) != 0 || !encoder.StartTask(1) ||
-        !encoder_test::WaitForEnd(record) || record.terminations[0].Exception) {
-      ADD_FAILURE() << encoder.LastError().toStdString()
-                    << (record.terminations.empty() ? "" : record.terminations[0].ExceptionMsg.toStdString());
+    const ::testing::AssertionResult converted = encoder_test::ConvertOne(source_, output, QLatin1String(options));
+    if (!converted) {
+      ADD_FAILURE() << converted.message();
       return {};
     }
     return output;
