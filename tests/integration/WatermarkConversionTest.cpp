@@ -175,14 +175,8 @@ TEST_P(WatermarkConversion, LayersDrawnOnTheHookThreadShowWhereAndWhenTheirKeysS
   encoder_test::Record(encoder, record);
   encoder.OnVideoInputHook = [&](const media::THookInfo& info) { DrawLayers(layers, *info.Bitmap, info.FrameTime); };
   const QString output = folder.filePath(QStringLiteral("source_(new)") + target.suffix);
-  const int index = encoder.AddTask({source, QString()});
-  ASSERT_EQ(index, 0) << encoder.LastError().toStdString();
-  media::TOutputOptions out;
-  out.FileName = output;
-  out.Options = target.options;
-  out.VideoInputHook = true;
-  out.VideoHookBitsPixel = 32;  // what the main window asks for
-  ASSERT_EQ(encoder.SetOutput(index, out), 0) << encoder.LastError().toStdString();
+  // The hook gets 32-bit frames, what the main window asks for.
+  ASSERT_EQ(encoder_test::AddTask(encoder, source, output, target.options), 0) << encoder.LastError().toStdString();
   ASSERT_TRUE(encoder.StartTask(1));
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_EQ(record.terminations.size(), 2u);
