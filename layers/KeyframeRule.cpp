@@ -32,6 +32,7 @@ Where locate(const TKeyList<Block>& keys, int64_t T, Span& out) {
 double lerpDouble(double a, double b, const Span& s) { return a - (a - b) / s.span * s.elapsed; }
 
 // Integer difference rounded before it is subtracted (opacity, shape rotation).
+// An 8-bit opacity is promoted, so its difference is formed in full integers.
 template <typename Int>
 Int lerpSubtractRounded(Int a, Int b, const Span& s) {
   return static_cast<Int>(a - RoundHalfEven(static_cast<double>(a - b) / s.span * s.elapsed));
@@ -68,7 +69,15 @@ void lerpPlacement(Block& state, const Block& a, const Block& b, const Span& s) 
 
 }  // namespace
 
-int64_t RoundHalfEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+int64_t RoundHalfEven(double v) {
+  // Saturates: callers clamp what they get, and a conversion out of range
+  // would be undefined.
+  const double r = std::nearbyint(v);
+  if (std::isnan(r)) return 0;
+  if (r >= 9223372036854775808.0) return INT64_MAX;
+  if (r < -9223372036854775808.0) return INT64_MIN;
+  return static_cast<int64_t>(r);
+}
 
 bool ApplyKeyframes(TMyTEXT_LAYER& state, const TKeyList<TMyTEXT_LAYER>& keys, int64_t T) {
   if (keys.empty()) return true;
@@ -82,10 +91,7 @@ bool ApplyKeyframes(TMyTEXT_LAYER& state, const TKeyList<TMyTEXT_LAYER>& keys, i
     case Where::Between: {
       const TMyTEXT_LAYER& a = *keys[s.i];
       const TMyTEXT_LAYER& b = *keys[s.i + 1];
-      // Opacity is 8-bit: the difference is formed in full integers.
-      state.Opacity = static_cast<uint8_t>(lerpSubtractRounded<int32_t>(a.Opacity, b.Opacity, s));
-      state.X = lerpDouble(a.X, b.X, s);
-      state.Y = lerpDouble(a.Y, b.Y, s);
+      lerpPlacement(state, a, b, s);
       state.RotationTotal = lerpRounded(a.RotationTotal, b.RotationTotal, s);
       return true;
     }

@@ -70,14 +70,19 @@ void BlendOntoMask(QImage& mask, const gfx::Coverage& cov, int x, int y, int alp
 void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int X, int Y, int Opacity) {
   if (Opacity <= 0) return;
   Opacity = std::min(Opacity, 255);
-  const QRect r = QRect(X, Y, colour.width(), colour.height()).intersected(frame.rect());
-  if (r.isEmpty()) return;
+  // The corner may lie anywhere in the int range: the overlap is found in
+  // 64 bits, where the far edge cannot wrap round.
+  const int64_t left = std::max<int64_t>(X, 0);
+  const int64_t top = std::max<int64_t>(Y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{X} + colour.width(), frame.width());
+  const int64_t bottom = std::min<int64_t>(int64_t{Y} + colour.height(), frame.height());
+  if (left >= right || top >= bottom) return;
   const TProductTable& table = ProductTable();
-  for (int y = r.top(); y <= r.bottom(); ++y) {
-    const uint8_t* s = colour.constScanLine(y - Y) + (r.left() - X) * 4;
-    const uint8_t* m = mask.constScanLine(y - Y) + (r.left() - X);
-    uint8_t* d = frame.scanLine(y) + r.left() * 4;
-    for (int x = r.left(); x <= r.right(); ++x, s += 4, ++m, d += 4) {
+  for (int64_t y = top; y < bottom; ++y) {
+    const uint8_t* s = colour.constScanLine(static_cast<int>(y - Y)) + (left - X) * 4;
+    const uint8_t* m = mask.constScanLine(static_cast<int>(y - Y)) + (left - X);
+    uint8_t* d = frame.scanLine(static_cast<int>(y)) + left * 4;
+    for (int64_t x = left; x < right; ++x, s += 4, ++m, d += 4) {
       const int a = *m + Opacity - 255;
       if (a <= 0) continue;
       const auto& row = table[a];

@@ -64,26 +64,6 @@ CopyPaint OutlinePaint(TColor outline, int outlineAlpha, TColor fill, int fillAl
   return p;
 }
 
-const LineSprite& ArcLineSprite(TextDrawContext& ctx, int line, double O, double P, double inset, int64_t turn,
-                                QPoint& pixel) {
-  const TMyTEXT_LAYER& s = ctx.State();
-  const Placed px = PlaceCoordinate(O);
-  const Placed py = PlaceCoordinate(P);
-  SpriteKey key;
-  key.Line = line;
-  key.PhaseX = px.Phase;
-  key.PhaseY = py.Phase;
-  key.Arc = true;
-  key.ArcInset = RoundInt(inset * 8);
-  key.ArcRadiusX = DrawnArcRadius(s.ArcRadiusX);
-  key.ArcRadiusY = DrawnArcRadius(s.ArcRadiusY);
-  key.ArcStart = s.ArcStartAngle;
-  key.ArcEnd = s.ArcEndAngle;
-  key.ArcTurn = turn > 0 ? turn % 360 : 0;
-  pixel = QPoint(px.Pixel, py.Pixel);
-  return ctx.Cache.Sprite(key, pixel, ctx.Frame.rect());
-}
-
 int32_t ClampedSum(int64_t a, int64_t b) {
   return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
@@ -151,7 +131,8 @@ void DrawGeneralOrScrolling(TextDrawContext& ctx) {
     } else if (s.Scrolling) {
       window->DrawLine(j, a);
     } else if (arc) {
-      const LineSprite& sprite = ArcLineSprite(ctx, j, O, P, j * LH, turned ? s.RotationTotal : 0, pixel);
+      const LineSprite& sprite =
+          ArcLineSprite(ctx, j, O, P, j * LH, turned ? s.RotationTotal : 0, ctx.Frame.rect(), pixel);
       if (s.Shadow) PaintOntoFrame(ctx.Frame, sprite, Shifted(pixel, sh), FillPaint(s.ShadowColor, halfOpacity));
       PaintOntoFrame(ctx.Frame, sprite, pixel, FillPaint(s.Color, opacity));
       s.HitRect = {ClampedSum(RoundInt(O), -int64_t{s.ArcRadiusX}), ClampedSum(RoundInt(P), -int64_t{s.ArcRadiusY}),

@@ -46,6 +46,11 @@ struct CopyPaint {
 const LineSprite& StraightLineSprite(TextDrawContext& ctx, int line, double x, double y, int angle, int penWidth,
                                      const QRect& target, QPoint& pixel);
 
+// The sprite of arc line `line` about the anchor (O, P), `inset` pixels
+// inside the arc and turned `turn` degrees about the anchor.
+const LineSprite& ArcLineSprite(TextDrawContext& ctx, int line, double O, double P, double inset, int64_t turn,
+                                const QRect& target, QPoint& pixel);
+
 // Arc radii as drawn: beyond any frame, and inside the 16.16 range of paths.
 int32_t DrawnArcRadius(int32_t r);
 

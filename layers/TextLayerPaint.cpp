@@ -14,6 +14,26 @@ int RoundInt(double v) {
 
 int32_t DrawnArcRadius(int32_t r) { return std::clamp(r, -16384, 16384); }
 
+const LineSprite& ArcLineSprite(TextDrawContext& ctx, int line, double O, double P, double inset, int64_t turn,
+                                const QRect& target, QPoint& pixel) {
+  const TMyTEXT_LAYER& s = ctx.State();
+  const Placed px = PlaceCoordinate(O);
+  const Placed py = PlaceCoordinate(P);
+  SpriteKey key;
+  key.Line = line;
+  key.PhaseX = px.Phase;
+  key.PhaseY = py.Phase;
+  key.Arc = true;
+  key.ArcInset = RoundInt(inset * 8);
+  key.ArcRadiusX = DrawnArcRadius(s.ArcRadiusX);
+  key.ArcRadiusY = DrawnArcRadius(s.ArcRadiusY);
+  key.ArcStart = s.ArcStartAngle;
+  key.ArcEnd = s.ArcEndAngle;
+  key.ArcTurn = turn > 0 ? turn % 360 : 0;
+  pixel = QPoint(px.Pixel, py.Pixel);
+  return ctx.Cache.Sprite(key, pixel, target);
+}
+
 int OutlinePen(const TMyTEXT_LAYER& s) { return s.Stroke ? std::clamp(s.StrokeWidth, 0, 1000) : 0; }
 
 const LineSprite& StraightLineSprite(TextDrawContext& ctx, int line, double x, double y, int angle, int penWidth,

@@ -58,18 +58,8 @@ void BuildBlock(TextDrawContext& ctx, double TH, double BW, QImage& colour, QIma
   for (int j = 0; j < ctx.LineCount(); ++j) {
     QPoint pixel;
     if (s.ArcText && !s.Stroke) {
-      const Placed px = PlaceCoordinate(colour.width() / 2);
-      const Placed py = PlaceCoordinate(colour.height() / 2);
-      SpriteKey key;
-      key.Line = j;
-      key.Arc = true;
-      key.ArcInset = RoundInt(j * LH * 8);
-      key.ArcRadiusX = DrawnArcRadius(s.ArcRadiusX);
-      key.ArcRadiusY = DrawnArcRadius(s.ArcRadiusY);
-      key.ArcStart = s.ArcStartAngle;
-      key.ArcEnd = s.ArcEndAngle;
-      pixel = QPoint(px.Pixel, py.Pixel);
-      const LineSprite& sprite = ctx.Cache.Sprite(key, pixel, target);
+      const LineSprite& sprite =
+          ArcLineSprite(ctx, j, colour.width() / 2, colour.height() / 2, j * LH, 0, target, pixel);
       if (s.Shadow) PaintOntoBuffers(colour, mask, sprite, pixel + QPoint(sh, sh), TilePaint(s, true));
       PaintOntoBuffers(colour, mask, sprite, pixel, TilePaint(s, false));
       continue;

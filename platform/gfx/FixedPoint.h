@@ -16,7 +16,7 @@ using TArrayOfFixedPoint = std::vector<TFixedPoint>;
 constexpr int32_t kFixedOne = 65536;
 
 inline double FixedToDouble(int32_t v) { return v / 65536.0; }
-// Nearest 16.16 unit, halves to even.
+// Nearest 16.16 unit, halves to even; values past the range give its ends.
 int32_t DoubleToFixed(double v);
 inline TFixedPoint FixedPoint(double x, double y) { return {DoubleToFixed(x), DoubleToFixed(y)}; }
 

@@ -107,7 +107,9 @@ bool ParseScaledNumber(std::string_view text, int64_t& value) {
 }
 
 Rational ApproximateRatio(double value, int max) {
-  if (!std::isfinite(value) || value <= 0) return {};
+  // Past the int range there is no fraction to give; the scaling below
+  // would also leave the 64-bit range.
+  if (!std::isfinite(value) || value <= 0 || value > 2147483647.0) return {};
   // Scale to 61 significant bits before reducing, so the result is the best
   // fraction for the double's own precision.
   const int exponent = std::max(int(std::log2(value + 1e-20)), 0);

@@ -2,6 +2,7 @@
 
 #include "platform/media/AVFunctions.h"
 #include "platform/media/AVOwners.h"
+#include "platform/media/PipelineFilter.h"
 #include "platform/media/TargetPresets.h"
 
 namespace media {
@@ -80,21 +81,7 @@ bool CheckFilterChain(const std::string& chain, int width, int height, FilterGra
   if (r >= 0)
     r = av::avfilter_graph_create_filter(&sink, av::avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
                                          graph.get());
-  FilterInOutPtr outputs(av::avfilter_inout_alloc());
-  FilterInOutPtr inputs(av::avfilter_inout_alloc());
-  if (r >= 0 && (!outputs || !inputs)) r = AVERROR(ENOMEM);
-  if (r >= 0) {
-    outputs->name = av::av_strdup("in");
-    outputs->filter_ctx = source;
-    inputs->name = av::av_strdup("out");
-    inputs->filter_ctx = sink;
-    AVFilterInOut* ins = inputs.release();
-    AVFilterInOut* outs = outputs.release();
-    r = av::avfilter_graph_parse_ptr(graph.get(), chain.c_str(), &ins, &outs, nullptr);
-    inputs.reset(ins);
-    outputs.reset(outs);
-  }
-  if (r >= 0) r = av::avfilter_graph_config(graph.get(), nullptr);
+  if (r >= 0) r = LinkFilterChain(graph.get(), source, sink, chain);
   if (r < 0) {
     error = "Invalid video filter chain '" + chain + "': " + AvErrorText(r);
     return false;

@@ -65,6 +65,23 @@ std::string AudioSourceArgs(AVRational timeBase, int sampleRate, int sampleForma
          ":sample_fmt=" + std::to_string(sampleFormat) + ":channel_layout=" + DescribeLayout(layout);
 }
 
+int LinkFilterChain(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink, const std::string& chain) {
+  FilterInOutPtr outputs(av::avfilter_inout_alloc());
+  FilterInOutPtr inputs(av::avfilter_inout_alloc());
+  if (!outputs || !inputs) return AVERROR(ENOMEM);
+  outputs->name = av::av_strdup("in");
+  outputs->filter_ctx = source;
+  inputs->name = av::av_strdup("out");
+  inputs->filter_ctx = sink;
+  // Parsing takes the lists over and hands back what it left unlinked.
+  AVFilterInOut* open = outputs.release();
+  AVFilterInOut* close = inputs.release();
+  const int ret = av::avfilter_graph_parse_ptr(graph, chain.c_str(), &close, &open, nullptr);
+  outputs.reset(open);
+  inputs.reset(close);
+  return ret < 0 ? ret : av::avfilter_graph_config(graph, nullptr);
+}
+
 bool PipelineFilter::Configure(bool audio, const std::string& sourceArgs, const std::string& chain,
                                std::string& error) {
   graph_.reset(av::avfilter_graph_alloc());
@@ -80,22 +97,7 @@ bool PipelineFilter::Configure(bool audio, const std::string& sourceArgs, const 
     error = "cannot set up the filters: " + PipelineErrorText(ret);
     return false;
   }
-  FilterInOutPtr outputs(av::avfilter_inout_alloc());
-  FilterInOutPtr inputs(av::avfilter_inout_alloc());
-  if (!outputs || !inputs) {
-    error = "out of memory";
-    return false;
-  }
-  outputs->name = av::av_strdup("in");
-  outputs->filter_ctx = source_;
-  inputs->name = av::av_strdup("out");
-  inputs->filter_ctx = sink_;
-  AVFilterInOut* open = outputs.release();
-  AVFilterInOut* close = inputs.release();
-  ret = av::avfilter_graph_parse_ptr(graph_.get(), chain.c_str(), &close, &open, nullptr);
-  av::avfilter_inout_free(&open);
-  av::avfilter_inout_free(&close);
-  if (ret >= 0) ret = av::avfilter_graph_config(graph_.get(), nullptr);
+  ret = LinkFilterChain(graph_.get(), source_, sink_, chain);
   if (ret < 0) {
     error = std::string(audio ? "audio" : "video") + " filters \"" + chain + "\" failed: " + PipelineErrorText(ret);
     return false;

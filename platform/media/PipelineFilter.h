@@ -51,6 +51,10 @@ class PipelineFilter {
   AVFilterContext* sink_ = nullptr;
 };
 
+// Links `chain` between a graph's buffer source and sink and configures the
+// graph; 0 or the library's error code.
+int LinkFilterChain(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink, const std::string& chain);
+
 std::string VideoSourceArgs(int width, int height, int pixelFormat, AVRational timeBase, AVRational aspect,
                             AVRational rate);
 std::string AudioSourceArgs(AVRational timeBase, int sampleRate, int sampleFormat, const AVChannelLayout& layout);

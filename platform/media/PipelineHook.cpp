@@ -89,7 +89,7 @@ void copyBack(const QImage& painted, QImage::Format format, AVFrame& bitmap) {
 
 }  // namespace
 
-FramePtr PipelineHook::Process(const AVFrame& decoded, std::string& error) {
+FramePtr PipelineHook::Process(const AVFrame& decoded, std::int64_t frameTime, std::string& error) {
   SwsContext* converter = converterFor(decoded, error);
   if (!converter) return nullptr;
   FramePtr bitmap = bitmaps_->Get();
@@ -108,7 +108,7 @@ FramePtr PipelineHook::Process(const AVFrame& decoded, std::string& error) {
   bitmap->sample_aspect_ratio = decoded.sample_aspect_ratio;
   if (hook_) {
     QImage image(bitmap->data[0], width_, height_, bitmap->linesize[0], imageFormat_);
-    hook_(image, FrameTime(decoded.pts));
+    hook_(image, frameTime);
     // A hook that replaced the image rather than painting on it still has
     // its picture encoded.
     if (image.constBits() != bitmap->data[0]) copyBack(image, imageFormat_, *bitmap);

@@ -32,9 +32,9 @@ class PipelineHook {
   // The pixel format of the frames handed on.
   AVPixelFormat OutputFormat() const;
 
-  // The bitmap frame after the hook, carrying the decoded frame's timestamps;
-  // null with `error` set when conversion fails.
-  FramePtr Process(const AVFrame& decoded, std::string& error);
+  // The bitmap frame after the hook, which is handed `frameTime`, carrying
+  // the decoded frame's timestamps; null with `error` set when conversion fails.
+  FramePtr Process(const AVFrame& decoded, std::int64_t frameTime, std::string& error);
 
   // Microseconds since the stream start of a timestamp in the stream's units.
   std::int64_t FrameTime(std::int64_t pts) const;

@@ -32,13 +32,14 @@ void hookStage(Conversion& c) {
     if (item->kind == PipelineItem::Kind::Video) {
       AVFrame& frame = *item->frame;
       if (frame.pts == AV_NOPTS_VALUE && c.videoTiming.next != AV_NOPTS_VALUE) frame.pts = c.videoTiming.next;
+      // A first picture without a timestamp stands at the stream's start.
       const std::int64_t time = c.hook->FrameTime(frame.pts == AV_NOPTS_VALUE ? c.videoTiming.origin : frame.pts);
       if (c.task.progress) c.task.progress(time, total);
       if (c.task.videoHook) {
         std::string error;
         FramePtr bitmap;
         try {
-          bitmap = c.hook->Process(frame, error);
+          bitmap = c.hook->Process(frame, time, error);
         } catch (...) {
           error = "the frame hook failed";
         }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "layers/Layers.h"
+#include "tests/support/ImageChecks.h"
 
 namespace image_layer_testing {
 
@@ -35,12 +36,6 @@ inline QString WriteSolidPng(const QTemporaryDir& dir, const char* name, int w, 
   return path;
 }
 
-inline QRect ChangedBounds(const QImage& image, QRgb background) {
-  QRect r;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) != background) r |= QRect(x, y, 1, 1);
-  return r;
-}
+using test_images::ChangedBounds;
 
 }  // namespace image_layer_testing

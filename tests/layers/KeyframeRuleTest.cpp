@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "layers/KeyframeRule.h"
 #include "layers/Layers.h"
@@ -25,6 +26,15 @@ TEST(KeyframeRule, RoundsHalvesToEven) {
     int64_t out;
   } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {127.5, 128}, {-1.5, -2}, {3.4999, 3}};
   for (const auto& c : cases) EXPECT_EQ(layers::RoundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(KeyframeRule, RoundingSaturatesOutsideTheInt64Range) {
+  EXPECT_EQ(layers::RoundHalfEven(1e300), INT64_MAX);
+  EXPECT_EQ(layers::RoundHalfEven(9.3e18), INT64_MAX);
+  EXPECT_EQ(layers::RoundHalfEven(-1e300), INT64_MIN);
+  EXPECT_EQ(layers::RoundHalfEven(std::numeric_limits<double>::infinity()), INT64_MAX);
+  EXPECT_EQ(layers::RoundHalfEven(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(layers::RoundHalfEven(-9.2e18), int64_t(-9.2e18));
 }
 
 TEST(KeyframeRule, TextInterpolatesOpacityAndPosition) {

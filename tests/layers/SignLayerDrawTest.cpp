@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "layers/Layers.h"
+#include "tests/support/ImageChecks.h"
 
 using gfx::FixedPoint;
 
@@ -31,13 +32,7 @@ QImage Frame(int w = 320, int h = 240) {
   return image;
 }
 
-QRect ChangedBounds(const QImage& image) {
-  QRect r;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) != kBackground) r |= QRect(x, y, 1, 1);
-  return r;
-}
+QRect ChangedBounds(const QImage& image) { return test_images::ChangedBounds(image, kBackground); }
 
 TEST(SignLayerDraw, SegmentDrawsInTheLineColourWithItsOpacity) {
   LayerPtr seg(0);

@@ -186,3 +186,18 @@ TEST(TextLayerScroll, NearFadeKeepsTheFrameAtTheWindowEdge) {
   EXPECT_GT(qRed(frame.pixel(40, row)), qRed(frame.pixel(25, row)));
   EXPECT_EQ(qRed(frame.pixel(100, row)), 254);  // beyond the fade, white at full coverage
 }
+
+// A window placed at the far ends of the coordinate range lies off the frame;
+// its corner plus its size must not wrap round onto it.
+TEST(TextLayerScroll, WindowAtTheEdgesOfTheCoordinateRangeLeavesTheFrameAlone) {
+  const struct {
+    double X, Y;
+  } places[] = {{-1e9, 30}, {1e9, 30}, {10, -1e9}, {10, 1e9}, {-1e12, -1e12}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(testing::Message() << place.X << ", " << place.Y);
+    LayerPtr layer = VerticalScroller(50);
+    layer->State.X = place.X;
+    layer->State.Y = place.Y;
+    EXPECT_TRUE(DrawnArea(*layer, kSecond).isNull());
+  }
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/Line32.h"
+#include "tests/support/ImageChecks.h"
 
 using gfx::FixedPoint;
 using gfx::TLine32;
@@ -16,13 +17,7 @@ QImage Canvas(int w = 120, int h = 100) {
   return image;
 }
 
-QRect ChangedBounds(const QImage& image) {
-  QRect r;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) != kBackground) r |= QRect(x, y, 1, 1);
-  return r;
-}
+QRect ChangedBounds(const QImage& image) { return test_images::ChangedBounds(image, kBackground); }
 
 TEST(Line32, ThickLineCoversItsWidthAndLength) {
   QImage image = Canvas();

@@ -18,13 +18,9 @@ class FFEncoderOptionEffectTest : public ::testing::Test {
   // Converts the source with `options`; the output's path, empty on failure.
   QString convert(const char* name, const char* options) {
     const QString output = folder_.filePath(QLatin1String(name));
-    media::TFFEncoder encoder;
-    encoder_test::RunRecord record;
-    encoder_test::Record(encoder, record);
-    if (encoder_test::AddTask(encoder, source_, output, QLatin1String(options)) != 0 || !encoder.StartTask(1) ||
-        !encoder_test::WaitForEnd(record) || record.terminations[0].Exception) {
-      ADD_FAILURE() << encoder.LastError().toStdString()
-                    << (record.terminations.empty() ? "" : record.terminations[0].ExceptionMsg.toStdString());
+    const ::testing::AssertionResult converted = encoder_test::ConvertOne(source_, output, QLatin1String(options));
+    if (!converted) {
+      ADD_FAILURE() << converted.message();
       return {};
     }
     return output;
@@ -41,7 +37,9 @@ TEST_F(FFEncoderOptionEffectTest, AspectSetsTheDisplayShape) {
   ASSERT_FALSE(decimal.isEmpty());
   EXPECT_EQ(encoder_test::Probe(wide).first("video")->displayAspect.toStdString(), "16:9");
   EXPECT_EQ(encoder_test::Probe(decimal).first("video")->displayAspect.toStdString(), "16:9");
-  const encoder_test::StreamProbe* video = encoder_test::Probe(wide).first("video");
+  const encoder_test::FileProbe probe = encoder_test::Probe(wide);
+  const encoder_test::StreamProbe* video = probe.first("video");
+  ASSERT_NE(video, nullptr);
   EXPECT_EQ(video->width, 320);  // the pixels stay as they were
   EXPECT_EQ(video->height, 240);
 }

@@ -180,4 +180,37 @@ TEST(FFEncoderHook, HookThatThrowsFailsTheTaskAndLeavesNoFile) {
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Hidden | QDir::Files).filter(".part").size(), 0);
 }
 
+// A raw H.264 stream with B-frames carries no timestamps at all: every
+// picture, the first included, takes its time from the frame rate.
+TEST(FFEncoderHook, PicturesWithoutTimestampsAreTimedByTheFrameRate) {
+  ASSERT_TRUE(encoder_test::LoadLibraries());
+  QTemporaryDir folder;
+  clips::ClipSpec spec;
+  spec.VideoCodec = "libx264";
+  spec.BFrames = 2;
+  spec.WithAudio = false;
+  spec.FrameCount = 10;
+  const QString source = encoder_test::WriteSource(folder.path(), "raw.h264", spec);
+  ASSERT_FALSE(source.isEmpty());
+
+  media::TFFEncoder encoder;
+  encoder_test::RunRecord record;
+  encoder_test::Record(encoder, record);
+  std::mutex mutex;
+  std::vector<std::int64_t> times;
+  encoder.OnVideoInputHook = [&](const media::THookInfo& info) {
+    std::lock_guard lock(mutex);
+    times.push_back(info.FrameTime);
+  };
+  ASSERT_EQ(encoder_test::AddTask(encoder, source, folder.filePath("timed.mkv"), QStringLiteral(" -c:v mpeg4")), 0)
+      << encoder.LastError().toStdString();
+  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder_test::WaitForEnd(record));
+  ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
+
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(times.size(), std::size_t(spec.FrameCount));
+  for (int i = 0; i < spec.FrameCount; ++i) EXPECT_EQ(times[i], std::int64_t(i) * 40000) << i;
+}
+
 }  // namespace

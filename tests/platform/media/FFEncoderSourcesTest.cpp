@@ -58,14 +58,7 @@ TEST_P(FFEncoderSourcesTest, ConvertsWithEveryPictureToAnAcceptedShape) {
   ASSERT_FALSE(source.isEmpty());
   const QString output = folder.filePath(QLatin1String(c.outputName));
 
-  media::TFFEncoder encoder;
-  encoder_test::RunRecord record;
-  encoder_test::Record(encoder, record);
-  ASSERT_EQ(encoder_test::AddTask(encoder, source, output, QLatin1String(c.options)), 0)
-      << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
-  ASSERT_TRUE(encoder_test::WaitForEnd(record));
-  ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
+  ASSERT_TRUE(encoder_test::ConvertOne(source, output, QLatin1String(c.options)));
 
   const encoder_test::FileProbe probe = encoder_test::Probe(output);
   const encoder_test::StreamProbe* video = probe.first("video");

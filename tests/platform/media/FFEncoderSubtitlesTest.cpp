@@ -80,14 +80,7 @@ TEST_P(FFEncoderSubtitlesTest, SubtitlesFollowTheOutputsAbility) {
 
   const SubtitleCase& c = GetParam();
   const QString output = folder.filePath(QLatin1String(c.outputName));
-  media::TFFEncoder encoder;
-  encoder_test::RunRecord record;
-  encoder_test::Record(encoder, record);
-  ASSERT_EQ(encoder_test::AddTask(encoder, source, output, QLatin1String(c.options)), 0)
-      << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
-  ASSERT_TRUE(encoder_test::WaitForEnd(record));
-  ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
+  ASSERT_TRUE(encoder_test::ConvertOne(source, output, QLatin1String(c.options)));
 
   const encoder_test::FileProbe probe = encoder_test::Probe(output);
   ASSERT_NE(probe.first("video"), nullptr);

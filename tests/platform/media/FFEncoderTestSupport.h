@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/media/FFEncoder.h"
 #include "tests/platform/media/support/ClipGenerator.h"
 
@@ -27,6 +29,11 @@ struct RunRecord {
 void Record(media::TFFEncoder& encoder, RunRecord& record);
 // Processes events until the final termination (or `timeoutMs`).
 bool WaitForEnd(const RunRecord& record, int timeoutMs = 120000);
+
+// Converts `input` to `output` with `options` as the only task of a run of
+// its own; fails when the task cannot be added or started, the run does not
+// end, or the task ends with an exception.
+::testing::AssertionResult ConvertOne(const QString& input, const QString& output, const QString& options);
 
 // Adds one task; the index, or -1.
 int AddTask(media::TFFEncoder& encoder, const QString& input, const QString& output, const QString& options,

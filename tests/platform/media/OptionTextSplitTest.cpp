@@ -123,6 +123,20 @@ TEST(OptionTextNumbers, ApproximationKeepsBothTermsWithinTheLimit) {
   EXPECT_EQ(media::ApproximateRatio(30000.0 / 1001, 1001000), (Rational{30000, 1001}));
 }
 
+// Past the int range no fraction exists (the library's own conversion calls
+// such values infinite); below it a value over the limit gives the limit.
+TEST(OptionTextNumbers, ValuesBeyondTheIntRangeHaveNoRatio) {
+  for (const double huge : {2147483648.0, 4.7e18, 1e19, 1e300}) {
+    EXPECT_FALSE(media::ApproximateRatio(huge, 255).IsSet()) << huge;
+    EXPECT_FALSE(media::ApproximateRatio(huge, 1001000).IsSet()) << huge;
+  }
+  EXPECT_EQ(media::ApproximateRatio(2e6, 1001000), (Rational{1001000, 1}));
+  EXPECT_EQ(media::ApproximateRatio(2147483647.0, 255), (Rational{255, 1}));
+  Rational r;
+  EXPECT_FALSE(media::ParseFrameRate("1e300", r));
+  EXPECT_FALSE(media::ParseAspect("1e19", r));
+}
+
 // A process-wide locale whose decimal separator is a comma.
 struct CommaDecimal : std::numpunct<char> {
   char do_decimal_point() const override { return ','; }
