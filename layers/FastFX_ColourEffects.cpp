@@ -270,7 +270,7 @@ void MultiplyBlend(TFastBMP& Dst, TFastBMP& A, const TFastBMP& B, int32_t Amount
   const uint32_t amount = static_cast<uint32_t>(Amount);
   const bool ontoB = Dst.Bits == B.Bits && A.Bits != B.Bits;
   const bool distinct = Dst.Bits != A.Bits && Dst.Bits != B.Bits && A.Bits != B.Bits;
-  ParallelFor(h, RowGrain(PixelBytes(w)), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(h, RowGrain(PixelBytes(w)), [&](int32_t begin, int32_t end) {
     for (int32_t y = begin; y < end; ++y) {
       if (distinct)
         MultiplyRow(Dst.Row(y), A.Row(y), B.Row(y), PixelBytes(w), amount);

@@ -121,7 +121,7 @@ Overlap PlacedOverlap(const TFastBMP& src, const TFastBMP& mask, const TFastBMP&
 template <typename RowFn>
 void ForOverlapRows(const Overlap& o, RowFn&& rowFn) {
   const int32_t bytes = PixelBytes(o.Col1 - o.Col0);
-  ParallelFor(o.Row1 - o.Row0, RowGrain(bytes), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(o.Row1 - o.Row0, RowGrain(bytes), [&](int32_t begin, int32_t end) {
     for (int32_t r = o.Row0 + begin; r < o.Row0 + end; ++r) rowFn(r, 3 * o.Col0, bytes);
   });
 }
@@ -253,7 +253,7 @@ void DrawRotated(const TFastBMP& src, const TFastBMP& mask, TFastBMP& dst, int32
   if (box.Empty()) return;
   opacity = ClampOpacity(opacity);
   const int32_t grain = RowGrain(int64_t{box.Col1 - box.Col0} * 8);
-  ParallelFor(box.Row1 - box.Row0, grain, [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(box.Row1 - box.Row0, grain, [&](int32_t begin, int32_t end) {
     for (int32_t row = box.Row0 + begin; row < box.Row0 + end; ++row) {
       int32_t col0 = box.Col0, col1 = box.Col1;
       TurnedSpan(t, sp.W, sp.H, row, col0, col1);

@@ -58,7 +58,7 @@ void FlipHorizontal(TFastBMP& Bmp) {
 void FlipVertical(TFastBMP& Bmp) {
   if (Bmp.Empty()) return;
   const int32_t pairs = Bmp.Height / 2;
-  ParallelFor(pairs, RowGrain(2 * PixelBytes(Bmp.Width)), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(pairs, RowGrain(2 * PixelBytes(Bmp.Width)), [&](int32_t begin, int32_t end) {
     for (int32_t k = begin; k < end; ++k) SwapRows(Bmp.Row(k), Bmp.Row(Bmp.Height - 1 - k), PixelBytes(Bmp.Width));
   });
 }
@@ -74,7 +74,7 @@ void Mosaic(TFastBMP& Bmp, int32_t XSize, int32_t YSize) {
   }
   // Otherwise a block row samples only itself, so block rows are independent.
   const int64_t grain = std::max<int64_t>(1, RowGrain(PixelBytes(Bmp.Width)) / YSize);
-  ParallelFor(static_cast<int32_t>(blockRows), static_cast<int32_t>(grain), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(static_cast<int32_t>(blockRows), static_cast<int32_t>(grain), [&](int32_t begin, int32_t end) {
     std::vector<uint8_t> pattern(PixelBytes(Bmp.Width));
     for (int64_t k = begin; k < end; ++k) MosaicBlockRow(Bmp, k * YSize, XSize, YSize, pattern);
   });

@@ -25,7 +25,7 @@ FASTFX_INLINE int32_t PixelBytes(int32_t width) { return width * 3; }
 
 }  // namespace layers::fastfx
 
-#include "layers/FastFX_Parallel.h"
+#include "platform/gfx/ParallelFor.h"
 #include "platform/gfx/FastBMP.h"
 
 namespace layers::fastfx {
@@ -38,7 +38,7 @@ inline int32_t RowGrain(int64_t bytesPerRow) {
 // rowFn(y) for every row of bmp, rows split over the cores.
 template <typename RowFn>
 void ForEachRow(gfx::TFastBMP& bmp, RowFn&& rowFn) {
-  ParallelFor(bmp.Height, RowGrain(PixelBytes(bmp.Width)), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(bmp.Height, RowGrain(PixelBytes(bmp.Width)), [&](int32_t begin, int32_t end) {
     for (int32_t y = begin; y < end; ++y) rowFn(y);
   });
 }

@@ -251,7 +251,7 @@ void InPlaceRows(int32_t h, int32_t d, RowFn&& rowFn) {
   rowFn(0);
   if (h == 1) return;
   const int32_t chains = std::min(d, std::max(h - 2, 1));
-  ParallelFor(chains, 1, [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(chains, 1, [&](int32_t begin, int32_t end) {
     for (int32_t c = begin; c < end; ++c)
       for (int32_t y = 1 + c; y < h - 1; y += d) rowFn(y);
   });
@@ -324,7 +324,7 @@ void Emboss(TFastBMP& Bmp) {
     const int32_t next = std::min((b + 1) * bandRows, h - 1);
     std::memcpy(&kept[static_cast<size_t>(b) * bytes], Bmp.Row(next), bytes);
   }
-  ParallelFor(bands, 1, [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(bands, 1, [&](int32_t begin, int32_t end) {
     for (int32_t b = begin; b < end; ++b) {
       const int32_t y0 = b * bandRows, y1 = std::min(y0 + bandRows, h);
       for (int32_t y = y0; y + 1 < y1; ++y) EmbossRow(Bmp.Row(y), Bmp.Row(y + 1), Bmp.Width);

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "layers/FastFX_Oxbrel.h"
-#include "layers/FastFX_Parallel.h"
+#include "platform/gfx/ParallelFor.h"
 #include "layers/ImageLayerCache.h"
 #include "layers/ImageLayerGeometry.h"
 #include "layers/ImageLayerTiles.h"
@@ -69,11 +69,11 @@ void onFramePart(TFrameBitmap& frame, QRect area, PictureCache& cache, Fn draw) 
   layers::EnsureSize(cache.Region, area.width(), area.height());
   const int grain = std::max(1, kCopyGrainBytes / (area.width() * 4));
   const gfx::TFrameView view = gfx::ViewOf(frame);
-  layers::ParallelFor(area.height(), grain, [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(area.height(), grain, [&](int32_t begin, int32_t end) {
     gfx::CopyFromFrame(view, area.x(), area.y(), cache.Region, begin, end);
   });
   draw(cache.Region, area.x(), area.y());
-  layers::ParallelFor(area.height(), grain, [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(area.height(), grain, [&](int32_t begin, int32_t end) {
     gfx::CopyToFrame(cache.Region, view, area.x(), area.y(), begin, end);
   });
 }

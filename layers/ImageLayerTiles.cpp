@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "layers/FastFX_Parallel.h"
+#include "platform/gfx/ParallelFor.h"
 #include "platform/gfx/FastBMPOps.h"
 
 namespace layers {
@@ -78,7 +78,7 @@ void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap
   const double ox = static_cast<double>(X - px), oy = static_cast<double>(Y - py);
   const int32_t opacity = std::clamp(Opacity, 0, 255);
 
-  ParallelFor(dst.Height, std::max(1, 16384 / dst.Width), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(dst.Height, std::max(1, 16384 / dst.Width), [&](int32_t begin, int32_t end) {
     for (int32_t row = begin; row < end; ++row) {
       uint8_t* out = dst.Row(row);
       const double v = static_cast<double>(2 * (int64_t{row} - Y) + 1);

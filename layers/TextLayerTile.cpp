@@ -7,7 +7,7 @@
 
 #include "layers/FastFX_Kernel.h"
 #include "layers/FastFX_Oxbrel.h"
-#include "layers/FastFX_Parallel.h"
+#include "platform/gfx/ParallelFor.h"
 #include "layers/Layers.h"
 #include "layers/TextLayerModes.h"
 
@@ -86,7 +86,7 @@ void ComposeTiles(const TileCell& cell, QImage& frame, int X, int Y, int Opacity
   if (x0 >= x1) return;
   uint8_t* const bits = frame.bits();  // detaches once, before the rows are shared out
   const qsizetype stride = frame.bytesPerLine();
-  ParallelFor(frame.height(), kRowGrain, [=, &cell, &table](int32_t begin, int32_t end) {
+  gfx::ParallelFor(frame.height(), kRowGrain, [=, &cell, &table](int32_t begin, int32_t end) {
     for (int y = begin; y < end; ++y) {
       const int v = y - Y;
       if (v < 0 || v >= side) continue;
@@ -123,7 +123,7 @@ void ComposeTilesTurned(const TileCell& cell, QImage& frame, int Opacity, double
   const int periodX = cell.PeriodX;
   const int periodY = cell.PeriodY;
   const int cellStride = cell.Stride;
-  ParallelFor(H, kRowGrain, [=, &cell, &table](int32_t begin, int32_t end) {
+  gfx::ParallelFor(H, kRowGrain, [=, &cell, &table](int32_t begin, int32_t end) {
     for (int row = begin; row < end; ++row) {
       uint8_t* d = bits + row * stride;
       const double v = 2.0 * (row - Y) + 1;

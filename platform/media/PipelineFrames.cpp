@@ -1,8 +1,8 @@
 #include "platform/media/PipelineFrames.h"
 
 #include <algorithm>
-#include <thread>
-#include <vector>
+
+#include "platform/gfx/ParallelFor.h"
 
 namespace media {
 
@@ -37,16 +37,10 @@ FramePtr FramePool::Get() {
 }
 
 void ParallelRows(int count, int parts, const std::function<void(int begin, int end)>& rows) {
-  parts = std::clamp(parts, 1, std::max(1, count));
-  if (parts == 1) {
-    rows(0, count);
-    return;
-  }
-  std::vector<std::jthread> helpers;
-  helpers.reserve(static_cast<std::size_t>(parts - 1));
-  const auto bound = [&](int part) { return static_cast<int>(std::int64_t(count) * part / parts); };
-  for (int part = 1; part < parts; ++part) helpers.emplace_back([&, part] { rows(bound(part), bound(part + 1)); });
-  rows(0, bound(1));
+  if (count <= 0) return;
+  parts = std::clamp(parts, 1, count);
+  // The shared pool: no threads are started per picture.
+  gfx::ParallelFor(count, (count + parts - 1) / parts, rows);
 }
 
 namespace {

@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "layers/FastFX_Parallel.h"
+#include "platform/gfx/ParallelFor.h"
 
-using layers::ParallelFor;
+using gfx::ParallelFor;
 
 namespace {
 

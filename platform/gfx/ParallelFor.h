@@ -1,10 +1,10 @@
 #pragma once
-// Splits independent row loops of the pixel routines over the cores.
+// Splits independent row loops over the cores.
 
 #include <cstdint>
 #include <functional>
 
-namespace layers {
+namespace gfx {
 
 // Runs body(begin, end) over consecutive ranges covering [0, count), each of
 // at least `grain` items where possible, on a shared worker pool and on the
@@ -12,4 +12,4 @@ namespace layers {
 // ranges itself, so a busy pool only costs speed.
 void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t, int32_t)>& body);
 
-}  // namespace layers
+}  // namespace gfx

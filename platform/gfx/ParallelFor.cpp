@@ -1,4 +1,4 @@
-#include "layers/FastFX_Parallel.h"
+#include "platform/gfx/ParallelFor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace layers {
+namespace gfx {
 namespace {
 
 // Frame routines come in bursts (several layers and effects per frame), so
@@ -150,4 +150,4 @@ void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t,
   job->Wait();
 }
 
-}  // namespace layers
+}  // namespace gfx
