@@ -127,6 +127,10 @@ void TFFEncoder::ClearTasks() {
 }
 
 bool TFFEncoder::StartTask(int workers) {
+  if (workers != 1) {
+    setError(QStringLiteral("Tasks are converted by one worker, not %1").arg(workers));
+    return false;
+  }
   if (working_) {
     setError(QStringLiteral("The encoder is already working"));
     return false;

@@ -78,8 +78,9 @@ class TFFEncoder : public QObject {
   // Removes every task (the one being converted runs to its end).
   void ClearTasks();
 
-  // Converts the tasks one after another; false (LastError) when working
-  // already or there is nothing to convert.
+  // Converts the tasks one after another on one worker (the only count the
+  // program asks for); false (LastError) for another count, when working
+  // already or when there is nothing to convert.
   bool StartTask(int workers = 1);
   void PauseTasks();
   void ResumeTasks();

@@ -17,8 +17,8 @@ namespace media {
 namespace {
 
 // Messages travel from any library thread to the main thread through a
-// lock-free stack: the callback only allocates and swaps pointers, so it
-// never waits on the main thread or on a lock the main thread holds.
+// lock-free stack: the callback allocates a node, swaps pointers and, once
+// per batch, posts one wake-up; it never waits for the main thread.
 struct LogNode {
   LogNode* next;
   std::uint64_t thread;
@@ -77,6 +77,12 @@ void push(int level, std::string text) {
   scheduleDrain();
 }
 
+void pushLine(int level, std::string line) {
+  while (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kMaxLine) line.resize(kMaxLine);
+  if (!line.empty()) push(level, std::move(line));
+}
+
 // A message may arrive in pieces; each thread gathers its pieces until the
 // line ends. The library's format and arguments are expanded by the
 // library's own formatter, never by passing the text on as a format.
@@ -90,13 +96,16 @@ void logCallback(void* avcl, int level, const char* fmt, va_list args) {
   av::av_log_format_line2(avcl, level, fmt, copy, piece, sizeof piece, &printPrefix);
   va_end(copy);
   partial += piece;
-  const bool lineEnded = !partial.empty() && partial.back() == '\n';
-  if (!lineEnded && partial.size() < kMaxLine) return;
-  std::string line;
-  line.swap(partial);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  if (line.size() > kMaxLine) line.resize(kMaxLine);
-  if (!line.empty()) push(level, std::move(line));
+  // Each ended line is a message of its own; an unended one waits for the
+  // rest, unless it grows too long.
+  std::size_t start = 0;
+  for (std::size_t end; (end = partial.find('\n', start)) != std::string::npos; start = end + 1)
+    pushLine(level, partial.substr(start, end - start));
+  partial.erase(0, start);
+  if (partial.size() >= kMaxLine) {
+    pushLine(level, partial);
+    partial.clear();
+  }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ FramePtr PipelineHook::to420(const AVFrame& bitmap, std::string& error) {
                [&](int begin, int end) { BgraToYuv420p(bitmap, *picture, begin, end); });
   av::av_frame_copy_props(picture.get(), &bitmap);
   picture->sample_aspect_ratio = bitmap.sample_aspect_ratio;
+  picture->color_range = AVCOL_RANGE_MPEG;  // what BgraToYuv420p writes, whatever the source's range
   return picture;
 }
 
@@ -101,6 +102,9 @@ FramePtr PipelineHook::Process(const AVFrame& decoded, std::string& error) {
     return nullptr;
   }
   av::av_frame_copy_props(bitmap.get(), &decoded);
+  // The bitmap is full-range RGB now; a full-range source's tag must not
+  // follow it into the output.
+  bitmap->color_range = AVCOL_RANGE_UNSPECIFIED;
   bitmap->sample_aspect_ratio = decoded.sample_aspect_ratio;
   if (hook_) {
     QImage image(bitmap->data[0], width_, height_, bitmap->linesize[0], imageFormat_);

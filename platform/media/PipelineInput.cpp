@@ -38,9 +38,14 @@ bool PipelineInput::Open(const std::string& path, const std::string& forcedForma
       return false;
     }
   }
-  // avformat opens files for reading only.
+  // Opened for reading only. The "file:" prefix keeps a name such as
+  // "pipe:0" a file name, and the whitelist keeps references inside the file
+  // (playlists) from reaching anything but local files.
   AVFormatContext* context = nullptr;
-  int ret = av::avformat_open_input(&context, path.c_str(), forced, nullptr);
+  AVDictionary* options = nullptr;
+  av::av_dict_set(&options, "protocol_whitelist", "file", 0);
+  int ret = av::avformat_open_input(&context, ("file:" + path).c_str(), forced, &options);
+  av::av_dict_free(&options);
   if (ret < 0) {
     error = path + ": " + PipelineErrorText(ret);
     return false;

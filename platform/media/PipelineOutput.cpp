@@ -133,7 +133,9 @@ AVStream* PipelineOutput::AddCopiedStream(const AVStream* source, std::string& e
 bool PipelineOutput::WriteHeader(std::string& error) {
   AVFormatContext* context = format_.get();
   int ret = 0;
-  if (!(context->oformat->flags & AVFMT_NOFILE)) ret = av::avio_open(&context->pb, temporaryPath_.c_str(), AVIO_FLAG_WRITE);
+  // The prefix keeps the name a file name whatever it starts with.
+  if (!(context->oformat->flags & AVFMT_NOFILE))
+    ret = av::avio_open(&context->pb, ("file:" + temporaryPath_).c_str(), AVIO_FLAG_WRITE);
   if (ret < 0) {
     error = "Cannot write the output " + finalPath_ + ": " + PipelineErrorText(ret);
     return false;

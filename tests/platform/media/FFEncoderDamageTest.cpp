@@ -1,5 +1,6 @@
 // Damaged sources and unusable destinations.
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -84,6 +85,28 @@ TEST_F(FFEncoderDamageTest, MissingDestinationFolderFailsWithItsName) {
   EXPECT_TRUE(record_.terminations[0].ExceptionMsg.contains("no/such/folder"))
       << record_.terminations[0].ExceptionMsg.toStdString();
   EXPECT_FALSE(QFile::exists(output));
+}
+
+TEST_F(FFEncoderDamageTest, NamesWithBlanksQuotesAndAccentsWork) {
+  const QString named = folder_.filePath(QString::fromUtf8("Vidéo \"été\" 'ß'.mkv"));
+  ASSERT_TRUE(QFile::copy(source_, named));
+  const QString output = folder_.filePath(QString::fromUtf8("Vidéo \"été\" 'ß'_(new).mkv"));
+  ASSERT_TRUE(run(named, output));
+  EXPECT_FALSE(record_.terminations[0].Exception) << record_.terminations[0].ExceptionMsg.toStdString();
+  EXPECT_TRUE(QFile::exists(output));
+  EXPECT_EQ(encoder_.GetOutputOptions(0).FileName, output);
+}
+
+TEST_F(FFEncoderDamageTest, NamesThatLookLikeProtocolsAreFileNames) {
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+  ASSERT_TRUE(QFile::copy(source_, "pipe:7.mkv"));
+  const bool ran = run(QStringLiteral("pipe:7.mkv"), QStringLiteral("pipe:8.mkv"));
+  const bool written = QFile::exists(folder_.filePath("pipe:8.mkv"));
+  QDir::setCurrent(previous);
+  ASSERT_TRUE(ran) << encoder_.LastError().toStdString();
+  EXPECT_FALSE(record_.terminations[0].Exception) << record_.terminations[0].ExceptionMsg.toStdString();
+  EXPECT_TRUE(written);
 }
 
 TEST_F(FFEncoderDamageTest, SourceIsLeftUntouched) {

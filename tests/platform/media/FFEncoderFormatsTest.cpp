@@ -91,7 +91,8 @@ TEST_P(FFEncoderFormatsTest, ConvertsToAFileThatIndependentReadersAccept) {
   EXPECT_EQ(audio->channels, format.Channels);
 
   // The pictures cover the source's length, to within one output frame.
-  const double sourceSeconds = double(kSourceFrames) * default_options::kSourceRateDen / default_options::kSourceRateNum;
+  const double sourceSeconds =
+      double(kSourceFrames) * default_options::kSourceRateDen / default_options::kSourceRateNum;
   EXPECT_NEAR(video->frames / rate, sourceSeconds, 1.0 / rate + 1e-6) << video->frames << " frames";
 
   EXPECT_EQ(encoder_test::DecodeErrors(output).toStdString(), "");

@@ -40,7 +40,8 @@ TEST_P(FFEncoderRefusedOutputTest, SetOutputGivesMinusOneAndSaysWhy) {
   output.FileName = folder.filePath(QLatin1String(GetParam().fileName));
   output.Options = QLatin1String(GetParam().options);
   EXPECT_EQ(encoder.SetOutput(0, output), -1);
-  EXPECT_TRUE(encoder.LastError().contains(QLatin1String(GetParam().errorMentions))) << encoder.LastError().toStdString();
+  EXPECT_TRUE(encoder.LastError().contains(QLatin1String(GetParam().errorMentions)))
+      << encoder.LastError().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FFEncoderRefusedOutputTest, ::testing::ValuesIn(kRefused),

@@ -308,10 +308,11 @@ TEST_F(FFEncoderRunTest, ThreadPriorityReachesThePipelineThreads) {
   EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))), 0);
 }
 
-TEST_F(FFEncoderRunTest, StartingWithoutTasksOrTwiceIsRefused) {
+TEST_F(FFEncoderRunTest, StartingWithoutTasksTwiceOrWithMoreWorkersIsRefused) {
   EXPECT_FALSE(encoder_.StartTask(1));
   EXPECT_FALSE(encoder_.LastError().isEmpty());
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("twice.avi"), kAviText), 0);
+  EXPECT_FALSE(encoder_.StartTask(2));
   ASSERT_TRUE(encoder_.StartTask(1));
   EXPECT_FALSE(encoder_.StartTask(1));
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));

@@ -106,16 +106,17 @@ QString DecodeErrors(const QString& path, bool millisecondClock) {
   QStringList lines = QString::fromUtf8(errors).split('\n', Qt::SkipEmptyParts);
   if (millisecondClock) {
     lines.removeIf([](const QString& line) {
-      return line.startsWith(QLatin1String("[null @")) && line.contains(QLatin1String("non monotonically increasing dts"));
+      return line.startsWith(QLatin1String("[null @")) &&
+             line.contains(QLatin1String("non monotonically increasing dts"));
     });
   }
   return lines.join('\n');
 }
 
 std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height, int maxFrames) {
-  const QByteArray raw = run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-fps_mode", "passthrough", "-frames:v",
-                                                        QString::number(maxFrames), "-f", "rawvideo", "-pix_fmt",
-                                                        "rgb24", "-"});
+  const QByteArray raw =
+      run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-fps_mode", "passthrough", "-frames:v",
+                                     QString::number(maxFrames), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
   const qsizetype frameBytes = qsizetype(width) * height * 3;
   std::vector<QByteArray> frames;
   for (qsizetype at = 0; at + frameBytes <= raw.size(); at += frameBytes) frames.push_back(raw.mid(at, frameBytes));

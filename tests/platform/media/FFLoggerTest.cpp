@@ -70,6 +70,13 @@ TEST_F(FFLoggerTest, PiecesOfOneLineArriveAsOneLine) {
   EXPECT_EQ(lines_, QStringList({"part one, part two"}));
 }
 
+TEST_F(FFLoggerTest, EachLineOfAMessageIsALineOfTheLog) {
+  av::av_log(nullptr, AV_LOG_ERROR, "first\r\nsecond\n\nthird ");
+  av::av_log(nullptr, AV_LOG_ERROR, "ends here\n");
+  waitFor(3);
+  EXPECT_EQ(lines_, QStringList({"first", "second", "third ends here"}));
+}
+
 TEST_F(FFLoggerTest, MessageTextIsNeverTakenForAFormat) {
   av::av_log(nullptr, AV_LOG_ERROR, "%s\n", "100%s done %n %x");
   waitFor(1);
