@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "layers/Layers.h"
-#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/FFEncoderTestSupport.h"
 #include "tests/platform/media/support/ClipGenerator.h"
 
 using gfx::FixedPoint;

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/FFEncoderTestSupport.h"
 
 namespace {
 

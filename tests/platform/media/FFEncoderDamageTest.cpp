@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/media/FFLogger.h"
-#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/FFEncoderTestSupport.h"
 
 namespace {
 

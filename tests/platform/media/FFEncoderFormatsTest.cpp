@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/platform/media/DefaultOptionTexts.h"
-#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/FFEncoderTestSupport.h"
 #include "tests/platform/media/support/ClipGenerator.h"
 
 namespace default_options {

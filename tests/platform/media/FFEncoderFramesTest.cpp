@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/media/PipelineFrames.h"
-#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/FFEncoderTestSupport.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/FFEncoderTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/media/AVOwners.h"
 #include "platform/media/PipelineInput.h"
-#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/FFEncoderTestSupport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/media/AVOwners.h"
-#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/FFEncoderTestSupport.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "platform/media/AVFunctions.h"
 #include "platform/media/FFLogger.h"
-#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/FFEncoderTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/platform/media/FFEncoderTestSupport.h"
+#include "tests/platform/media/support/FFEncoderTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
