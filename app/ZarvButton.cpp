@@ -3,24 +3,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <vector>
+#include <algorithm>
+
+#include "layers/FastFX_Oxbrel.h"
 
 namespace {
 
 constexpr int kFadeIntervalMs = 10;
 constexpr int32_t kFadeStep = 10;
-constexpr int kProductColumns = 511;  // source - destination, -255..255
-
-// T[i][j] = (i * j) >> 8 for i 0..255, j -255..255, shared by every button.
-const std::vector<int32_t>& ProductTable() {
-  static const std::vector<int32_t> table = [] {
-    std::vector<int32_t> t(256 * kProductColumns);
-    for (int32_t i = 0; i < 256; ++i)
-      for (int32_t j = -255; j <= 255; ++j) t[i * kProductColumns + j + 255] = (i * j) >> 8;
-    return t;
-  }();
-  return table;
-}
 
 }  // namespace
 
@@ -31,7 +21,6 @@ TZarvButton::TZarvButton(QWidget* parent) : QWidget(parent) {
   HoverBuffer = QImage(0, 0, QImage::Format_RGB888);
   FadeTimer.setInterval(kFadeIntervalMs);
   connect(&FadeTimer, &QTimer::timeout, this, &TZarvButton::AnimationTick);
-  ProductTable();
 }
 
 void TZarvButton::SetPicture(const QImage& picture) {
@@ -44,7 +33,8 @@ void TZarvButton::SetPicture(const QImage& picture) {
 }
 
 void TZarvButton::BlendFrames(const QImage& source, QImage& destination, int32_t alpha) {
-  const int32_t* row = ProductTable().data() + alpha * kProductColumns + 255;
+  // The program-wide table: its low bytes are those of (alpha * j) >> 8.
+  const int32_t* row = layers::ProductTable()[std::clamp(alpha, 0, 255)].data() + 255;
   const int bytes = source.width() * 3;
   for (int y = 0; y < source.height(); ++y) {
     const uint8_t* s = source.constScanLine(y);

@@ -31,12 +31,6 @@ const TProductTable& ProductTable() {
 
 namespace {
 
-FASTFX_INLINE uint8_t Composite(int32_t s, int32_t d, int32_t m, int32_t opacity) {
-  int32_t a = m + opacity - 255;
-  a = a < 0 ? 0 : a;
-  return static_cast<uint8_t>(d + ((a * (s - d)) >> 8));
-}
-
 template <int32_t M>
 FASTFX_INLINE int32_t Blend(int32_t s, int32_t d) {
   if constexpr (M == bmLinearDodge) return std::min(s + d, 255);
@@ -73,13 +67,13 @@ FASTFX_INLINE void BlendRowAs(uint8_t* __restrict s, const uint8_t* __restrict m
     const int32_t dv = d[i];
     const int32_t sv = Blend<M>(s[i], dv);
     s[i] = static_cast<uint8_t>(sv);
-    d[i] = Composite(sv, dv, m[i], opacity);
+    d[i] = CompositeByte(sv, dv, m[i], opacity);
   }
 }
 
 FASTFX_KERNEL void CompositeRow(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
                                 int32_t n, int32_t opacity) {
-  for (int32_t i = 0; i < n; ++i) d[i] = Composite(s[i], d[i], m[i], opacity);
+  for (int32_t i = 0; i < n; ++i) d[i] = CompositeByte(s[i], d[i], m[i], opacity);
 }
 
 FASTFX_KERNEL void BlendRow(uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
@@ -177,7 +171,7 @@ FASTFX_KERNEL void RotatedRow(const Sampler& sp, const Turn& t, uint8_t* __restr
       const int32_t sv = Bilinear(s0[a], s0[b], s1[a], s1[b], fx, fy);
       const int32_t mv = Bilinear(m0[a], m0[b], m1[a], m1[b], fx, fy);
       const int32_t dv = out[ch];
-      out[ch] = Composite(BlendAny(mode, sv, dv), dv, mv, opacity);
+      out[ch] = CompositeByte(BlendAny(mode, sv, dv), dv, mv, opacity);
     }
   }
 }

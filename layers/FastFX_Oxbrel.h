@@ -35,6 +35,17 @@ enum TBlendMode : int32_t {
   bmDifference = 8,
 };
 
+// The last step of every compositing routine, one channel: the coverage
+// a = max(m + Opacity - 255, 0), then d + floor(a * (s - d) / 256). Equals
+// the low byte of d + ProductTable[a][s - d]; computed so loops vectorise.
+[[gnu::always_inline]] inline uint8_t BlendTowards(int32_t s, int32_t d, int32_t a) {
+  return static_cast<uint8_t>(d + ((a * (s - d)) >> 8));
+}
+[[gnu::always_inline]] inline uint8_t CompositeByte(int32_t s, int32_t d, int32_t m, int32_t opacity) {
+  const int32_t a = m + opacity - 255;
+  return BlendTowards(s, d, a < 0 ? 0 : a);
+}
+
 // The blended source byte for source s over destination d.
 uint8_t BlendByte(int32_t Mode, uint8_t s, uint8_t d);
 

@@ -58,11 +58,6 @@ int32_t bilinear(int32_t p00, int32_t p10, int32_t p01, int32_t p11, double fx, 
   return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int32_t>(v));
 }
 
-uint8_t composite(int32_t s, int32_t d, int32_t m, int32_t opacity) {
-  const int32_t a = std::max(m + opacity - 255, 0);
-  return static_cast<uint8_t>(d + ((a * (s - d)) >> 8));
-}
-
 }  // namespace
 
 void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, TFastBMP& dst,
@@ -100,7 +95,7 @@ void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap
           const int32_t mv = bilinear(byteAt(q.cover[0], ch), byteAt(q.cover[1], ch), byteAt(q.cover[2], ch),
                                       byteAt(q.cover[3], ch), fx, fy);
           const int32_t dv = d[ch];
-          d[ch] = composite(BlendByte(Mode, static_cast<uint8_t>(sv), static_cast<uint8_t>(dv)), dv, mv, opacity);
+          d[ch] = CompositeByte(BlendByte(Mode, static_cast<uint8_t>(sv), static_cast<uint8_t>(dv)), dv, mv, opacity);
         }
       }
     }

@@ -17,8 +17,6 @@ QRect Overlap(const gfx::Coverage& cov, int x, int y, int w, int h) {
   return placed.intersected(QRect(0, 0, w, h)).translated(-x - cov.Left, -y - cov.Top);
 }
 
-inline uint8_t Floor256(uint8_t d, uint8_t s, int a) { return static_cast<uint8_t>(d + ((a * (s - d)) >> 8)); }
-
 inline uint8_t Exact255(uint8_t d, uint8_t s, int a) {
   const int diff = a * (s - d);
   return static_cast<uint8_t>(d + (diff >= 0 ? (diff + 127) / 255 : -((-diff + 127) / 255)));
@@ -49,9 +47,9 @@ Rgb ColourOf(TColor c) {
 
 void BlendOntoFrame(QImage& frame, const gfx::Coverage& cov, int x, int y, Rgb colour, int alpha) {
   ForCovered(frame, cov, x, y, alpha, 4, [&](uint8_t* d, int a) {
-    d[0] = Floor256(d[0], colour.B, a);
-    d[1] = Floor256(d[1], colour.G, a);
-    d[2] = Floor256(d[2], colour.R, a);
+    d[0] = BlendTowards(colour.B, d[0], a);
+    d[1] = BlendTowards(colour.G, d[1], a);
+    d[2] = BlendTowards(colour.R, d[2], a);
   });
 }
 
@@ -77,18 +75,14 @@ void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int 
   const int64_t right = std::min<int64_t>(int64_t{X} + colour.width(), frame.width());
   const int64_t bottom = std::min<int64_t>(int64_t{Y} + colour.height(), frame.height());
   if (left >= right || top >= bottom) return;
-  const TProductTable& table = ProductTable();
   for (int64_t y = top; y < bottom; ++y) {
     const uint8_t* s = colour.constScanLine(static_cast<int>(y - Y)) + (left - X) * 4;
     const uint8_t* m = mask.constScanLine(static_cast<int>(y - Y)) + (left - X);
     uint8_t* d = frame.scanLine(static_cast<int>(y)) + left * 4;
     for (int64_t x = left; x < right; ++x, s += 4, ++m, d += 4) {
-      const int a = *m + Opacity - 255;
-      if (a <= 0) continue;
-      const auto& row = table[a];
-      d[0] = static_cast<uint8_t>(d[0] + row[s[0] - d[0] + 255]);
-      d[1] = static_cast<uint8_t>(d[1] + row[s[1] - d[1] + 255]);
-      d[2] = static_cast<uint8_t>(d[2] + row[s[2] - d[2] + 255]);
+      d[0] = CompositeByte(s[0], d[0], *m, Opacity);
+      d[1] = CompositeByte(s[1], d[1], *m, Opacity);
+      d[2] = CompositeByte(s[2], d[2], *m, Opacity);
     }
   }
 }

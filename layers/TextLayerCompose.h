@@ -30,7 +30,7 @@ void BlendOntoMask(QImage& mask, const gfx::Coverage& cov, int x, int y, int alp
 
 // Composites `colour` through the grey `mask` onto the frame with its
 // top-left corner at (X, Y): a = max(m + Opacity - 255, 0) and each channel
-// d += floor(a * (s - d) / 256), through the shared product table.
+// d += floor(a * (s - d) / 256), as the masked routines do.
 void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int X, int Y, int Opacity);
 
 }  // namespace layers

@@ -19,13 +19,10 @@ constexpr int kRowGrain = 16;
 
 inline int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
 
-inline void Compose(uint8_t* d, int b, int g, int r, int m, int opacity, const TProductTable& table) {
-  const int a = m + opacity - 255;
-  if (a <= 0) return;
-  const auto& row = table[a];
-  d[0] = static_cast<uint8_t>(d[0] + row[b - d[0] + 255]);
-  d[1] = static_cast<uint8_t>(d[1] + row[g - d[1] + 255]);
-  d[2] = static_cast<uint8_t>(d[2] + row[r - d[2] + 255]);
+inline void Compose(uint8_t* d, int b, int g, int r, int m, int opacity) {
+  d[0] = CompositeByte(b, d[0], m, opacity);
+  d[1] = CompositeByte(g, d[1], m, opacity);
+  d[2] = CompositeByte(r, d[2], m, opacity);
 }
 
 // A remainder moved by `delta` (-1, 0 or 1: the map's slope is at most one)
@@ -79,14 +76,13 @@ int TextTileSquareSide(int W, int H) {
 void ComposeTiles(const TileCell& cell, QImage& frame, int X, int Y, int Opacity) {
   if (Opacity <= 0 || cell.Empty()) return;
   Opacity = std::min(Opacity, 255);
-  const TProductTable& table = ProductTable();
   const int side = cell.Side;
   const int x0 = std::max(0, X);
   const int x1 = static_cast<int>(std::min<int64_t>(frame.width(), int64_t{X} + side));
   if (x0 >= x1) return;
   uint8_t* const bits = frame.bits();  // detaches once, before the rows are shared out
   const qsizetype stride = frame.bytesPerLine();
-  gfx::ParallelFor(frame.height(), kRowGrain, [=, &cell, &table](int32_t begin, int32_t end) {
+  gfx::ParallelFor(frame.height(), kRowGrain, [=, &cell](int32_t begin, int32_t end) {
     for (int y = begin; y < end; ++y) {
       const int v = y - Y;
       if (v < 0 || v >= side) continue;
@@ -95,7 +91,7 @@ void ComposeTiles(const TileCell& cell, QImage& frame, int X, int Y, int Opacity
       int px = (x0 - X) % cell.PeriodX;
       for (int x = x0; x < x1; ++x, d += 4) {
         const uint32_t p = row[px];
-        if (p >> 24) Compose(d, Channel(p, 0), Channel(p, 8), Channel(p, 16), Channel(p, 24), Opacity, table);
+        if (p >> 24) Compose(d, Channel(p, 0), Channel(p, 8), Channel(p, 16), Channel(p, 24), Opacity);
         if (++px == cell.PeriodX) px = 0;
       }
     }
@@ -105,7 +101,6 @@ void ComposeTiles(const TileCell& cell, QImage& frame, int X, int Y, int Opacity
 void ComposeTilesTurned(const TileCell& cell, QImage& frame, int Opacity, double angle) {
   if (Opacity <= 0 || cell.Empty()) return;
   Opacity = std::min(Opacity, 255);
-  const TProductTable& table = ProductTable();
   const int W = frame.width();
   const int H = frame.height();
   const int side = cell.Side;
@@ -123,7 +118,7 @@ void ComposeTilesTurned(const TileCell& cell, QImage& frame, int Opacity, double
   const int periodX = cell.PeriodX;
   const int periodY = cell.PeriodY;
   const int cellStride = cell.Stride;
-  gfx::ParallelFor(H, kRowGrain, [=, &cell, &table](int32_t begin, int32_t end) {
+  gfx::ParallelFor(H, kRowGrain, [=, &cell](int32_t begin, int32_t end) {
     for (int row = begin; row < end; ++row) {
       uint8_t* d = bits + row * stride;
       const double v = 2.0 * (row - Y) + 1;
@@ -168,8 +163,7 @@ void ComposeTilesTurned(const TileCell& cell, QImage& frame, int Opacity, double
         if (m + Opacity - 255 <= 0) continue;
         Compose(d, Bilinear(Channel(p00, 0), Channel(p10, 0), Channel(p01, 0), Channel(p11, 0), fx, fy),
                 Bilinear(Channel(p00, 8), Channel(p10, 8), Channel(p01, 8), Channel(p11, 8), fx, fy),
-                Bilinear(Channel(p00, 16), Channel(p10, 16), Channel(p01, 16), Channel(p11, 16), fx, fy), m, Opacity,
-                table);
+                Bilinear(Channel(p00, 16), Channel(p10, 16), Channel(p01, 16), Channel(p11, 16), fx, fy), m, Opacity);
       }
     }
   });
