@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-class QImage;
-
 namespace gfx {
 
 // 24-bit top-down bitmap: three bytes per pixel in the order blue, green, red,
 // each row padded to a multiple of four bytes, with a table of row starts.
+// Copies to and from 32-bit frames are in FastBMPOps.h.
 class TFastBMP {
  public:
   TFastBMP() = default;
@@ -25,13 +24,6 @@ class TFastBMP {
   int RowBytes() const { return Width * 3 + Gap; }
   uint8_t* Row(int y) { return Pixels[y]; }
   const uint8_t* Row(int y) const { return Pixels[y]; }
-
-  // Conversions to and from 32-bit images (alpha dropped on the way in,
-  // opaque on the way out).
-  static TFastBMP FromImage(const QImage& image);
-  QImage ToImage() const;
-  // Writes this bitmap into a 32-bit image of the same size at (0, 0).
-  void CopyInto(QImage& image) const;
 
   int Width = 0;
   int Height = 0;
