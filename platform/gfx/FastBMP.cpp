@@ -1,7 +1,6 @@
 #include "platform/gfx/FastBMP.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace gfx {
 
