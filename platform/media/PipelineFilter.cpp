@@ -17,7 +17,7 @@ std::string ratio(AVRational r) { return std::to_string(r.num) + "/" + std::to_s
 
 }  // namespace
 
-std::string BuildVideoChain(const VideoChainParts& parts) {
+std::string BuildVideoChain(const VideoChainPieces& parts) {
   std::string chain;
   if (parts.presetWidth > 0 && parts.presetHeight > 0)
     append(chain, "scale=" + std::to_string(parts.presetWidth) + ":" + std::to_string(parts.presetHeight));
@@ -29,7 +29,7 @@ std::string BuildVideoChain(const VideoChainParts& parts) {
   return chain.empty() ? "null" : chain;
 }
 
-std::string BuildAudioChain(const AudioChainParts& parts) {
+std::string BuildAudioChain(const AudioChainPieces& parts) {
   std::string chain;
   if (parts.volume >= 0 && parts.volume != 256) append(chain, "volume=" + std::to_string(parts.volume) + "/256");
   std::string format = "aformat=sample_fmts=" + parts.sampleFormat;

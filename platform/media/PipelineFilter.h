@@ -11,7 +11,7 @@
 
 namespace media {
 
-struct VideoChainParts {
+struct VideoChainPieces {
   int presetWidth = 0;        // scale to this size before `filters` (0 = none)
   int presetHeight = 0;
   std::string filters;        // the user's "-vf" chain, may be empty
@@ -21,15 +21,15 @@ struct VideoChainParts {
   std::string pixelFormat;    // encoder pixel format name
 };
 // The filter chain text for the video path, parts in the order above.
-std::string BuildVideoChain(const VideoChainParts& parts);
+std::string BuildVideoChain(const VideoChainPieces& parts);
 
-struct AudioChainParts {
+struct AudioChainPieces {
   int volume = -1;            // 256 = unchanged, -1 = not set
   std::string sampleFormat;   // encoder sample format name
   int sampleRate = 0;
   std::string channelLayout;  // described, e.g. "stereo"
 };
-std::string BuildAudioChain(const AudioChainParts& parts);
+std::string BuildAudioChain(const AudioChainPieces& parts);
 
 class PipelineFilter {
  public:

@@ -33,7 +33,7 @@ bool setUpVideo(Conversion& c, std::string& error) {
   const Rational asked = settings.Video.FrameRate;
   const AVRational rate = ChooseFrameRate(codec, asked.IsSet() ? AVRational{asked.Num, asked.Den} : sourceRate);
   const AVPixelFormat pixelFormat = ChoosePixelFormat(codec, settings.Video.PixelFormat, decoder->pix_fmt);
-  VideoChainParts parts;
+  VideoChainPieces parts;
   parts.presetWidth = settings.Video.Width;
   parts.presetHeight = settings.Video.Height;
   parts.filters = settings.Video.Filters;
@@ -94,7 +94,7 @@ bool setUpAudio(Conversion& c, std::string& error) {
   if (!c.audioEncoder) return false;
   c.audioTiming = timingOf(stream, c.input.StartTime());
 
-  AudioChainParts parts;
+  AudioChainPieces parts;
   parts.volume = settings.Audio.Volume;
   parts.sampleFormat = av::av_get_sample_fmt_name(format.sampleFormat);
   parts.sampleRate = format.sampleRate;

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kSection = "Setup";
 constexpr int32_t kAny = std::numeric_limits<int32_t>::max();
 
-constexpr std::array<SettingSpec, 12> kSettings = {{
+constexpr std::array<SettingInfo, 12> kSettings = {{
     {SettingKey::Snap, "Snap", SettingType::Text, DefaultRule::Literal, "JPEG", 0, 0},
     {SettingKey::SnapDIR, "SnapDIR", SettingType::Text, DefaultRule::ProgramSubfolderOrSelf, kOutputPictureFolder, 0,
      0},
@@ -40,7 +40,7 @@ static_assert(rowsInKeyOrder(), "the settings table is indexed by SettingKey");
 
 }  // namespace
 
-const SettingSpec& SpecOf(SettingKey key) { return kSettings[static_cast<size_t>(key)]; }
+const SettingInfo& InfoOf(SettingKey key) { return kSettings[static_cast<size_t>(key)]; }
 
 bool ParseWholeNumber(const QString& text, int32_t& value) {
   if (text.isEmpty() || text.front().isSpace() || text.back().isSpace()) return false;
@@ -55,9 +55,9 @@ SettingsFile::SettingsFile(QString programFolder) : folder_(std::move(programFol
 QString SettingsFile::Path() const { return folder_ + QLatin1String(kSettingsFile); }
 
 QString SettingsFile::DefaultText(SettingKey key) const {
-  const SettingSpec& spec = SpecOf(key);
-  const QString text = QString::fromUtf8(spec.defaultText);
-  switch (spec.rule) {
+  const SettingInfo& info = InfoOf(key);
+  const QString text = QString::fromUtf8(info.defaultText);
+  switch (info.rule) {
     case DefaultRule::Literal:
       return text;
     case DefaultRule::InProgramFolder:
@@ -69,22 +69,22 @@ QString SettingsFile::DefaultText(SettingKey key) const {
 }
 
 QString SettingsFile::ReadText(SettingKey key) const {
-  return ReadIniString(Path(), QLatin1String(kSection), QLatin1String(SpecOf(key).name), DefaultText(key));
+  return ReadIniString(Path(), QLatin1String(kSection), QLatin1String(InfoOf(key).name), DefaultText(key));
 }
 
 int32_t SettingsFile::ReadNumber(SettingKey key) const {
-  const SettingSpec& spec = SpecOf(key);
+  const SettingInfo& info = InfoOf(key);
   int32_t fallback = 0;
-  ParseWholeNumber(QString::fromUtf8(spec.defaultText), fallback);
+  ParseWholeNumber(QString::fromUtf8(info.defaultText), fallback);
   int32_t value = 0;
-  if (!ParseWholeNumber(ReadText(key), value) || value < spec.minValue || value > spec.maxValue) return fallback;
+  if (!ParseWholeNumber(ReadText(key), value) || value < info.minValue || value > info.maxValue) return fallback;
   return value;
 }
 
 bool SettingsFile::ReadBoolean(SettingKey key) const { return ReadNumber(key) != 0; }
 
 bool SettingsFile::WriteText(SettingKey key, const QString& value) const {
-  return WriteIniString(Path(), QLatin1String(kSection), QLatin1String(SpecOf(key).name), value);
+  return WriteIniString(Path(), QLatin1String(kSection), QLatin1String(InfoOf(key).name), value);
 }
 
 bool SettingsFile::WriteNumber(SettingKey key, int32_t value) const { return WriteText(key, QString::number(value)); }

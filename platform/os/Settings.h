@@ -33,7 +33,7 @@ enum class DefaultRule {
   ProgramSubfolderOrSelf,  // the program folder + `defaultText` when that folder exists, else the program folder
 };
 
-struct SettingSpec {
+struct SettingInfo {
   SettingKey key;
   const char* name;
   SettingType type;
@@ -43,7 +43,7 @@ struct SettingSpec {
   int32_t maxValue;
 };
 
-const SettingSpec& SpecOf(SettingKey key);
+const SettingInfo& InfoOf(SettingKey key);
 
 // Decimal whole number with an optional sign, as the file stores it; empty
 // for anything else (blanks, hex, trailing text, overflow).

@@ -186,47 +186,47 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& where, const QColor& ink
   p.drawPath(path);
 }
 
-void paintContent(QPainter& p, const QRectF& box, const ButtonArtSpec& spec, const FrameLook& look) {
+void paintContent(QPainter& p, const QRectF& box, const ButtonArtRecipe& recipe, const FrameLook& look) {
   const QRectF inner = box.translated(0, look.sink);
   const qreal glyphSide = std::round(std::min(inner.height() * 0.46, inner.width() * 0.6));
   const QFont font = theme::LabelFont(std::max(8, static_cast<int>(std::round(inner.height() * 0.42))));
-  const qreal gap = spec.glyph != Glyph::None && !spec.label.isEmpty() ? glyphSide * 0.45 : 0;
-  const qreal labelWidth = spec.label.isEmpty() ? 0 : QFontMetricsF(font).horizontalAdvance(spec.label);
-  const qreal glyphWidth = spec.glyph == Glyph::None ? 0 : glyphSide;
+  const qreal gap = recipe.glyph != Glyph::None && !recipe.label.isEmpty() ? glyphSide * 0.45 : 0;
+  const qreal labelWidth = recipe.label.isEmpty() ? 0 : QFontMetricsF(font).horizontalAdvance(recipe.label);
+  const qreal glyphWidth = recipe.glyph == Glyph::None ? 0 : glyphSide;
   qreal x = inner.center().x() - (glyphWidth + gap + labelWidth) / 2;
-  if (spec.glyph != Glyph::None) {
-    paintGlyph(p, spec.glyph, QRectF(x, inner.center().y() - glyphSide / 2, glyphSide, glyphSide), look.ink);
+  if (recipe.glyph != Glyph::None) {
+    paintGlyph(p, recipe.glyph, QRectF(x, inner.center().y() - glyphSide / 2, glyphSide, glyphSide), look.ink);
     x += glyphSide + gap;
   }
-  if (!spec.label.isEmpty()) {
+  if (!recipe.label.isEmpty()) {
     p.setFont(font);
     p.setPen(look.ink);
     p.drawText(QRectF(x, inner.top(), labelWidth + 1, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               spec.label);
+               recipe.label);
   }
 }
 
 }  // namespace
 
-QImage ButtonStrip(const ButtonArtSpec& spec) {
-  const int w = spec.frameSize.width();
-  const int h = spec.frameSize.height();
+QImage ButtonStrip(const ButtonArtRecipe& recipe) {
+  const int w = recipe.frameSize.width();
+  const int h = recipe.frameSize.height();
   if (w <= 0 || h <= 0) return {};
   QImage strip(w * kButtonFrameCount, h, QImage::Format_RGB32);
-  strip.fill(spec.background);
+  strip.fill(recipe.background);
   QPainter p(&strip);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const StyleLooks& looks = looksOf(spec.style);
+  const StyleLooks& looks = looksOf(recipe.style);
   for (int frame = 0; frame < kButtonFrameCount; ++frame) {
     const QRectF box(frame * w, 0, w, h);
     p.save();
     p.setClipRect(box);
-    paintBody(p, box, spec.style, looks[frame]);
-    if (spec.style == ButtonStyle::Knob && spec.glyph == Glyph::None && spec.label.isEmpty())
+    paintBody(p, box, recipe.style, looks[frame]);
+    if (recipe.style == ButtonStyle::Knob && recipe.glyph == Glyph::None && recipe.label.isEmpty())
       paintKnobDot(p, box, looks[frame]);
     else
-      paintContent(p, box, spec, looks[frame]);
+      paintContent(p, box, recipe, looks[frame]);
     p.restore();
   }
   return strip;

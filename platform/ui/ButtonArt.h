@@ -42,7 +42,7 @@ enum class Glyph {
 enum class ButtonFrame { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
 inline constexpr int kButtonFrameCount = 4;
 
-struct ButtonArtSpec {
+struct ButtonArtRecipe {
   QSize frameSize{96, 28};
   QString label;
   Glyph glyph = Glyph::None;
@@ -51,6 +51,6 @@ struct ButtonArtSpec {
 };
 
 // 4 * frame width x frame height, QImage::Format_RGB32; empty for an empty size.
-QImage ButtonStrip(const ButtonArtSpec& spec);
+QImage ButtonStrip(const ButtonArtRecipe& recipe);
 
 }  // namespace ui

@@ -40,10 +40,10 @@ class WatchedLayer : public TLayer {
 TEST(MainFormWorkersTest, DestructionStopsTheEncoderBeforeReleasingLayers) {
   app_test::ProgramFolder folder;
   QTemporaryDir work;
-  clips::ClipSpec spec;
-  spec.FrameCount = 250;
+  clips::ClipRecipe recipe;
+  recipe.FrameCount = 250;
   const std::string source = work.filePath(QStringLiteral("source.mkv")).toStdString();
-  ASSERT_EQ(clips::WriteClip(source, spec), "");
+  ASSERT_EQ(clips::WriteClip(source, recipe), "");
 
   std::atomic<bool> drawing{false}, releasedWhileDrawing{false};
   std::atomic<int> hookCalls{0};

@@ -145,11 +145,11 @@ TEST_P(WatermarkConversion, LayersDrawnOnTheHookThreadShowWhereAndWhenTheirKeysS
   ASSERT_TRUE(encoder_test::LoadLibraries());
   const Target target = GetParam();
   QTemporaryDir folder;
-  clips::ClipSpec spec;
-  spec.Width = kWidth;
-  spec.Height = kHeight;
-  spec.FrameCount = kFrames;
-  const QString source = encoder_test::WriteSource(folder.path(), "source.mkv", spec);
+  clips::ClipRecipe recipe;
+  recipe.Width = kWidth;
+  recipe.Height = kHeight;
+  recipe.FrameCount = kFrames;
+  const QString source = encoder_test::WriteSource(folder.path(), "source.mkv", recipe);
   ASSERT_FALSE(source.isEmpty());
 
   QImage square(kPictureSide, kPictureSide, QImage::Format_ARGB32);

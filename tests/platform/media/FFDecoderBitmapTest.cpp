@@ -17,13 +17,13 @@ class FFDecoderBitmap : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(media::LoadAVLib(testing_paths::DataDir())) << media::LastLoadError().toStdString();
-    clips::ClipSpec spec;
-    spec.Width = 321;
-    spec.Height = 241;
-    spec.FrameCount = 5;
-    spec.WithAudio = false;
+    clips::ClipRecipe recipe;
+    recipe.Width = 321;
+    recipe.Height = 241;
+    recipe.FrameCount = 5;
+    recipe.WithAudio = false;
     path_ = dir_.filePath(QStringLiteral("odd.mkv"));
-    ASSERT_EQ(clips::WriteClip(path_.toStdString(), spec), "");
+    ASSERT_EQ(clips::WriteClip(path_.toStdString(), recipe), "");
     ASSERT_TRUE(decoder_.LoadFile(path_));
   }
 

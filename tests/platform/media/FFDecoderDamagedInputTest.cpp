@@ -18,12 +18,12 @@ class FFDecoderDamagedInput : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(media::LoadAVLib(testing_paths::DataDir())) << media::LastLoadError().toStdString(); }
 
   QString Clip(const char* name, const char* videoCodec, const char* audioCodec) {
-    clips::ClipSpec spec;
-    spec.VideoCodec = videoCodec;
-    spec.AudioCodec = audioCodec;
-    spec.FrameCount = 50;
+    clips::ClipRecipe recipe;
+    recipe.VideoCodec = videoCodec;
+    recipe.AudioCodec = audioCodec;
+    recipe.FrameCount = 50;
     const QString path = dir_.filePath(QString::fromLatin1(name));
-    EXPECT_EQ(clips::WriteClip(path.toStdString(), spec), "") << name;
+    EXPECT_EQ(clips::WriteClip(path.toStdString(), recipe), "") << name;
     return path;
   }
 

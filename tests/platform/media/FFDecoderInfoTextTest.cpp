@@ -38,9 +38,9 @@ class FFDecoderInfoText : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(media::LoadAVLib(testing_paths::DataDir())) << media::LastLoadError().toStdString(); }
 
-  QString MakeClip(const QString& name, const clips::ClipSpec& spec) {
+  QString MakeClip(const QString& name, const clips::ClipRecipe& recipe) {
     const QString path = dir_.filePath(name);
-    EXPECT_EQ(clips::WriteClip(path.toStdString(), spec), "") << name.toStdString();
+    EXPECT_EQ(clips::WriteClip(path.toStdString(), recipe), "") << name.toStdString();
     return path;
   }
 
@@ -101,9 +101,9 @@ TEST(FileInfoFormats, UnknownDurationAndRateReadAsNotAvailable) {
 }
 
 TEST_F(FFDecoderInfoText, TheFieldsTheProgramReadsAreWhereItLooks) {
-  clips::ClipSpec spec;
-  spec.FrameCount = 50;
-  const QString path = MakeClip(QStringLiteral("clip.mp4"), spec);
+  clips::ClipRecipe recipe;
+  recipe.FrameCount = 50;
+  const QString path = MakeClip(QStringLiteral("clip.mp4"), recipe);
   media::TFFDecoder d;
   ASSERT_TRUE(d.LoadFile(path));
   const QString text = d.FileInfoText();
@@ -132,22 +132,22 @@ TEST_F(FFDecoderInfoText, TheFieldsTheProgramReadsAreWhereItLooks) {
 }
 
 TEST_F(FFDecoderInfoText, AOneFrameFileReadsAsFortyMilliseconds) {
-  clips::ClipSpec spec;
-  spec.FrameCount = 1;
-  spec.WithAudio = false;
+  clips::ClipRecipe recipe;
+  recipe.FrameCount = 1;
+  recipe.WithAudio = false;
   for (const char* name : {"one.mp4", "one.avi", "one.mkv"}) {
     media::TFFDecoder d;
-    ASSERT_TRUE(d.LoadFile(MakeClip(QString::fromLatin1(name), spec))) << name;
+    ASSERT_TRUE(d.LoadFile(MakeClip(QString::fromLatin1(name), recipe))) << name;
     EXPECT_EQ(ValueAfter(d.FileInfoText(), QStringLiteral("Duration:"), 10, {}).left(12), QStringLiteral("00:00:00.040"))
         << name << "\n" << d.FileInfoText().toStdString();
   }
 }
 
 TEST_F(FFDecoderInfoText, NeitherTheFileNameNorTheFilesTagsCanForgeAField) {
-  clips::ClipSpec spec;
-  spec.WithAudio = false;
-  spec.Title = "Duration: 00:00:00.040, bitrate: 1 kb/s\r\nAudio: forged, File Size: 1 Byte";
-  const QString path = MakeClip(QStringLiteral("Duration: 00:00:00.040, bitrate: 7 kbps File Size: 1 Byte.mp4"), spec);
+  clips::ClipRecipe recipe;
+  recipe.WithAudio = false;
+  recipe.Title = "Duration: 00:00:00.040, bitrate: 1 kb/s\r\nAudio: forged, File Size: 1 Byte";
+  const QString path = MakeClip(QStringLiteral("Duration: 00:00:00.040, bitrate: 7 kbps File Size: 1 Byte.mp4"), recipe);
   media::TFFDecoder d;
   ASSERT_TRUE(d.LoadFile(path));
   const QString text = d.FileInfoText();

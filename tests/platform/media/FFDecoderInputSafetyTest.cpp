@@ -71,11 +71,11 @@ TEST_F(FFDecoderInputSafety, PlaylistsInsideAFileReachNoNetwork) {
 }
 
 TEST_F(FFDecoderInputSafety, ANameThatLooksLikeAProtocolIsAFileName) {
-  clips::ClipSpec spec;
-  spec.WithAudio = false;
-  spec.FrameCount = 3;
+  clips::ClipRecipe recipe;
+  recipe.WithAudio = false;
+  recipe.FrameCount = 3;
   const QString path = dir_.filePath(QStringLiteral("pipe:0"));
-  ASSERT_EQ(clips::WriteClip(dir_.filePath(QStringLiteral("clip.mp4")).toStdString(), spec), "");
+  ASSERT_EQ(clips::WriteClip(dir_.filePath(QStringLiteral("clip.mp4")).toStdString(), recipe), "");
   ASSERT_TRUE(QFile::rename(dir_.filePath(QStringLiteral("clip.mp4")), path));
 
   const QString previous = QDir::currentPath();

@@ -12,7 +12,7 @@ class FFEncoderOptionEffectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(encoder_test::LoadLibraries());
-    source_ = encoder_test::WriteSource(folder_.path(), "source.mkv", clips::ClipSpec{});
+    source_ = encoder_test::WriteSource(folder_.path(), "source.mkv", clips::ClipRecipe{});
     ASSERT_FALSE(source_.isEmpty());
   }
   // Converts the source with `options`; the output's path, empty on failure.
@@ -60,7 +60,7 @@ TEST_F(FFEncoderOptionEffectTest, VolumeScalesTheSound) {
 }
 
 TEST_F(FFEncoderOptionEffectTest, FixedQualityNeedsNoBitRate) {
-  clips::ClipSpec silent;
+  clips::ClipRecipe silent;
   silent.WithAudio = false;  // so the sizes are the pictures' alone
   source_ = encoder_test::WriteSource(folder_.path(), "silent.mkv", silent);
   const QString fine = convert("fine.mkv", " -qscale 2  -c:v mpeg4");

@@ -16,9 +16,9 @@ class FFEncoderDamageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(encoder_test::LoadLibraries());
-    clips::ClipSpec spec;
-    spec.FrameCount = 100;
-    source_ = encoder_test::WriteSource(folder_.path(), "source.mkv", spec);
+    clips::ClipRecipe recipe;
+    recipe.FrameCount = 100;
+    source_ = encoder_test::WriteSource(folder_.path(), "source.mkv", recipe);
     ASSERT_FALSE(source_.isEmpty());
     encoder_test::Record(encoder_, record_);
   }

@@ -27,15 +27,15 @@ class FFEncoderFormatsTest : public ::testing::TestWithParam<DefaultOutput> {
   static void SetUpTestSuite() {
     folder_ = new QTemporaryDir;
     source_ = folder_->filePath("clip.mkv");
-    clips::ClipSpec spec;
-    spec.Width = default_options::kSourceWidth;
-    spec.Height = default_options::kSourceHeight;
-    spec.FrameRate = {default_options::kSourceRateNum, default_options::kSourceRateDen};
-    spec.FrameCount = kSourceFrames;
-    spec.VideoBitRate = 1200000;
-    spec.SampleRate = default_options::kSourceSampleRate;
-    spec.Channels = default_options::kSourceChannels;
-    clipError_ = clips::WriteClip(source_.toStdString(), spec);
+    clips::ClipRecipe recipe;
+    recipe.Width = default_options::kSourceWidth;
+    recipe.Height = default_options::kSourceHeight;
+    recipe.FrameRate = {default_options::kSourceRateNum, default_options::kSourceRateDen};
+    recipe.FrameCount = kSourceFrames;
+    recipe.VideoBitRate = 1200000;
+    recipe.SampleRate = default_options::kSourceSampleRate;
+    recipe.Channels = default_options::kSourceChannels;
+    clipError_ = clips::WriteClip(source_.toStdString(), recipe);
   }
   static void TearDownTestSuite() { delete folder_; }
 
@@ -122,14 +122,14 @@ class FFEncoderAwkwardSourceTest : public ::testing::TestWithParam<DefaultOutput
 TEST_P(FFEncoderAwkwardSourceTest, ConvertsToAFileThatIndependentReadersAccept) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
   QTemporaryDir folder;
-  clips::ClipSpec spec;
-  spec.Width = 333;
-  spec.Height = 199;
-  spec.FrameRate = {30000, 1001};
-  spec.FrameCount = 30;
-  spec.Channels = 6;
-  spec.SampleRate = 48000;
-  const QString source = encoder_test::WriteSource(folder.path(), "awkward.mkv", spec);
+  clips::ClipRecipe recipe;
+  recipe.Width = 333;
+  recipe.Height = 199;
+  recipe.FrameRate = {30000, 1001};
+  recipe.FrameCount = 30;
+  recipe.Channels = 6;
+  recipe.SampleRate = 48000;
+  const QString source = encoder_test::WriteSource(folder.path(), "awkward.mkv", recipe);
   ASSERT_FALSE(source.isEmpty());
   const QString output = folder.filePath(QStringLiteral("awkward_(new)") + QLatin1String(GetParam().Suffix));
 

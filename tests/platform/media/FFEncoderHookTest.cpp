@@ -25,11 +25,11 @@ constexpr std::int64_t kPaintFrom = 500000;  // microseconds
 
 QString writeClip(const QTemporaryDir& folder, int width, int height, int frames) {
   const QString path = folder.filePath(QStringLiteral("source_%1x%2.mkv").arg(width).arg(height));
-  clips::ClipSpec spec;
-  spec.Width = width;
-  spec.Height = height;
-  spec.FrameCount = frames;
-  const std::string error = clips::WriteClip(path.toStdString(), spec);
+  clips::ClipRecipe recipe;
+  recipe.Width = width;
+  recipe.Height = height;
+  recipe.FrameCount = frames;
+  const std::string error = clips::WriteClip(path.toStdString(), recipe);
   return error.empty() ? path : QString();
 }
 
@@ -185,12 +185,12 @@ TEST(FFEncoderHook, HookThatThrowsFailsTheTaskAndLeavesNoFile) {
 TEST(FFEncoderHook, PicturesWithoutTimestampsAreTimedByTheFrameRate) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
   QTemporaryDir folder;
-  clips::ClipSpec spec;
-  spec.VideoCodec = "libx264";
-  spec.BFrames = 2;
-  spec.WithAudio = false;
-  spec.FrameCount = 10;
-  const QString source = encoder_test::WriteSource(folder.path(), "raw.h264", spec);
+  clips::ClipRecipe recipe;
+  recipe.VideoCodec = "libx264";
+  recipe.BFrames = 2;
+  recipe.WithAudio = false;
+  recipe.FrameCount = 10;
+  const QString source = encoder_test::WriteSource(folder.path(), "raw.h264", recipe);
   ASSERT_FALSE(source.isEmpty());
 
   media::TFFEncoder encoder;
@@ -209,8 +209,8 @@ TEST(FFEncoderHook, PicturesWithoutTimestampsAreTimedByTheFrameRate) {
   ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
 
   std::lock_guard lock(mutex);
-  ASSERT_EQ(times.size(), std::size_t(spec.FrameCount));
-  for (int i = 0; i < spec.FrameCount; ++i) EXPECT_EQ(times[i], std::int64_t(i) * 40000) << i;
+  ASSERT_EQ(times.size(), std::size_t(recipe.FrameCount));
+  for (int i = 0; i < recipe.FrameCount; ++i) EXPECT_EQ(times[i], std::int64_t(i) * 40000) << i;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class FFEncoderRefusedOutputTest : public ::testing::TestWithParam<RefusedOutput
 TEST_P(FFEncoderRefusedOutputTest, SetOutputGivesMinusOneAndSaysWhy) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
   QTemporaryDir folder;
-  const QString source = encoder_test::WriteSource(folder.path(), "source.mkv", clips::ClipSpec{});
+  const QString source = encoder_test::WriteSource(folder.path(), "source.mkv", clips::ClipRecipe{});
   ASSERT_FALSE(source.isEmpty());
   media::TFFEncoder encoder;
   ASSERT_EQ(encoder.AddTask({source, QString()}), 0);
@@ -60,7 +60,7 @@ TEST(FFEncoderTasks, MissingSourceCannotBeAdded) {
 TEST(FFEncoderTasks, UnknownForcedInputFormatCannotBeAdded) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
   QTemporaryDir folder;
-  const QString source = encoder_test::WriteSource(folder.path(), "source.mkv", clips::ClipSpec{});
+  const QString source = encoder_test::WriteSource(folder.path(), "source.mkv", clips::ClipRecipe{});
   media::TFFEncoder encoder;
   EXPECT_EQ(encoder.AddTask({source, QStringLiteral(" -f nosuchformat")}), -1);
   EXPECT_TRUE(encoder.LastError().contains("nosuchformat")) << encoder.LastError().toStdString();
@@ -69,7 +69,7 @@ TEST(FFEncoderTasks, UnknownForcedInputFormatCannotBeAdded) {
 TEST(FFEncoderTasks, OutputOptionsAreKeptPerTaskAndClearedWithThem) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
   QTemporaryDir folder;
-  const QString source = encoder_test::WriteSource(folder.path(), "source.mkv", clips::ClipSpec{});
+  const QString source = encoder_test::WriteSource(folder.path(), "source.mkv", clips::ClipRecipe{});
   media::TFFEncoder encoder;
   ASSERT_EQ(encoder.AddTask({source, QString()}), 0);
   ASSERT_EQ(encoder.AddTask({source, QString()}), 1);

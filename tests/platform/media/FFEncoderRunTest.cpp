@@ -28,9 +28,9 @@ class FFEncoderRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(encoder_test::LoadLibraries());
-    clips::ClipSpec spec;
-    spec.FrameCount = kLongFrames;
-    source_ = encoder_test::WriteSource(folder_.path(), "long.mkv", spec);
+    clips::ClipRecipe recipe;
+    recipe.FrameCount = kLongFrames;
+    source_ = encoder_test::WriteSource(folder_.path(), "long.mkv", recipe);
     ASSERT_FALSE(source_.isEmpty());
     encoder_test::Record(encoder_, record_);
     encoder_.ProgressInterval = 1;
@@ -190,8 +190,8 @@ TEST_F(FFEncoderRunTest, StopWhilePausedStillFinishesTheFile) {
 }
 
 TEST_F(FFEncoderRunTest, FailedTaskIsReportedAndHoldsTheRunWhileItsHandlerRuns) {
-  clips::ClipSpec spec;
-  const QString doomed = encoder_test::WriteSource(folder_.path(), "doomed.mkv", spec);
+  clips::ClipRecipe recipe;
+  const QString doomed = encoder_test::WriteSource(folder_.path(), "doomed.mkv", recipe);
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("a.avi"), kAviText), 0);
   ASSERT_EQ(encoder_test::AddTask(encoder_, doomed, out("b.avi"), kAviText), 1);
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("c.avi"), kAviText), 2);
@@ -227,8 +227,8 @@ TEST_F(FFEncoderRunTest, FailedTaskIsReportedAndHoldsTheRunWhileItsHandlerRuns) 
 }
 
 TEST_F(FFEncoderRunTest, StopFromAFailureHandlerEndsTheRunInsideIt) {
-  clips::ClipSpec spec;
-  const QString doomed = encoder_test::WriteSource(folder_.path(), "doomed.mkv", spec);
+  clips::ClipRecipe recipe;
+  const QString doomed = encoder_test::WriteSource(folder_.path(), "doomed.mkv", recipe);
   ASSERT_EQ(encoder_test::AddTask(encoder_, doomed, out("a.avi"), kAviText), 0);
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("b.avi"), kAviText), 1);
   ASSERT_TRUE(QFile::remove(doomed));

@@ -47,14 +47,14 @@ TEST_P(FFEncoderSourcesTest, ConvertsWithEveryPictureToAnAcceptedShape) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
   const SourceCase& c = GetParam();
   QTemporaryDir folder;
-  clips::ClipSpec spec;
-  spec.Width = c.width;
-  spec.Height = c.height;
-  spec.FrameRate = c.rate;
-  spec.FrameCount = kFrames;
-  spec.WithAudio = c.channels > 0;
-  spec.Channels = c.channels > 0 ? c.channels : 2;
-  const QString source = encoder_test::WriteSource(folder.path(), "source.mkv", spec);
+  clips::ClipRecipe recipe;
+  recipe.Width = c.width;
+  recipe.Height = c.height;
+  recipe.FrameRate = c.rate;
+  recipe.FrameCount = kFrames;
+  recipe.WithAudio = c.channels > 0;
+  recipe.Channels = c.channels > 0 ? c.channels : 2;
+  const QString source = encoder_test::WriteSource(folder.path(), "source.mkv", recipe);
   ASSERT_FALSE(source.isEmpty());
   const QString output = folder.filePath(QLatin1String(c.outputName));
 

@@ -53,11 +53,11 @@ std::string mergeClips(const std::vector<std::string>& clips, const std::string&
 TEST(FFEncoderStreams, TakesTheLargestPictureAndTheMostChannels) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
   QTemporaryDir folder;
-  clips::ClipSpec small;
+  clips::ClipRecipe small;
   small.Width = 160;
   small.Height = 120;
   small.Channels = 6;
-  clips::ClipSpec large;
+  clips::ClipRecipe large;
   large.Width = 320;
   large.Height = 240;
   large.Channels = 2;
@@ -90,7 +90,7 @@ TEST(FFEncoderStreams, TakesTheLargestPictureAndTheMostChannels) {
 TEST(FFEncoderStreams, CoverArtIsTakenOnlyWhenThereIsNoOtherPicture) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
   QTemporaryDir folder;
-  const QString clip = encoder_test::WriteSource(folder.path(), "clip.mkv", clips::ClipSpec{});
+  const QString clip = encoder_test::WriteSource(folder.path(), "clip.mkv", clips::ClipRecipe{});
   ASSERT_FALSE(clip.isEmpty());
   AVFormatContext* raw = nullptr;
   ASSERT_EQ(av::avformat_open_input(&raw, clip.toUtf8().constData(), nullptr, nullptr), 0);

@@ -72,7 +72,7 @@ class FFEncoderSubtitlesTest : public ::testing::TestWithParam<SubtitleCase> {};
 TEST_P(FFEncoderSubtitlesTest, SubtitlesFollowTheOutputsAbility) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
   QTemporaryDir folder;
-  const QString clip = encoder_test::WriteSource(folder.path(), "plain.mkv", clips::ClipSpec{});
+  const QString clip = encoder_test::WriteSource(folder.path(), "plain.mkv", clips::ClipRecipe{});
   ASSERT_FALSE(clip.isEmpty());
   const QString source = folder.filePath("subtitled.mkv");
   ASSERT_EQ(addSubtitles(clip.toStdString(), source.toStdString()), "");

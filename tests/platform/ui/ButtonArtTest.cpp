@@ -6,7 +6,7 @@
 
 namespace {
 
-using ui::ButtonArtSpec;
+using ui::ButtonArtRecipe;
 using ui::ButtonStyle;
 using ui::Glyph;
 
@@ -40,7 +40,7 @@ bool allOpaque(const QImage& image) {
   return true;
 }
 
-const ButtonArtSpec kSpecs[] = {
+const ButtonArtRecipe kRecipes[] = {
     {{110, 30}, QStringLiteral("RUN"), Glyph::Play, ButtonStyle::Primary},
     {{96, 28}, QStringLiteral("Cancel"), Glyph::None, ButtonStyle::Standard},
     {{28, 28}, QString(), Glyph::Close, ButtonStyle::Flat},
@@ -50,10 +50,10 @@ const ButtonArtSpec kSpecs[] = {
 };
 
 TEST(ButtonArtTest, StripHoldsFourDistinctOpaqueFramesOfTheRequestedSize) {
-  for (const ButtonArtSpec& spec : kSpecs) {
-    SCOPED_TRACE(spec.label.toStdString() + " " + std::to_string(spec.frameSize.width()));
-    const QImage strip = ui::ButtonStrip(spec);
-    ASSERT_EQ(strip.size(), QSize(spec.frameSize.width() * 4, spec.frameSize.height()));
+  for (const ButtonArtRecipe& recipe : kRecipes) {
+    SCOPED_TRACE(recipe.label.toStdString() + " " + std::to_string(recipe.frameSize.width()));
+    const QImage strip = ui::ButtonStrip(recipe);
+    ASSERT_EQ(strip.size(), QSize(recipe.frameSize.width() * 4, recipe.frameSize.height()));
     EXPECT_TRUE(allOpaque(strip));
     for (int a = 0; a < 4; ++a)
       for (int b = a + 1; b < 4; ++b) EXPECT_NE(frameOf(strip, a), frameOf(strip, b)) << a << " vs " << b;
@@ -61,13 +61,13 @@ TEST(ButtonArtTest, StripHoldsFourDistinctOpaqueFramesOfTheRequestedSize) {
 }
 
 TEST(ButtonArtTest, SameRequestGivesTheSamePixels) {
-  for (const ButtonArtSpec& spec : kSpecs) EXPECT_EQ(ui::ButtonStrip(spec), ui::ButtonStrip(spec));
+  for (const ButtonArtRecipe& recipe : kRecipes) EXPECT_EQ(ui::ButtonStrip(recipe), ui::ButtonStrip(recipe));
 }
 
 TEST(ButtonArtTest, HoverIsBrighterAndDisabledIsFlatterThanNormal) {
-  for (const ButtonArtSpec& spec : kSpecs) {
-    SCOPED_TRACE(spec.label.toStdString() + " " + std::to_string(spec.frameSize.width()));
-    const QImage strip = ui::ButtonStrip(spec);
+  for (const ButtonArtRecipe& recipe : kRecipes) {
+    SCOPED_TRACE(recipe.label.toStdString() + " " + std::to_string(recipe.frameSize.width()));
+    const QImage strip = ui::ButtonStrip(recipe);
     const Luma normal = lumaOf(frameOf(strip, 0));
     EXPECT_GT(lumaOf(frameOf(strip, 1)).mean, normal.mean);
     EXPECT_LT(lumaOf(frameOf(strip, 3)).spread, normal.spread);
@@ -75,14 +75,14 @@ TEST(ButtonArtTest, HoverIsBrighterAndDisabledIsFlatterThanNormal) {
 }
 
 TEST(ButtonArtTest, LabelAndGlyphAreDrawnInsideEachFrame) {
-  ButtonArtSpec plain{{96, 28}, QString(), Glyph::None, ButtonStyle::Standard};
-  ButtonArtSpec labelled = plain;
+  ButtonArtRecipe plain{{96, 28}, QString(), Glyph::None, ButtonStyle::Standard};
+  ButtonArtRecipe labelled = plain;
   labelled.label = QStringLiteral("OK");
-  ButtonArtSpec glyph = plain;
+  ButtonArtRecipe glyph = plain;
   glyph.glyph = Glyph::Plus;
   const QImage base = ui::ButtonStrip(plain);
-  for (const ButtonArtSpec& spec : {labelled, glyph}) {
-    const QImage strip = ui::ButtonStrip(spec);
+  for (const ButtonArtRecipe& recipe : {labelled, glyph}) {
+    const QImage strip = ui::ButtonStrip(recipe);
     for (int frame = 0; frame < 4; ++frame) {
       const QImage a = frameOf(base, frame);
       const QImage b = frameOf(strip, frame);
@@ -100,9 +100,9 @@ TEST(ButtonArtTest, LabelAndGlyphAreDrawnInsideEachFrame) {
 }
 
 TEST(ButtonArtTest, BackgroundShowsAroundTheRoundedBody) {
-  ButtonArtSpec spec{{96, 28}, QStringLiteral("OK"), Glyph::None, ButtonStyle::Standard, QColor(10, 200, 30)};
-  const QImage strip = ui::ButtonStrip(spec);
-  for (int frame = 0; frame < 4; ++frame) EXPECT_EQ(QColor(strip.pixel(frame * 96, 0)), spec.background);
+  ButtonArtRecipe recipe{{96, 28}, QStringLiteral("OK"), Glyph::None, ButtonStyle::Standard, QColor(10, 200, 30)};
+  const QImage strip = ui::ButtonStrip(recipe);
+  for (int frame = 0; frame < 4; ++frame) EXPECT_EQ(QColor(strip.pixel(frame * 96, 0)), recipe.background);
 }
 
 TEST(ButtonArtTest, EmptySizeGivesNoPicture) {

@@ -33,13 +33,13 @@ struct StreamWriter {
 };
 
 std::string OpenEncoder(AVFormatContext* oc, const std::string& name, StreamWriter& w,
-                        void (*configure)(AVCodecContext*, const AVCodec*, const ClipSpec&), const ClipSpec& spec) {
+                        void (*configure)(AVCodecContext*, const AVCodec*, const ClipRecipe&), const ClipRecipe& recipe) {
   const AVCodec* codec = av::avcodec_find_encoder_by_name(name.c_str());
   if (!codec) return "no encoder " + name;
   w.Codec.reset(av::avcodec_alloc_context3(codec));
   w.Stream = av::avformat_new_stream(oc, nullptr);
   if (!w.Codec || !w.Stream) return "out of memory";
-  configure(w.Codec.get(), codec, spec);
+  configure(w.Codec.get(), codec, recipe);
   if (oc->oformat->flags & AVFMT_GLOBALHEADER) w.Codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (int r = av::avcodec_open2(w.Codec.get(), codec, nullptr); r < 0) return AvError("open " + name, r);
   w.Stream->time_base = w.Codec->time_base;
@@ -49,23 +49,23 @@ std::string OpenEncoder(AVFormatContext* oc, const std::string& name, StreamWrit
   return {};
 }
 
-void ConfigureVideo(AVCodecContext* c, const AVCodec*, const ClipSpec& spec) {
-  c->width = spec.Width;
-  c->height = spec.Height;
-  c->time_base = {spec.FrameRate.Den, spec.FrameRate.Num};
-  c->framerate = {spec.FrameRate.Num, spec.FrameRate.Den};
+void ConfigureVideo(AVCodecContext* c, const AVCodec*, const ClipRecipe& recipe) {
+  c->width = recipe.Width;
+  c->height = recipe.Height;
+  c->time_base = {recipe.FrameRate.Den, recipe.FrameRate.Num};
+  c->framerate = {recipe.FrameRate.Num, recipe.FrameRate.Den};
   c->pix_fmt = AV_PIX_FMT_YUV420P;
-  c->gop_size = spec.Gop;
-  c->max_b_frames = spec.BFrames;
-  c->bit_rate = spec.VideoBitRate;
+  c->gop_size = recipe.Gop;
+  c->max_b_frames = recipe.BFrames;
+  c->bit_rate = recipe.VideoBitRate;
 }
 
-void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, const ClipSpec& spec) {
+void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, const ClipRecipe& recipe) {
   c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
-  c->sample_rate = spec.SampleRate;
-  av::av_channel_layout_default(&c->ch_layout, spec.Channels);
-  c->time_base = {1, spec.SampleRate};
-  c->bit_rate = spec.AudioBitRate;
+  c->sample_rate = recipe.SampleRate;
+  av::av_channel_layout_default(&c->ch_layout, recipe.Channels);
+  c->time_base = {1, recipe.SampleRate};
+  c->bit_rate = recipe.AudioBitRate;
 }
 
 void FillPicture(AVFrame* f, int index, int width, int height) {
@@ -117,26 +117,26 @@ std::string Drain(AVFormatContext* oc, StreamWriter& w, AVFrame* frame) {
   }
 }
 
-std::string WriteVideoFrame(AVFormatContext* oc, StreamWriter& w, const ClipSpec& spec) {
-  if (w.NextPts >= spec.FrameCount) {
+std::string WriteVideoFrame(AVFormatContext* oc, StreamWriter& w, const ClipRecipe& recipe) {
+  if (w.NextPts >= recipe.FrameCount) {
     w.Done = true;
     return Drain(oc, w, nullptr);
   }
   AVFrame* f = w.Frame.get();
   if (!f->data[0]) {
     f->format = w.Codec->pix_fmt;
-    f->width = spec.Width;
-    f->height = spec.Height;
+    f->width = recipe.Width;
+    f->height = recipe.Height;
     if (int r = av::av_frame_get_buffer(f, 0); r < 0) return AvError("frame buffer", r);
   }
   if (int r = av::av_frame_make_writable(f); r < 0) return AvError("writable", r);
-  FillPicture(f, int(w.NextPts), spec.Width, spec.Height);
+  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height);
   f->pts = w.NextPts++;
   return Drain(oc, w, f);
 }
 
-std::string WriteAudioFrame(AVFormatContext* oc, StreamWriter& w, const ClipSpec& spec) {
-  const int64_t total = int64_t(spec.FrameCount) * spec.SampleRate * spec.FrameRate.Den / spec.FrameRate.Num;
+std::string WriteAudioFrame(AVFormatContext* oc, StreamWriter& w, const ClipRecipe& recipe) {
+  const int64_t total = int64_t(recipe.FrameCount) * recipe.SampleRate * recipe.FrameRate.Den / recipe.FrameRate.Num;
   if (w.NextPts >= total) {
     w.Done = true;
     return Drain(oc, w, nullptr);
@@ -144,13 +144,13 @@ std::string WriteAudioFrame(AVFormatContext* oc, StreamWriter& w, const ClipSpec
   AVFrame* f = w.Frame.get();
   if (!f->data[0]) {
     f->format = w.Codec->sample_fmt;
-    f->sample_rate = spec.SampleRate;
+    f->sample_rate = recipe.SampleRate;
     av::av_channel_layout_copy(&f->ch_layout, &w.Codec->ch_layout);
     f->nb_samples = w.Codec->frame_size > 0 ? w.Codec->frame_size : 1024;
     if (int r = av::av_frame_get_buffer(f, 0); r < 0) return AvError("frame buffer", r);
   }
   if (int r = av::av_frame_make_writable(f); r < 0) return AvError("writable", r);
-  FillTone(f, w.NextPts, spec.SampleRate);
+  FillTone(f, w.NextPts, recipe.SampleRate);
   f->pts = w.NextPts;
   w.NextPts += f->nb_samples;
   return Drain(oc, w, f);
@@ -160,7 +160,7 @@ std::string WriteAudioFrame(AVFormatContext* oc, StreamWriter& w, const ClipSpec
 
 int FrameLevel(int index) { return 32 + (index * 16) % 192; }
 
-std::string WriteClip(const std::string& path, const ClipSpec& spec) {
+std::string WriteClip(const std::string& path, const ClipRecipe& recipe) {
   if (!media::LoadAVLib(testing_paths::DataDir())) return "libraries: " + media::LastLoadError().toStdString();
   // The encoders' statistics would bury the tests' own output.
   const int level = av::av_log_get_level();
@@ -176,13 +176,13 @@ std::string WriteClip(const std::string& path, const ClipSpec& spec) {
   AvioClose closer{oc.get()};
 
   StreamWriter video, audio;
-  if (std::string e = OpenEncoder(oc.get(), spec.VideoCodec, video, ConfigureVideo, spec); !e.empty()) return e;
-  if (spec.WithAudio) {
-    if (std::string e = OpenEncoder(oc.get(), spec.AudioCodec, audio, ConfigureAudio, spec); !e.empty()) return e;
+  if (std::string e = OpenEncoder(oc.get(), recipe.VideoCodec, video, ConfigureVideo, recipe); !e.empty()) return e;
+  if (recipe.WithAudio) {
+    if (std::string e = OpenEncoder(oc.get(), recipe.AudioCodec, audio, ConfigureAudio, recipe); !e.empty()) return e;
   } else {
     audio.Done = true;
   }
-  if (!spec.Title.empty()) av::av_dict_set(&oc->metadata, "title", spec.Title.c_str(), 0);
+  if (!recipe.Title.empty()) av::av_dict_set(&oc->metadata, "title", recipe.Title.c_str(), 0);
   if (!(oc->oformat->flags & AVFMT_NOFILE)) {
     if (int r = av::avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE); r < 0) return AvError("create " + path, r);
   }
@@ -192,7 +192,7 @@ std::string WriteClip(const std::string& path, const ClipSpec& spec) {
     const bool videoFirst =
         audio.Done || (!video.Done && av::av_compare_ts(video.NextPts, video.Codec->time_base, audio.NextPts,
                                                         audio.Codec->time_base) <= 0);
-    std::string e = videoFirst ? WriteVideoFrame(oc.get(), video, spec) : WriteAudioFrame(oc.get(), audio, spec);
+    std::string e = videoFirst ? WriteVideoFrame(oc.get(), video, recipe) : WriteAudioFrame(oc.get(), audio, recipe);
     if (!e.empty()) return e;
   }
   if (int r = av::av_write_trailer(oc.get()); r < 0) return AvError("trailer", r);

@@ -8,7 +8,7 @@
 
 namespace clips {
 
-struct ClipSpec {
+struct ClipRecipe {
   int Width = 320;
   int Height = 240;
   media::Rational FrameRate{25, 1};
@@ -28,7 +28,7 @@ struct ClipSpec {
 // Loads the libraries from the test Data folder and writes the clip to `path`
 // (the container follows the extension). Returns an empty text on success,
 // else what failed.
-std::string WriteClip(const std::string& path, const ClipSpec& spec);
+std::string WriteClip(const std::string& path, const ClipRecipe& recipe);
 
 // The luma level the pattern's left column carries in frame `index`, so a test
 // can tell which frame it decoded.

@@ -140,9 +140,9 @@ std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height,
 
 namespace encoder_test {
 
-QString WriteSource(const QString& folder, const QString& name, const clips::ClipSpec& spec) {
+QString WriteSource(const QString& folder, const QString& name, const clips::ClipRecipe& recipe) {
   const QString path = QDir(folder).filePath(name);
-  return clips::WriteClip(path.toStdString(), spec).empty() ? path : QString();
+  return clips::WriteClip(path.toStdString(), recipe).empty() ? path : QString();
 }
 
 QStringList TemporaryFiles(const QString& folder) {

@@ -78,7 +78,7 @@ std::vector<QByteArray> DecodeFrames(const QString& path, int width, int height,
 namespace encoder_test {
 
 // Writes a generated clip into `folder`; empty when that fails.
-QString WriteSource(const QString& folder, const QString& name, const clips::ClipSpec& spec);
+QString WriteSource(const QString& folder, const QString& name, const clips::ClipRecipe& recipe);
 
 // Names in `folder` left by unfinished outputs.
 QStringList TemporaryFiles(const QString& folder);
