@@ -151,6 +151,8 @@ void TForm1::ActivateRunningInstance() {
   activateWindow();
 }
 
+void TForm1::StopPreviewPlayer() {}
+
 void TForm1::StopWorkers() {
   // Progress and termination arrive on this thread: detached first, none
   // reaches the window while it goes. The frame hook runs on the encoder's
@@ -159,6 +161,7 @@ void TForm1::StopWorkers() {
   FFEncoder.OnTerminate = nullptr;
   FFEncoder.StopTasks(true);
   FFEncoder.OnVideoInputHook = nullptr;
+  StopPreviewPlayer();
 }
 
 void TForm1::ReleaseLists() {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/media/FFDecoder.h"
 #include "platform/media/FFEncoder.h"
 #include "platform/os/InstallPaths.h"
 
@@ -42,6 +43,12 @@ class TForm1 : public QWidget {
   QAction* Jpeg1;       // snapshot format items
   QAction* Bmp1;
   media::TFFEncoder FFEncoder;
+  // Probes the listed files and decodes the editors' preview pictures.
+  media::TFFDecoder FFDecoder;
+
+  // Stops the preview player and waits for its thread, so no player hook is
+  // drawing when the caller changes layers or starts a run.
+  void StopPreviewPlayer();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

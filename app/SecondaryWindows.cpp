@@ -39,7 +39,6 @@ VESTREL_WINDOW_LOOK(Twatermark_browse, "Browse", 656, 188, WindowFrame::FixedNoI
 VESTREL_WINDOW_LOOK(TADD_SIGN_FORM, "Shape", 896, 585, WindowFrame::FixedNoIcons)
 VESTREL_WINDOW_LOOK(TOutPut_form, "Output Process", 600, 460, WindowFrame::FixedWithClose)
 VESTREL_WINDOW_LOOK(TINFO_form, "Video Info", 444, 510, WindowFrame::FixedNoIcons)
-VESTREL_WINDOW_LOOK(Teffect_form, "Effect", 644, 443, WindowFrame::FixedNoIcons)
 VESTREL_WINDOW_LOOK(Toption_form, "Option", 420, 330, WindowFrame::FixedWithClose)
 VESTREL_WINDOW_LOOK(TABOUT_Form, "About", 408, 233, WindowFrame::FixedWithClose)
 VESTREL_WINDOW_LOOK(TUpdata_form, "Update", 380, 150, WindowFrame::FixedWithClose)

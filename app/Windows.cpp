@@ -3,6 +3,7 @@
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/SecondaryWindows.h"
+#include "editors/EffectForm.h"
 #include "app/SplashForm.h"
 #include "app/WindowPlacement.h"
 
