@@ -198,6 +198,7 @@ void SetupForm::fillSummary() {
   SummaryDestination->setText(QStringLiteral("      ") + Edit1->text());
   SummaryMenuFolder->setText(QStringLiteral("      ") + Edit2->text());
   SummaryTasksTitle->setVisible(DesktopIconCheck->isChecked());
+  SummaryIconsTitle->setVisible(DesktopIconCheck->isChecked());
   SummaryDesktopIcon->setVisible(DesktopIconCheck->isChecked());
   InstallPathLabel->setText(Edit1->text());
 }

@@ -59,6 +59,7 @@ class SetupForm : public QWidget {
   QLabel* SummaryDestination;
   QLabel* SummaryMenuFolder;
   QLabel* SummaryTasksTitle;
+  QLabel* SummaryIconsTitle;
   QLabel* SummaryDesktopIcon;
   // Installing
   QLabel* InstallPathLabel;

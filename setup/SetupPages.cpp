@@ -20,6 +20,7 @@ constexpr int kSideWidth = 164;
 QLabel* text(const QString& s, QWidget* parent, bool bold = false, int pixelSize = 0, bool dim = false) {
   auto* l = new QLabel(s, parent);
   l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
   QFont f = l->font();
   f.setBold(bold);
   if (pixelSize) f.setPixelSize(pixelSize);
@@ -139,17 +140,15 @@ void SetupForm::buildPages() {
                                    {QStringLiteral("This will install Quindle Watermark Velmor 3.0 on your computer."),
                                     QString(), QStringLiteral("Click Next to continue,or Cancel to exit Setup.")},
                                    &col));
-  for (int i = 0; i < col->count(); ++i)
-    if (auto* l = qobject_cast<QLabel*>(col->itemAt(i)->widget())) l->setWordWrap(true);
   col->addStretch();
 
   // 1 Licence
   QWidget* licence = bandPage(PageControl1, QStringLiteral("License Agreement"),
                               QStringLiteral("Please read the following important information before continuing."),
                               &col);
-  col->addWidget(text(QStringLiteral("Please read the following License Agreement. You must accept the terms of this"),
+  col->addWidget(text(QStringLiteral("Please read the following License Agreement. You must accept the terms of this "
+                                     "agreement before continuing with the installation."),
                       licence));
-  col->addWidget(text(QStringLiteral("agreement before continuing with the installation."), licence));
   LicenceMemo = new QPlainTextEdit(licence);
   LicenceMemo->setReadOnly(true);
   LicenceMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -242,8 +241,9 @@ void SetupForm::buildPages() {
   s->addSpacing(6);
   SummaryTasksTitle = text(QStringLiteral("Additional tasks:"), summary, true);
   s->addWidget(SummaryTasksTitle);
-  s->addWidget(text(QStringLiteral("Additional icons:"), summary, false, 0, true));
-  SummaryDesktopIcon = text(QStringLiteral("      Create a desktop icon"), summary, false, 0, true);
+  SummaryIconsTitle = text(QStringLiteral("      Additional icons:"), summary, false, 0, true);
+  s->addWidget(SummaryIconsTitle);
+  SummaryDesktopIcon = text(QStringLiteral("            Create a desktop icon"), summary, false, 0, true);
   s->addWidget(SummaryDesktopIcon);
   s->addStretch();
   col->addWidget(summary, 1);
@@ -269,9 +269,10 @@ void SetupForm::buildPages() {
   PageControl1->addWidget(sidePage(PageControl1, pageSize,
                                    {QStringLiteral("Completing the Quindle Watermark Velmor "),
                                     QStringLiteral("Setup Wizard.")},
-                                   {QStringLiteral("Setup has finished installing Quindle Watermark Velmor on your "),
-                                    QStringLiteral("computer.The application may be launched by selecting the"),
-                                    QStringLiteral("installed icon."), QString(),
+                                   {QStringLiteral("Setup has finished installing Quindle Watermark Velmor on your "
+                                                   "computer.The application may be launched by selecting the "
+                                                   "installed icon."),
+                                    QString(),
                                     QStringLiteral("Click Finish to exit Setup")},
                                    &col));
   col->addSpacing(14);
