@@ -23,6 +23,7 @@ constexpr const char* kLogFile = "Uninstall.txt";
 QLabel* label(const QString& text, QWidget* parent, bool bold = false, bool dim = false) {
   auto* l = new QLabel(text, parent);
   l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
   QFont f = l->font();
   f.setBold(bold);
   l->setFont(f);
