@@ -37,17 +37,17 @@ void hookStage(Conversion& c) {
       if (c.task.progress) c.task.progress(time, total);
       if (c.task.videoHook) {
         std::string error;
-        FramePtr bitmap;
+        FramePtr painted;
         try {
-          bitmap = c.hook->Process(frame, time, error);
+          painted = c.hook->Process(std::move(item->frame), time, error);
         } catch (...) {
           error = "the frame hook failed";
         }
-        if (!bitmap) {
+        if (!painted) {
           c.fail(error);
           break;
         }
-        item->frame = std::move(bitmap);
+        item->frame = std::move(painted);
       }
       retime(*item->frame, c.videoTiming, c.videoFrameTicks);
     } else if (item->kind == PipelineItem::Kind::Audio) {
