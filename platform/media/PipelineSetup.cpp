@@ -87,7 +87,7 @@ bool setUpAudio(Conversion& c, std::string& error) {
   if (!codec) return false;
   const AVCodecContext* decoder = c.input.AudioDecoder();
   AudioEncoderFormat format = ChooseAudioFormat(codec, settings.Audio, *decoder);
-  c.audioEncoder = OpenAudioEncoder(codec, settings.Audio, format, c.output.NeedsGlobalHeader(), error);
+  c.audioEncoder = OpenAudioEncoderNearest(codec, settings.Audio, format, c.output.NeedsGlobalHeader(), error);
   const std::string layout = DescribeLayout(format.layout);
   av::av_channel_layout_uninit(&format.layout);
   if (!c.audioEncoder) return false;
