@@ -38,7 +38,7 @@ TZarvButton* MakeButton(QWidget* parent, const QString& label, ui::Glyph glyph, 
 QImage Art(QSize size) {
   ui::BackgroundRecipe r;
   r.size = size;
-  r.panels = {QRect(12, 12, size.width() - 24, 48), QRect(12, 146, size.width() - 24, 76),
+  r.panels = {QRect(12, 12, size.width() - 24, 48), QRect(12, 68, size.width() - 24, 70), QRect(12, 146, size.width() - 24, 76),
               QRect(12, 232, size.width() - 24, 46), QRect(0, 286, size.width(), size.height() - 286)};
   return ui::WindowBackground(r);
 }
@@ -64,10 +64,11 @@ void Toption_form::BuildControls() {
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(); });
 
   grpPriority = new QGroupBox(QStringLiteral("Thread Priority"), this);
-  grpPriority->setGeometry(12, 70, width() - 24, 66);
+  grpPriority->setGeometry(14, 70, width() - 28, 66);
+  grpPriority->setFlat(true);
   grpPriorityButtons = new QButtonGroup(this);
   auto* row = new QHBoxLayout(grpPriority);
-  row->setContentsMargins(12, 6, 8, 6);
+  row->setContentsMargins(10, 8, 8, 4);
   for (int i = 0; i < 6; ++i) {
     auto* radio = new QRadioButton(QString::fromLatin1(kPriorityTexts[i]), grpPriority);
     grpPriorityButtons->addButton(radio, i);
@@ -94,7 +95,7 @@ void Toption_form::BuildControls() {
   ComboBox3 = new QComboBox(this);
   for (const char* text : kPeriodTexts) ComboBox3->addItem(QString::fromLatin1(text));
   ComboBox3->setCurrentIndex(1);
-  ComboBox3->setGeometry(256, 242, 114, 26);
+  ComboBox3->setGeometry(256, 242, 100, 26);
   connect(ComboBox3, &QComboBox::activated, this, [this] { ComboBox3Change(); });
   Button_now = MakeButton(this, QStringLiteral("Check Now"), ui::Glyph::None, QSize(88, 28), QPoint(width() - 24 - 88, 241));
   connect(Button_now, &TZarvButton::OnClick, this, [this](TZarvButton* sender) { Button_nowClick(sender); });
