@@ -68,7 +68,15 @@ void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, const ClipRecipe& r
   c->bit_rate = recipe.AudioBitRate;
 }
 
-void FillPicture(AVFrame* f, int index, int width, int height) {
+void FillPicture(AVFrame* f, int index, int width, int height, int solidLuma) {
+  if (solidLuma >= 0) {
+    for (int p = 0; p < 3; ++p) {
+      const int rows = p == 0 ? height : (height + 1) / 2;
+      const int cols = p == 0 ? width : (width + 1) / 2;
+      for (int y = 0; y < rows; ++y) std::fill_n(f->data[p] + y * f->linesize[p], cols, uint8_t(p == 0 ? solidLuma : 128));
+    }
+    return;
+  }
   const int level = FrameLevel(index);
   const int box = std::max(4, std::min(width, height) / 6);
   const int boxX = (index * 4) % std::max(1, width - box);
@@ -130,7 +138,7 @@ std::string WriteVideoFrame(AVFormatContext* oc, StreamWriter& w, const ClipReci
     if (int r = av::av_frame_get_buffer(f, 0); r < 0) return AvError("frame buffer", r);
   }
   if (int r = av::av_frame_make_writable(f); r < 0) return AvError("writable", r);
-  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height);
+  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height, recipe.SolidLuma);
   f->pts = w.NextPts++;
   return Drain(oc, w, f);
 }

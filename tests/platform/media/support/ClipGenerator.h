@@ -23,6 +23,7 @@ struct ClipRecipe {
   int Channels = 2;                  // 6 gives 5.1
   int64_t AudioBitRate = 128000;
   std::string Title;                 // container metadata; empty = none
+  int SolidLuma = -1;                // 0..255: every picture one flat grey of that luma
 };
 
 // Loads the libraries from the test Data folder and writes the clip to `path`
