@@ -11,9 +11,12 @@
 
 #include "platform/media/FFDecoder.h"
 #include "platform/media/FFEncoder.h"
+#include "platform/media/FFPlayer.h"
 #include "platform/os/InstallPaths.h"
 
+class QMenu;
 class QWheelEvent;
+class TZarvButton;
 
 class TForm1 : public QWidget {
  public:
@@ -50,6 +53,38 @@ class TForm1 : public QWidget {
   // drawing when the caller changes layers or starts a run.
   void StopPreviewPlayer();
 
+  // The preview area (PreviewPlayerArea.cpp, PreviewSnapshot.cpp).
+  media::TFFPlayer FFPlayer;
+  QWidget* Display;
+  TZarvButton *Play_Button, *Pause_Button, *Stop_Button, *JD_Button, *AUDIO_JD, *SOUND_button, *Mute_button,
+      *snap_button, *snot_button, *EFFECT_BUTTON;
+  QWidget *JD_WIDTH, *AUDIO_WIDTH;
+  QMenu* snap_menu;
+  QAction *Selectoutputfolder1, *Openoutputfolder1;
+  void Play_ButtonClick();
+  void Pause_ButtonClick();
+  void Stop_ButtonClick();
+  void FFPlayerState(media::TPlayState State);
+  void FFPlayerFileOpen(int64_t Duration, int FrameWidth, int FrameHeight, int ScreenWidth, int ScreenHeight);
+  void FFPlayerPosition(int64_t PTS);
+  // On the player's thread.
+  void FFPlayerVideoHook(QImage& Bitmap, int64_t PTS, bool& Update);
+  void JD_ButtonMouseDown(QPoint screenPos);
+  void JD_ButtonMouseMove(QPoint screenPos);
+  void JD_ButtonMouseUp();
+  void AUDIO_JDMouseDown(QPoint screenPos);
+  void AUDIO_JDMouseMove(QPoint screenPos);
+  void AUDIO_JDMouseUp();
+  void SOUND_buttonClick();
+  void Mute_buttonClick();
+  void snap_buttonClick();
+  void snot_buttonClick();
+  void Jpeg1Click();
+  void Bmp1Click();
+  void Selectoutputfolder1Click();
+  void Openoutputfolder1Click();
+  void EFFECT_BUTTONClick();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -63,6 +98,8 @@ class TForm1 : public QWidget {
   // Stops the workers and waits for them, so no frame hook is inside a
   // layer's Draw when the layers are released.
   void StopWorkers();
+  void BuildPreviewArea();
+  void ResetSeekBar();
 
   QString programFolder_;
   bool hooksInstalled_ = false;
