@@ -55,6 +55,7 @@ TForm1::TForm1(QString programFolder)
   Bmp1 = new QAction(QStringLiteral("BMP"), this);
   Jpeg1->setCheckable(true);
   Bmp1->setCheckable(true);
+  BuildPreviewArea();
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -170,6 +171,7 @@ bool TForm1::FormCreate() {
     return false;
   }
   InstallHooks();
+  ResetSeekBar();
 
   FileList.clear();
   LayerList.clear();
@@ -257,7 +259,7 @@ void TForm1::ActivateRunningInstance() {
   activateWindow();
 }
 
-void TForm1::StopPreviewPlayer() {}
+void TForm1::StopPreviewPlayer() { FFPlayer.StopPlayback(true); }
 
 void TForm1::StopWorkers() {
   // Progress and termination arrive on this thread: detached first, none

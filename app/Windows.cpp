@@ -64,6 +64,8 @@ ProgramWindows::ProgramWindows() : owned_(std::make_unique<Owned>()) {}
 
 ProgramWindows::~ProgramWindows() {
   Owned& o = *owned_;
+  // The player's hook reaches the effects dialog: stopped before any window goes.
+  if (Form1) Form1->StopPreviewPlayer();
   destroy(o.log, Form_log);
   destroy(o.update, Updata_form);
   destroy(o.splash, LOGO_FLASH);
