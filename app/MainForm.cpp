@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "app/Globals.h"
+#include "app/TrayIcon.h"
 #include "app/ProgramTitle.h"
 #include "app/WindowPlacement.h"
 #include "platform/media/AVLib.h"
@@ -46,6 +47,9 @@ TForm1::TForm1(QString programFolder)
   Bmp1 = new QAction(QStringLiteral("BMP"), this);
   Jpeg1->setCheckable(true);
   Bmp1->setCheckable(true);
+
+  TrayIcon1 = new TTrayIcon(QSystemTrayIcon::isSystemTrayAvailable(), this);
+  Timer_close.setInterval(1000);
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -66,6 +70,7 @@ bool TForm1::FormCreate() {
     return false;
   }
   InstallHooks();
+  BindEncoderEvents();
 
   FileList.clear();
   LayerList.clear();

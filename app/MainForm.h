@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/media/FFDecoder.h"
@@ -14,6 +15,7 @@
 #include "platform/os/InstallPaths.h"
 
 class QWheelEvent;
+class TTrayIcon;
 
 class TForm1 : public QWidget {
  public:
@@ -50,6 +52,28 @@ class TForm1 : public QWidget {
   // drawing when the caller changes layers or starts a run.
   void StopPreviewPlayer();
 
+  QString ProgramFolder() const { return programFolder_; }
+
+  // The conversion run and the encoder's events (MainFormRun.cpp).
+  void RUN_ButtonClick();
+  void FFEncoderVideoInputHook(const media::THookInfo& info);
+  void FFEncoderProgress(const media::TProgressInfo& info);
+  void FFEncoderTerminate(const media::TTerminateInfo& info);
+  void ShutdownComputer(bool Restart);
+  void OpenDestinationFolder();
+  void Pause1Click();
+  void Exit2Click();
+  void NoActions1Click();
+  void Exit1Click();
+  void OpenDestinationFolder1Click();
+  void ExitandOpenDestinationFolder1Click();
+  void RestartComputer1Click();
+  void ShutDown1Click();
+  void Timer_closeTimer();
+
+  TTrayIcon* TrayIcon1;
+  QTimer Timer_close;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -57,6 +81,7 @@ class TForm1 : public QWidget {
 
  private:
   bool LoadLibraries();
+  void BindEncoderEvents();
   void InstallHooks();
   void RemoveHooks();
   void ReleaseLists();

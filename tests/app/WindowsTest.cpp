@@ -4,6 +4,7 @@
 
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
+#include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
 #include "editors/EffectForm.h"
