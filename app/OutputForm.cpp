@@ -88,7 +88,7 @@ media::TFFEncoder& Encoder() { return Form1->FFEncoder; }
 
 }  // namespace
 
-const WindowLook TOutPut_form::kLook{"Output Process", QSize(600, 460), WindowFrame::FixedWithClose};
+const WindowLook TOutPut_form::kLook{"Output Process", QSize(720, 480), WindowFrame::FixedWithClose};
 
 TOutPut_form::TOutPut_form(QString programFolder)
     : TSecondaryWindow(kLook), programFolder_(std::move(programFolder)) {
@@ -117,7 +117,7 @@ void TOutPut_form::BuildProfileControls() {
   grid->setVerticalSpacing(6);
   const auto box = [group] {
     auto* b = new QComboBox(group);
-    b->setMinimumWidth(110);
+    b->setMinimumWidth(128);
     return b;
   };
   ComboBox_format = box();
@@ -173,7 +173,7 @@ void TOutPut_form::BuildProfileControls() {
   checks->addSpacing(12);
   checks->addWidget(text_check);
   checks->addStretch();
-  grid->addLayout(checks, 4, 4, 1, 2);
+  grid->addLayout(checks, 5, 1, 1, 5);
   for (int c : {1, 3, 5}) grid->setColumnStretch(c, 1);
   static_cast<QVBoxLayout*>(layout())->addWidget(group);
 
