@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -23,6 +24,7 @@ class QDropEvent;
 class QMenu;
 class QWheelEvent;
 class TFileListView;
+class TTrayIcon;
 class TZarvButton;
 
 class TForm1 : public QWidget {
@@ -124,6 +126,28 @@ class TForm1 : public QWidget {
   void Openoutputfolder1Click();
   void EFFECT_BUTTONClick();
 
+  QString ProgramFolder() const { return programFolder_; }
+
+  // The conversion run and the encoder's events (MainFormRun.cpp).
+  void RUN_ButtonClick();
+  void FFEncoderVideoInputHook(const media::THookInfo& info);
+  void FFEncoderProgress(const media::TProgressInfo& info);
+  void FFEncoderTerminate(const media::TTerminateInfo& info);
+  void ShutdownComputer(bool Restart);
+  void OpenDestinationFolder();
+  void Pause1Click();
+  void Exit2Click();
+  void NoActions1Click();
+  void Exit1Click();
+  void OpenDestinationFolder1Click();
+  void ExitandOpenDestinationFolder1Click();
+  void RestartComputer1Click();
+  void ShutDown1Click();
+  void Timer_closeTimer();
+
+  TTrayIcon* TrayIcon1;
+  QTimer Timer_close;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -133,6 +157,7 @@ class TForm1 : public QWidget {
 
  private:
   bool LoadLibraries();
+  void BindEncoderEvents();
   void InstallHooks();
   void RemoveHooks();
   void ReleaseLists();

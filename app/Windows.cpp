@@ -5,6 +5,7 @@
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
+#include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
 #include "editors/EffectForm.h"
 #include "app/SplashForm.h"
