@@ -220,6 +220,10 @@ void SetupForm::startInstall() {
     installEnded();
     return;
   }
+  if (installer_->Retried()) {
+    Edit1->setText(installer_->Choices().destination);
+    fillSummary();
+  }
   ProgressBar1->setRange(1, std::max(1, installer_->ItemCount()));
   ProgressBar1->setValue(1);
   showPage(SetupPage::Installing);
