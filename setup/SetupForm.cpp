@@ -195,8 +195,8 @@ void SetupForm::fillMenuFolders() {
 }
 
 void SetupForm::fillSummary() {
-  SummaryDestination->setText(QStringLiteral("      ") + Edit1->text());
-  SummaryMenuFolder->setText(QStringLiteral("      ") + Edit2->text());
+  SummaryDestination->setText(Edit1->text());
+  SummaryMenuFolder->setText(Edit2->text());
   SummaryTasksTitle->setVisible(DesktopIconCheck->isChecked());
   SummaryIconsTitle->setVisible(DesktopIconCheck->isChecked());
   SummaryDesktopIcon->setVisible(DesktopIconCheck->isChecked());

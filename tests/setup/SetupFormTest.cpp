@@ -100,8 +100,8 @@ TEST_F(SetupFormTest, NonAdministratorWalksThroughEveryPageAndInstallsIntoDocume
   next();
   ASSERT_EQ(form->Page(), SetupPage::Ready);
   EXPECT_EQ(form->NextButton->text(), QStringLiteral("Install"));
-  EXPECT_TRUE(form->SummaryDestination->text().endsWith(setup::DocumentsDestination(home.env)));
-  EXPECT_TRUE(form->SummaryMenuFolder->text().endsWith(QStringLiteral("Tools/Quindle Watermark Velmor")));
+  EXPECT_EQ(form->SummaryDestination->text(), setup::DocumentsDestination(home.env));
+  EXPECT_EQ(form->SummaryMenuFolder->text(), QStringLiteral("Tools/Quindle Watermark Velmor"));
   EXPECT_TRUE(form->SummaryDesktopIcon->isVisible());
   setup_test::SaveScreen(*form, "setup-5-ready");
 
@@ -134,7 +134,7 @@ TEST_F(SetupFormTest, AdministratorKeepsTheProgramsFolderAndFinishWithoutLaunchS
   form->OnQuit = [this] { ++quits; };
   ASSERT_TRUE(app_test::showAndWaitExposed(*form));
   toReadyPage();
-  EXPECT_TRUE(form->SummaryDestination->text().endsWith(setup::InitialDestination(home.env)));
+  EXPECT_EQ(form->SummaryDestination->text(), setup::InitialDestination(home.env));
   next();
   ASSERT_TRUE(waitInstalled());
   ASSERT_EQ(form->Page(), SetupPage::Completing);
