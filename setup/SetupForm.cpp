@@ -153,14 +153,16 @@ void SetupForm::BackClick() {
   showPage(SetupPage(int(page) - 1));
 }
 
-bool SetupForm::confirmExit() {
-  const char* caption = Page() == SetupPage::Installing ? "Tips" : "Tip";
+bool SetupForm::confirmExit(bool fromCancelButton) {
+  const char* caption = fromCancelButton && Page() == SetupPage::Installing ? "Tips" : "Tip";
   return os::ShowMessage(this, QLatin1String(caption), QLatin1String(kExitQuestion), os::MessageButtons::YesNo,
                          os::MessageIcon::Question) == os::MessageAnswer::Yes;
 }
 
-void SetupForm::CancelClick() {
-  if (Page() == SetupPage::Completing || !confirmExit()) return;
+void SetupForm::CancelClick() { askToExit(true); }
+
+void SetupForm::askToExit(bool fromCancelButton) {
+  if (Page() == SetupPage::Completing || !confirmExit(fromCancelButton)) return;
   // A Yes while installing lets the install run to its end first.
   if (installTimer_.isActive()) {
     exitWhenInstalled_ = true;
@@ -176,7 +178,7 @@ void SetupForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  CancelClick();
+  askToExit(false);
 }
 
 void SetupForm::BrowseClick() {

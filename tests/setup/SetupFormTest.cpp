@@ -173,10 +173,13 @@ TEST_F(SetupFormTest, YesWhileInstallingLetsTheInstallFinishThenEndsWithoutTheLa
   ASSERT_EQ(form->Page(), SetupPage::Installing);
   setup_test::SaveScreen(*form, "setup-6-installing");
   EXPECT_FALSE(form->NextButton->isVisible());
-  boxes.Answers = {os::MessageAnswer::Yes};
+  // Closing the window asks under "Tip", the Cancel button under "Tips".
+  boxes.Answers = {os::MessageAnswer::No, os::MessageAnswer::Yes};
+  form->close();
   QTest::mouseClick(form->CancelButton, Qt::LeftButton);
-  ASSERT_EQ(boxes.Shown.size(), 1u);
-  EXPECT_EQ(boxes.Shown[0].caption, QStringLiteral("Tips"));
+  ASSERT_EQ(boxes.Shown.size(), 2u);
+  EXPECT_EQ(boxes.Shown[0].caption, QStringLiteral("Tip"));
+  EXPECT_EQ(boxes.Shown[1].caption, QStringLiteral("Tips"));
   ASSERT_TRUE(app_test::waitFor([&] { return quits > 0; }, 20000));
   EXPECT_NE(form->Page(), SetupPage::Completing);
   const QString folder = setup::DocumentsDestination(home.env) + "/Quindle Watermark Velmor/";
