@@ -46,6 +46,7 @@ TForm1::TForm1(QString programFolder)
   Bmp1 = new QAction(QStringLiteral("BMP"), this);
   Jpeg1->setCheckable(true);
   Bmp1->setCheckable(true);
+  CreateEditorLaunchButtons();
 }
 
 TForm1::~TForm1() { FormDestroy(); }

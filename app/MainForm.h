@@ -5,6 +5,7 @@
 // and scroll hooks that keep the file list following its scroll bar.
 
 #include <QAction>
+#include <QDialog>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include "platform/os/InstallPaths.h"
 
 class QWheelEvent;
+class TZarvButton;
 
 class TForm1 : public QWidget {
  public:
@@ -50,6 +52,14 @@ class TForm1 : public QWidget {
   // drawing when the caller changes layers or starts a run.
   void StopPreviewPlayer();
 
+  // The watermark editors' launch buttons (EditorLaunch.cpp).
+  TZarvButton* ADD_TEXT_BUTTON;
+  TZarvButton* ADD_IMAGE_BUTTON;
+  TZarvButton* ADD_SIGN_BUTTON;
+  void ADD_TEXT_BUTTONClick();
+  void ADD_IMAGE_BUTTONClick();
+  void ADD_SIGN_BUTTONClick();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -57,6 +67,8 @@ class TForm1 : public QWidget {
 
  private:
   bool LoadLibraries();
+  void CreateEditorLaunchButtons();
+  void LaunchEditor(QDialog* editor);
   void InstallHooks();
   void RemoveHooks();
   void ReleaseLists();

@@ -3,7 +3,9 @@
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/SecondaryWindows.h"
+#include "editors/AddTextForm.h"
 #include "editors/EffectForm.h"
+#include "editors/FontDialog.h"
 #include "app/SplashForm.h"
 #include "app/WindowPlacement.h"
 
