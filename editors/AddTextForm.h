@@ -41,8 +41,8 @@ class TADD_TEXT_Form : public TEditorForm {
   QComboBox* SCROLL_HVBox;
   QSpinBox* bsSkinSpinEdit2;  // scroll slowness
   QCheckBox* CheckBox3;       // repeat
-  QCheckBox* checkbox1;       // fade where the text leaves
-  QCheckBox* checkbox2;       // fade where the text enters
+  QCheckBox* checkbox1;       // fade where the text enters
+  QCheckBox* checkbox2;       // fade where the text leaves
   QCheckBox* AutoSizeCheck;
   TZarvButton* ADD_TEXT_BUTTON;
   TZarvButton* ZarvButton10;  // close

@@ -6,6 +6,11 @@ namespace editor_art {
 
 QPalette WindowPalette() { return ui::theme::Palette(); }
 
+QFont WindowFont() {
+  QFont font = ui::theme::LabelFont(11, false);
+  return font;
+}
+
 QLabel* MakeLabel(QWidget* parent, const char* text, QPoint at, QColor colour) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   QPalette p = label->palette();

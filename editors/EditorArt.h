@@ -3,6 +3,7 @@
 // buttons with generated art, knobs and the window palette.
 
 #include <QColor>
+#include <QFont>
 #include <QLabel>
 #include <QPalette>
 #include <QPoint>
@@ -18,6 +19,8 @@ inline const QColor kGreen{0, 160, 0};
 inline const QColor kGrey{128, 128, 128};
 
 QPalette WindowPalette();
+// The controls' face: small enough for the design's places.
+QFont WindowFont();
 QLabel* MakeLabel(QWidget* parent, const char* text, QPoint at, QColor colour = {});
 TZarvButton* MakeButton(QWidget* parent, QRect place, const char* label, ui::Glyph glyph = ui::Glyph::None,
                         ui::ButtonStyle style = ui::ButtonStyle::Standard);

@@ -39,6 +39,7 @@ TEditorForm::~TEditorForm() {
 void TEditorForm::CreateControls() {
   setAutoFillBackground(true);
   setPalette(editor_art::WindowPalette());
+  setFont(editor_art::WindowFont());
   Preview = new TPreviewView(this);
   Preview->setGeometry(0, 24, 481, 361);
   connect(Preview, &TPreviewView::MouseDown, this,
@@ -52,7 +53,9 @@ void TEditorForm::CreateControls() {
   CreateValueControls();
   Label19 = editor_art::MakeLabel(this, "You can press 'Shift' and drag key point to copy the key.", {503, 450},
                                   editor_art::kLime);
-  Label8 = editor_art::MakeLabel(this, "Click the 'Add' button to start ->", {497, 416});
+  Label8 = editor_art::MakeLabel(this, "Click the 'Add' button to start ->", {497, 410});
+  Label8->setWordWrap(true);
+  Label8->setGeometry(497, 410, 146, 30);
   CloseButton = editor_art::MakeButton(this, {799, 556, 67, 22}, "Close");
   connect(CloseButton, &TZarvButton::OnClick, this, [this] { close(); });
 }

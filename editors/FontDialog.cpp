@@ -61,6 +61,7 @@ void TTEXT_setup_Form::CreateControls() {
   using editor_art::MakeLabel;
   setAutoFillBackground(true);
   setPalette(editor_art::WindowPalette());
+  setFont(editor_art::WindowFont());
 
   MakeLabel(this, "Font:", {14, 16});
   font_list1 = new QComboBox(this);
@@ -111,7 +112,7 @@ void TTEXT_setup_Form::CreateControls() {
   MakeLabel(this, "Width:", {14, 146});
   Scale_w = MakeSpin(this, {100, 142, 64, 22}, 1, 500, 5, 100);
   MakeLabel(this, "%", {167, 146});
-  MakeLabel(this, "Height:", {176, 146});
+  MakeLabel(this, "Height:", {186, 146});
   Scale_h = MakeSpin(this, {240, 142, 64, 22}, 1, 500, 5, 100);
   MakeLabel(this, "%", {307, 146});
 

@@ -6,7 +6,9 @@
 #include "app/MainForm.h"
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
+#include "editors/AddTextForm.h"
 #include "editors/EffectForm.h"
+#include "editors/FontDialog.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
