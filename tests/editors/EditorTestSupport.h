@@ -21,12 +21,13 @@ namespace editor_test {
 struct ClipFacts {
   int Width = 320;
   int Height = 240;
-  int Frames = 50;  // at 25 fps: 2 s
+  int Frames = 250;  // at 25 fps: 10 s
 };
 
 class TextEditorFixture : public ::testing::Test {
  protected:
-  void SetUp() override { Open({}); }
+  virtual ClipFacts Facts() const { return {}; }
+  void SetUp() override { Open(Facts()); }
 
   void Open(const ClipFacts& facts) {
     form = std::make_unique<TForm1>(folder.path());
