@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QDialog>
 #include <QScrollArea>
 #include <QString>
 #include <QTimer>
@@ -81,11 +82,8 @@ class TForm1 : public QWidget {
   // Enables, shows and hides the controls a change of the list concerns.
   void ApplyListControls(const TListControlChange& change);
 
-  // Controls the file list enables and disables that the editor launch, the run
-  // and the menu place; null until they exist.
-  TZarvButton* ADD_TEXT_BUTTON = nullptr;
-  TZarvButton* ADD_IMAGE_BUTTON = nullptr;
-  TZarvButton* ADD_SIGN_BUTTON = nullptr;
+  // Controls the file list enables and disables that the run and the menu
+  // place; null until they exist.
   TZarvButton* RUN_Button = nullptr;
   QAction* AddText1 = nullptr;
   QAction* AddImage1 = nullptr;
@@ -148,6 +146,14 @@ class TForm1 : public QWidget {
   TTrayIcon* TrayIcon1;
   QTimer Timer_close;
 
+  // The watermark editors' launch buttons (EditorLaunch.cpp).
+  TZarvButton* ADD_TEXT_BUTTON = nullptr;
+  TZarvButton* ADD_IMAGE_BUTTON = nullptr;
+  TZarvButton* ADD_SIGN_BUTTON = nullptr;
+  void ADD_TEXT_BUTTONClick();
+  void ADD_IMAGE_BUTTONClick();
+  void ADD_SIGN_BUTTONClick();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -158,6 +164,8 @@ class TForm1 : public QWidget {
  private:
   bool LoadLibraries();
   void BindEncoderEvents();
+  void CreateEditorLaunchButtons();
+  void LaunchEditor(QDialog* editor);
   void InstallHooks();
   void RemoveHooks();
   void ReleaseLists();

@@ -10,7 +10,9 @@
 #include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
+#include "editors/AddTextForm.h"
 #include "editors/EffectForm.h"
+#include "editors/FontDialog.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
