@@ -109,6 +109,8 @@ struct ChoiceCase {
   bool menuError;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 class InstallChoiceTest : public InstallerTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(InstallChoiceTest, LogFollowsTheChoices) {
