@@ -1,7 +1,10 @@
 // Adding real files: each is probed with the FFmpeg libraries and refused or
 // listed with its facts.
 
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "tests/app/FileListTestSupport.h"
@@ -142,6 +145,22 @@ TEST_F(FileListFixture, NamesWithCommasLabelsAndNonLatinLettersKeepTheirFacts) {
   EXPECT_EQ(FileList[0].DurationText, "00:00:02");
   EXPECT_TRUE(FileList[0].FileSizeText.endsWith(" KB"));
   EXPECT_NE(FileList[0].VideoBitrateText, "7");
+}
+
+TEST_F(FileListFixture, DroppedFilesAreAddedInTheDropsOrder) {
+  const QString b = ClipFolder::Get().Clip("dropped b.mp4");
+  const QString a = ClipFolder::Get().Clip("dropped a.mp4");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(b), QUrl::fromLocalFile(a), QUrl(QStringLiteral("https://127.0.0.1/x.mp4"))});
+  QDragEnterEvent enter(QPoint(200, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(200, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() == 2 && !form.FileListView->Adding(); }, 30000));
+  EXPECT_EQ(ListedPaths(), QStringList({b, a}));
+  EXPECT_EQ(SelectedFileIndex, 1);
 }
 
 // Fifty files: the batch reports its progress, the event loop keeps running
