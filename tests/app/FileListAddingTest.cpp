@@ -4,9 +4,11 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "app/ZarvButton.h"
 #include "tests/app/FileListTestSupport.h"
 
 namespace {
@@ -198,6 +200,26 @@ TEST_F(FileListFixture, ABatchKeepsTheWindowResponsiveAndRefusesChangesUntilItEn
   for (int i = 0; i < 50; ++i) EXPECT_EQ(FileList[size_t(i + 1)].FullPath, names[i]);
   EXPECT_EQ(SelectedFileIndex, 50);
   EXPECT_TRUE(boxes.Shown.empty());
+}
+
+TEST_F(FileListFixture, CancellingTheProgressStopsTheBatchAndKeepsWhatWasAdded) {
+  const QString clip = ClipFolder::Get().Clip("cancel.mp4");
+  QStringList names;
+  for (int i = 0; i < 30; ++i)
+    names << app_test::CopyAs(clip, scratch.path(), QStringLiteral("cancel %1.mp4").arg(i, 2, 10, QLatin1Char('0')));
+  form.FileListView->ChooseFiles = [names] { return names; };
+  form.ADD_ButtonClick();
+  auto* progress = form.findChild<QProgressDialog*>();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() >= 2 || !form.FileListView->Adding(); }, 60000));
+  emit progress->canceled();
+  ASSERT_TRUE(app_test::waitFor([&] { return !form.FileListView->Adding(); }, 60000));
+  ASSERT_GE(FileList.size(), 2u);
+  EXPECT_LT(FileList.size(), 30u);
+  for (size_t i = 0; i < FileList.size(); ++i) EXPECT_EQ(FileList[i].FullPath, names[int(i)]);
+  EXPECT_EQ(SelectedFileIndex, int(FileList.size()) - 1);
+  EXPECT_TRUE(form.DELETE_Button->isEnabled());
+  EXPECT_EQ(form.findChild<QProgressDialog*>(), nullptr);
 }
 
 TEST_F(FileListFixture, ClosingDuringABatchStopsIt) {
