@@ -8,10 +8,10 @@
 #include <QScrollBar>
 
 #include "app/Globals.h"
+#include "app/InfoForm.h"
 #include "app/MainForm.h"
 #include "app/WindowPlacement.h"
 #include "app/Windows.h"
-#include "app/InfoForm.h"
 #include "platform/os/MessageBox.h"
 #include "platform/ui/WindowArt.h"
 
