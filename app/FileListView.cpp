@@ -142,6 +142,7 @@ void TFileListView::RepaintList() {
 // Mouse ---------------------------------------------------------------------
 
 void TFileListView::PaintBox1MouseDown(QPoint at) {
+  PaintBox1MouseMove(at);  // a press without a move before it (a tap) finds the link too
   const int scroll = form_.ScrollBox1->verticalScrollBar()->value();
   const int index = EntryAt(at.y(), scroll, int(FileList.size()));
   if (index < 0) return;
