@@ -66,6 +66,7 @@ void DrawRow(QPainter& p, const TList_item& item, int y, const QImage& rowPictur
 TFileListView::TFileListView(TForm1& form)
     : QObject(&form),
       form_(form),
+      paintBox_(form.PaintBox1),
       background_(ui::MainWindowBackground()
                       .copy(kBackgroundSource)
                       .scaled(kListPicture, Qt::IgnoreAspectRatio, Qt::FastTransformation)),
@@ -80,6 +81,12 @@ TFileListView::TFileListView(TForm1& form)
 
 TFileListView::~TFileListView() { Abandon(); }
 
+void TFileListView::Detach() {
+  Abandon();
+  if (paintBox_) paintBox_->removeEventFilter(this);
+  paintBox_ = nullptr;
+}
+
 void TFileListView::Abandon() {
   adder_.Abandon();
   HideProgress();
@@ -87,7 +94,7 @@ void TFileListView::Abandon() {
 }
 
 bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != form_.PaintBox1) return QObject::eventFilter(watched, event);
+  if (!paintBox_ || watched != paintBox_) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::Paint: {
       if (AppClosing) return true;
