@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QDir>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -117,6 +118,9 @@ int RenderAll(const QString& out) {
   MarkOnly(FileList, 1);
   Form1->PaintBox1->repaint();
   ok &= Save(*Form1, out, "main_list_selected");
+  Form1->ScrollBox1->verticalScrollBar()->setValue(Form1->ScrollBox1->verticalScrollBar()->maximum());
+  ok &= Save(*Form1, out, "main_list_scrolled");
+  Form1->ScrollBox1->verticalScrollBar()->setValue(0);
 
   // A batch under way: its progress dialog.
   QStringList batch;
