@@ -17,8 +17,13 @@ bool setUpVideo(Conversion& c, std::string& error) {
   if (!codec) return false;
   const AVCodecContext* decoder = c.input.VideoDecoder();
   const AVStream* stream = c.input.VideoStream();
-  const int width = decoder->width;
-  const int height = decoder->height;
+  // Pictures are turned upright as they are read: everything after sees the
+  // shown picture, and the output carries no rotation.
+  c.upright = UprightTurner(OrientationOf(stream));
+  int width = decoder->width;
+  int height = decoder->height;
+  UprightSize(c.upright.orientation(), width, height);
+  const AVRational sourceAspect = UprightAspect(c.upright.orientation(), decoder->sample_aspect_ratio);
   if (width <= 0 || height <= 0) {
     error = "the video stream has no frame size";
     return false;
@@ -41,7 +46,7 @@ bool setUpVideo(Conversion& c, std::string& error) {
   parts.pixelFormat = av::av_get_pix_fmt_name(pixelFormat);
   const AVPixelFormat sourceFormat = c.task.videoHook ? c.hook->OutputFormat() : decoder->pix_fmt;
   const std::string sourceArgs =
-      VideoSourceArgs(width, height, sourceFormat, stream->time_base, decoder->sample_aspect_ratio, sourceRate);
+      VideoSourceArgs(width, height, sourceFormat, stream->time_base, sourceAspect, sourceRate);
   if (!c.videoFilter.Configure(false, sourceArgs, BuildVideoChain(parts), error)) return false;
 
   AVFilterContext* sink = c.videoFilter.Sink();

@@ -203,7 +203,7 @@ std::string WriteClip(const std::string& path, const ClipRecipe& recipe) {
     auto* matrix = reinterpret_cast<int32_t*>(
         av::av_stream_new_side_data(video.Stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
     if (!matrix) return "out of memory";
-    av::av_display_rotation_set(matrix, -recipe.Rotation);  // the matrix turns counterclockwise
+    av::av_display_rotation_set(matrix, recipe.Rotation);  // set clockwise, read back counterclockwise
   }
   if (!recipe.Title.empty()) av::av_dict_set(&oc->metadata, "title", recipe.Title.c_str(), 0);
   if (!(oc->oformat->flags & AVFMT_NOFILE)) {
