@@ -82,6 +82,10 @@ CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const VideoSettings& sett
   c->time_base = format.timeBase;
   c->framerate = format.rate;
   c->sample_aspect_ratio = format.sampleAspect;
+  c->colorspace = format.colorSpace;
+  c->color_primaries = format.colorPrimaries;
+  c->color_trc = format.colorTransfer;
+  c->color_range = format.colorRange;
   if (settings.BitRate > 0) c->bit_rate = settings.BitRate;
   if (settings.MinRate > 0) c->rc_min_rate = settings.MinRate;
   if (settings.MaxRate > 0) c->rc_max_rate = settings.MaxRate;

@@ -74,7 +74,7 @@ void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, const ClipRecipe& r
   c->bit_rate = recipe.AudioBitRate;
 }
 
-void FillPicture(AVFrame* f, int index, int width, int height, bool colouredChroma) {
+void FillPicture(AVFrame* f, int index, int width, int height, const ClipRecipe& recipe) {
   const int level = FrameLevel(index);
   const int box = std::max(4, std::min(width, height) / 6);
   const int boxX = (index * 4) % std::max(1, width - box);
@@ -94,7 +94,8 @@ void FillPicture(AVFrame* f, int index, int width, int height, bool colouredChro
       for (int x = 0; x < chromaWidth; ++x) {
         // A ramp, with a hard edge every 8 samples: what chroma round trips blur.
         const int ramp = p == 1 ? 40 + (x * 5 + index) % 176 : 40 + (y * 7) % 176;
-        row[x] = colouredChroma ? uint8_t(((x / 8 + y / 8) % 2) ? ramp : 255 - ramp) : 128;
+        row[x] = recipe.ColouredChroma ? uint8_t(((x / 8 + y / 8) % 2) ? ramp : 255 - ramp)
+                                       : uint8_t(p == 1 ? recipe.FlatU : recipe.FlatV);
       }
     }
   }
@@ -143,7 +144,7 @@ std::string WriteVideoFrame(AVFormatContext* oc, StreamWriter& w, const ClipReci
     if (int r = av::av_frame_get_buffer(f, 0); r < 0) return AvError("frame buffer", r);
   }
   if (int r = av::av_frame_make_writable(f); r < 0) return AvError("writable", r);
-  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height, recipe.ColouredChroma);
+  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height, recipe);
   f->color_range = w.Codec->color_range;
   f->colorspace = w.Codec->colorspace;
   f->color_primaries = w.Codec->color_primaries;

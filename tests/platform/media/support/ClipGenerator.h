@@ -30,7 +30,9 @@ struct ClipRecipe {
   std::string ColorPrimaries;
   std::string ColorTransfer;
   std::string ColorRange;
-  bool ColouredChroma = false;       // chroma ramps and edges instead of flat grey
+  bool ColouredChroma = false;       // chroma ramps and edges instead of flat chroma
+  int FlatU = 128;                   // the flat chroma (128, 128: grey)
+  int FlatV = 128;
   // Degrees (90, 180, 270) the stored picture turns clockwise to be shown,
   // written as a display matrix on the video stream; 0 = none.
   int Rotation = 0;
