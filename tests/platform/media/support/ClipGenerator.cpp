@@ -75,6 +75,18 @@ void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, const ClipRecipe& r
 }
 
 void FillPicture(AVFrame* f, int index, int width, int height, const ClipRecipe& recipe) {
+  const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(AVPixelFormat(f->format));
+  const int chromaWidth = -((-width) >> desc->log2_chroma_w);
+  const int chromaHeight = -((-height) >> desc->log2_chroma_h);
+  if (recipe.SolidLuma >= 0) {
+    for (int p = 0; p < 3; ++p) {
+      const int rows = p == 0 ? height : chromaHeight;
+      const int cols = p == 0 ? width : chromaWidth;
+      for (int y = 0; y < rows; ++y)
+        std::fill_n(f->data[p] + y * f->linesize[p], cols, uint8_t(p == 0 ? recipe.SolidLuma : 128));
+    }
+    return;
+  }
   const int level = FrameLevel(index);
   const int box = std::max(4, std::min(width, height) / 6);
   const int boxX = (index * 4) % std::max(1, width - box);
@@ -85,9 +97,6 @@ void FillPicture(AVFrame* f, int index, int width, int height, const ClipRecipe&
       row[x] = x < 16 ? uint8_t(level) : inBox ? 235 : uint8_t(16 + (x + y) % 64);
     }
   }
-  const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(AVPixelFormat(f->format));
-  const int chromaWidth = -((-width) >> desc->log2_chroma_w);
-  const int chromaHeight = -((-height) >> desc->log2_chroma_h);
   for (int p = 1; p <= 2; ++p) {
     for (int y = 0; y < chromaHeight; ++y) {
       uint8_t* row = f->data[p] + y * f->linesize[p];
