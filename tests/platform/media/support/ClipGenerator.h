@@ -23,7 +23,7 @@ struct ClipRecipe {
   int Channels = 2;                  // 6 gives 5.1
   int64_t AudioBitRate = 128000;
   std::string Title;                 // container metadata; empty = none
-  std::string PixelFormat = "yuv420p";  // any 8-bit planar YUV format the encoder takes
+  std::string PixelFormat = "yuv420p";  // any planar YUV or grey format the encoder takes
   // Colour tags in the libraries' names ("bt709", "bt470bg", "smpte170m";
   // range "tv" or "pc"); empty = untagged.
   std::string ColorMatrix;
