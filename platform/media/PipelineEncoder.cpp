@@ -140,8 +140,16 @@ AudioEncoderFormat ChooseAudioFormat(const AVCodec* codec, const AudioSettings& 
   AudioEncoderFormat format;
   format.sampleFormat = !codec->sample_fmts || hasSampleFormat(codec, source.sample_fmt) ? source.sample_fmt
                                                                                           : codec->sample_fmts[0];
-  format.sampleRate = nearestRate(codec, settings.SampleRate > 0 ? settings.SampleRate : source.sample_rate);
-  chooseLayout(codec, settings.Channels > 0 ? settings.Channels : source.ch_layout.nb_channels, format.layout);
+  const int rate = settings.SampleRate > 0 ? settings.SampleRate : source.sample_rate;
+  const int channels = settings.Channels > 0 ? settings.Channels : source.ch_layout.nb_channels;
+  format.sampleRate = nearestRate(codec, rate);
+  chooseLayout(codec, channels, format.layout);
+  if (format.sampleRate != rate)
+    av::av_log(nullptr, AV_LOG_WARNING, "Audio: %s cannot take %d Hz; using %d Hz\n", codec->name, rate,
+               format.sampleRate);
+  if (format.layout.nb_channels != channels)
+    av::av_log(nullptr, AV_LOG_WARNING, "Audio: %s cannot take %d channels; using %d\n", codec->name, channels,
+               format.layout.nb_channels);
   return format;
 }
 

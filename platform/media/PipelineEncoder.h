@@ -42,7 +42,8 @@ struct AudioEncoderFormat {
   int sampleRate = 0;
   AVChannelLayout layout{};
 };
-// What the encoder accepts nearest to the settings, else to the source.
+// What the encoder accepts nearest to the settings, else to the source; a
+// rate or channel count that had to change is logged.
 AudioEncoderFormat ChooseAudioFormat(const AVCodec* codec, const AudioSettings& settings,
                                      const AVCodecContext& source);
 CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const AudioSettings& settings,
