@@ -7,6 +7,7 @@
 #include "app/OptionForm.h"
 #include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
+#include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
 #include "editors/EffectForm.h"
 #include "editors/FontDialog.h"

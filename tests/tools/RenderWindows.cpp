@@ -29,6 +29,7 @@
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
 #include "app/Windows.h"
+#include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
 #include "editors/EffectForm.h"
 #include "editors/FontDialog.h"
