@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -345,6 +346,64 @@ TEST_F(ShapeEditorTest, HoverOverAPointOfTheSelectedShapeShowsTheHand) {
   EXPECT_EQ(editor->SIGN_DISPLAY->cursor().shape(), Qt::PointingHandCursor);
   Mouse(QEvent::MouseMove, Control(200, 250), Qt::NoButton);
   EXPECT_EQ(editor->SIGN_DISPLAY->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ShapeEditorTest, PressingAKeyframeLoadsItsLineAndOptions) {
+  if (editor->Scale() == editors::TimelineScale::Minutes) editor->Min_BUTTONClick();
+  TSignLayer* line = Draw(editor->line_radio, {{100, 100}, {300, 100}});
+  line->State.KeyTime = 400000;  // 20 ms a pixel after the 10-pixel margin: x 30
+  line->AddKey();
+  TMySign_LAYER& key = *line->Keys[0];
+  key.LineColor = 0x00FF00;
+  key.LineWidth = 7;
+  key.Arrow = true;
+  key.ArrowSize = 15;
+  editor->TimeLinePaint();
+  editor->TimeLineMouseMove({30, 46});
+  ASSERT_TRUE(editor->TimelineShowsHand());
+  editor->TimeLineMouseDown(Qt::LeftButton, false, {30, 46});
+  editor->TimeLineMouseUp();
+  EXPECT_EQ(line->State.SelectedKey, 0);
+  EXPECT_EQ(editor->DRAW_COLOR->Colour(), 0x00FF00);
+  EXPECT_EQ(editor->LINE_WIDTH->value(), 7);
+  EXPECT_TRUE(editor->line_arrow->isChecked());
+  EXPECT_EQ(editor->line_arrow_size->value(), 15);
+  EXPECT_FALSE(editor->line_fill->isEnabled());
+  EXPECT_EQ(line->State.LineWidth, 2) << "loading writes nothing back";
+  EXPECT_FALSE(line->State.Arrow);
+  editor->SEC_buttonClick();
+}
+
+TEST_F(ShapeEditorTest, DrawingHintShowsOnceUntilTheNextRefresh) {
+  shape_edit::PreviewModel::HintShown() = false;
+  auto* hint = editor->SIGN_DISPLAY->findChild<QWidget*>(QStringLiteral("DrawingHint"));
+  ASSERT_NE(hint, nullptr);
+  editor->ADD_Sign_BUTTONClick();
+  Mouse(QEvent::MouseMove, Control(50, 50), Qt::NoButton);
+  EXPECT_TRUE(hint->isVisible());
+  Click(50, 50);
+  Mouse(QEvent::MouseMove, Control(80, 80), Qt::NoButton);  // the rubber band redraws
+  EXPECT_FALSE(hint->isVisible());
+  Click(90, 90, Qt::RightButton);
+  editor->ADD_Sign_BUTTONClick();
+  Mouse(QEvent::MouseMove, Control(60, 60), Qt::NoButton);
+  EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(ShapeEditorTest, MainWindowShapeButtonOpensTheEditor) {
+  editor->hide();
+  ASSERT_TRUE(app_test::showAndWaitExposed(*form));
+  bool shown = false;
+  bool mainHidden = false;
+  QTimer::singleShot(0, editor.get(), [&] {
+    shown = editor->isVisible();
+    mainHidden = !form->isVisible();
+    editor->close();
+  });
+  form->ADD_SIGN_BUTTONClick();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(mainHidden);
+  EXPECT_TRUE(form->isVisible());
 }
 
 }  // namespace
