@@ -6,15 +6,22 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
+#include "app/ListControls.h"
 #include "platform/media/FFDecoder.h"
 #include "platform/media/FFEncoder.h"
 #include "platform/os/InstallPaths.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QWheelEvent;
+class TFileListView;
 class TZarvButton;
 
 class TForm1 : public QWidget {
@@ -53,17 +60,53 @@ class TForm1 : public QWidget {
   void StopPreviewPlayer();
 
   // The watermark editors' launch buttons (EditorLaunch.cpp).
-  TZarvButton* ADD_TEXT_BUTTON;
-  TZarvButton* ADD_IMAGE_BUTTON;
-  TZarvButton* ADD_SIGN_BUTTON;
   void ADD_TEXT_BUTTONClick();
   void ADD_IMAGE_BUTTONClick();
   void ADD_SIGN_BUTTONClick();
+
+  // The file list (its logic and painting are TFileListView's).
+  QLabel* MAIN_BACK;  // the window's background picture
+  TZarvButton* ADD_Button;
+  TZarvButton* DELETE_Button;
+  QAction* Close1;  // "Add Files"
+  QAction* AddFolder1;
+  QAction* FileInformation1;
+  QAction* Remove1;
+  QAction* Clear1;
+  TFileListView* FileListView;
+  void ADD_ButtonClick();
+  void AddFolder1Click();
+  void WMDropFiles(const QStringList& names);
+  void DELETE_ButtonClick();
+  void Clear1Click();
+  void FileInformation1Click();
+  // Enables, shows and hides the controls a change of the list concerns.
+  void ApplyListControls(const TListControlChange& change);
+
+  // Controls the file list enables and disables that the player, the editor
+  // launch, the run and the menu place; null until they exist.
+  TZarvButton* Play_Button = nullptr;
+  TZarvButton* Pause_Button = nullptr;
+  TZarvButton* Stop_Button = nullptr;
+  QWidget* Display = nullptr;
+  TZarvButton* EFFECT_BUTTON = nullptr;
+  TZarvButton* ADD_TEXT_BUTTON = nullptr;
+  TZarvButton* ADD_IMAGE_BUTTON = nullptr;
+  TZarvButton* ADD_SIGN_BUTTON = nullptr;
+  TZarvButton* RUN_Button = nullptr;
+  QAction* AddText1 = nullptr;
+  QAction* AddImage1 = nullptr;
+  QAction* AddShape1 = nullptr;
+  QAction* StartWatermarking1 = nullptr;
+  // The "After Done" radio items in index order (see app/AfterDone.h).
+  std::array<QAction*, 6> AfterDoneItems{};
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   bool LoadLibraries();
@@ -75,6 +118,7 @@ class TForm1 : public QWidget {
   // Stops the workers and waits for them, so no frame hook is inside a
   // layer's Draw when the layers are released.
   void StopWorkers();
+  void CreateListControls();
 
   QString programFolder_;
   bool hooksInstalled_ = false;
