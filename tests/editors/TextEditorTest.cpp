@@ -12,30 +12,7 @@ namespace {
 
 using editor_test::TextEditorFixture;
 
-class TextEditorTest : public TextEditorFixture {
- protected:
-  void SetUp() override {
-    TextEditorFixture::SetUp();
-    ShowEditor();
-  }
-  void ToSeconds() {
-    if (editor->Scale() == editors::TimelineScale::Minutes) editor->Min_BUTTONClick();
-  }
-  void ToMinutes() {
-    if (editor->Scale() == editors::TimelineScale::Seconds) editor->SEC_buttonClick();
-  }
-  // A press and release on the timeline at x, as the user gives it.
-  // y 46 is the keyframes' row, y 30 the ruler's.
-  void ClickTimeline(int x, int y = 30) {
-    editor->TimeLineMouseMove({x, y});
-    editor->TimeLineMouseDown(Qt::LeftButton, false, {x, y});
-    editor->TimeLineMouseUp();
-  }
-  void TearDown() override {
-    ToMinutes();
-    TextEditorFixture::TearDown();
-  }
-};
+using editor_test::TextEditorTest;
 
 TEST_F(TextEditorTest, ActivationOpensTheClipAndShowsItsDuration) {
   EXPECT_EQ(PreviewDuration, 10000000);
@@ -440,9 +417,8 @@ TEST_F(TextEditorTest, DraggedAndKeyframedTextIsDrawnHalfWayBetweenItsKeyframes)
   // Drag the text 32 frame pixels to the right through the preview control.
   TPreviewView* view = editor->TEXT_DISPLAY;
   const double scale = view->Scale();
-  const QPointF offset = view->Offset();
-  const QPoint grab((hit.Left + hit.Right) / 2 * scale + offset.x(), (hit.Top + hit.Bottom) / 2 * scale + offset.y());
-  QTest::mouseMove(view, grab);
+  const QPoint grab = OverFrame(HitCentre(layer));
+  HoverPreview(HitCentre(layer));
   ASSERT_TRUE(editor->PreviewShowsMove());
   QTest::mousePress(view, Qt::LeftButton, {}, grab);
   QTest::mouseMove(view, grab + QPoint(static_cast<int>(std::lround(32 * scale)), 0));
