@@ -69,6 +69,34 @@ TEST_F(TextEditorTest, NewLayerIsDrawnInThePreview) {
   EXPECT_NE(editor->TEXT_DISPLAY->Bitmap(), before);
 }
 
+TEST_F(TextEditorTest, FirstLayerOfTheListIsDrawnOnTopAndHiddenLayersNotAtAll) {
+  editor->ADD_TEXT_BUTTONClick();
+  editor->ADD_TEXT_BUTTONClick();
+  for (int i = 0; i < 2; ++i) {
+    TMyTEXT_LAYER& s = TextLayer(i)->State;
+    s.X = 20;
+    s.Y = 50;
+    s.FontSize = 60;
+    s.Color = i == 0 ? 0x00FF00 : 0xFF0000;  // green on top of blue
+  }
+  editor->RefreshPreview();
+  const TRect r = TextLayer(0)->State.HitRect;
+  auto count = [&](auto test) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += test(PreviewFrame.pixel(x, y));
+    return n;
+  };
+  auto green = [](QRgb p) { return qGreen(p) > 200 && qBlue(p) < 60; };
+  auto blue = [](QRgb p) { return qBlue(p) > 200 && qGreen(p) < 60; };
+  EXPECT_GT(count(green), 50);
+  EXPECT_EQ(count(blue), 0);
+  LayerList[0]->Visible = false;
+  editor->RefreshPreview();
+  EXPECT_EQ(count(green), 0);
+  EXPECT_GT(count(blue), 50);
+}
+
 TEST_F(TextEditorTest, TypingChangesTheSelectedTextAndAnEmptyMemoKeepsTheLastText) {
   editor->ADD_TEXT_BUTTONClick();
   editor->Memo1->setPlainText(QStringLiteral("A\nBC"));
