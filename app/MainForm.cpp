@@ -284,6 +284,9 @@ void TForm1::FormDestroy() {
   destroyed_ = true;
   RemoveHooks();
   FileListView->Abandon();
+  // The list's painter would otherwise see its paint box's last events while
+  // the window's own members are already gone.
+  PaintBox1->removeEventFilter(FileListView);
   StopWorkers();
   if (listsCreated_) ReleaseLists();
 }
