@@ -9,6 +9,7 @@
 #include "app/FileListView.h"
 #include "app/Globals.h"
 #include "app/InfoForm.h"
+#include "app/TrayIcon.h"
 #include "app/ProgramTitle.h"
 #include "app/WindowPlacement.h"
 #include "app/Windows.h"
@@ -55,6 +56,10 @@ TForm1::TForm1(QString programFolder)
   Bmp1 = new QAction(QStringLiteral("BMP"), this);
   Jpeg1->setCheckable(true);
   Bmp1->setCheckable(true);
+  BuildPreviewArea();
+
+  TrayIcon1 = new TTrayIcon(QSystemTrayIcon::isSystemTrayAvailable(), this);
+  Timer_close.setInterval(1000);
   CreateEditorLaunchButtons();
 }
 
@@ -171,6 +176,8 @@ bool TForm1::FormCreate() {
     return false;
   }
   InstallHooks();
+  ResetSeekBar();
+  BindEncoderEvents();
 
   FileList.clear();
   LayerList.clear();
@@ -258,7 +265,7 @@ void TForm1::ActivateRunningInstance() {
   activateWindow();
 }
 
-void TForm1::StopPreviewPlayer() {}
+void TForm1::StopPreviewPlayer() { FFPlayer.StopPlayback(true); }
 
 void TForm1::StopWorkers() {
   // Progress and termination arrive on this thread: detached first, none

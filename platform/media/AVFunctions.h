@@ -61,6 +61,7 @@ extern "C" {
   X(av_dict_set_int)                \
   X(av_find_nearest_q_idx)          \
   X(av_frame_copy_props)            \
+  X(av_frame_ref)                   \
   X(av_get_pix_fmt)                 \
   X(av_image_fill_arrays)           \
   X(av_log)                         \
@@ -181,7 +182,10 @@ extern "C" {
   X(SDL_QueueAudio)              \
   X(SDL_GetQueuedAudioSize)      \
   X(SDL_ClearQueuedAudio)        \
-  X(SDL_GetVersion)
+  X(SDL_GetVersion)              \
+  X(SDL_RWFromFile)              \
+  X(SDL_LoadWAV_RW)              \
+  X(SDL_FreeWAV)
 
 #define VESTREL_DECLARE_FUNCTION(name) extern decltype(&::name) name;
 

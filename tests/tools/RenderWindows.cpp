@@ -22,6 +22,7 @@
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
+#include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
 #include "app/Windows.h"

@@ -74,7 +74,18 @@ void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, const ClipRecipe& r
   c->bit_rate = recipe.AudioBitRate;
 }
 
-void FillPicture(AVFrame* f, int index, int width, int height, bool colouredChroma) {
+void FillPicture(AVFrame* f, int index, int width, int height, bool colouredChroma, int solidLuma) {
+  const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(AVPixelFormat(f->format));
+  const int chromaWidth = -((-width) >> desc->log2_chroma_w);
+  const int chromaHeight = -((-height) >> desc->log2_chroma_h);
+  if (solidLuma >= 0) {
+    for (int p = 0; p < 3; ++p) {
+      const int rows = p == 0 ? height : chromaHeight;
+      const int cols = p == 0 ? width : chromaWidth;
+      for (int y = 0; y < rows; ++y) std::fill_n(f->data[p] + y * f->linesize[p], cols, uint8_t(p == 0 ? solidLuma : 128));
+    }
+    return;
+  }
   const int level = FrameLevel(index);
   const int box = std::max(4, std::min(width, height) / 6);
   const int boxX = (index * 4) % std::max(1, width - box);
@@ -85,9 +96,6 @@ void FillPicture(AVFrame* f, int index, int width, int height, bool colouredChro
       row[x] = x < 16 ? uint8_t(level) : inBox ? 235 : uint8_t(16 + (x + y) % 64);
     }
   }
-  const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(AVPixelFormat(f->format));
-  const int chromaWidth = -((-width) >> desc->log2_chroma_w);
-  const int chromaHeight = -((-height) >> desc->log2_chroma_h);
   for (int p = 1; p <= 2; ++p) {
     for (int y = 0; y < chromaHeight; ++y) {
       uint8_t* row = f->data[p] + y * f->linesize[p];
@@ -143,7 +151,7 @@ std::string WriteVideoFrame(AVFormatContext* oc, StreamWriter& w, const ClipReci
     if (int r = av::av_frame_get_buffer(f, 0); r < 0) return AvError("frame buffer", r);
   }
   if (int r = av::av_frame_make_writable(f); r < 0) return AvError("writable", r);
-  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height, recipe.ColouredChroma);
+  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height, recipe.ColouredChroma, recipe.SolidLuma);
   f->color_range = w.Codec->color_range;
   f->colorspace = w.Codec->colorspace;
   f->color_primaries = w.Codec->color_primaries;

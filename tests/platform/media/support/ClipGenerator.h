@@ -34,6 +34,7 @@ struct ClipRecipe {
   // Degrees (90, 180, 270) the stored picture turns clockwise to be shown,
   // written as a display matrix on the video stream; 0 = none.
   int Rotation = 0;
+  int SolidLuma = -1;                // 0..255: every picture one flat grey of that luma
 };
 
 // Loads the libraries from the test Data folder and writes the clip to `path`
