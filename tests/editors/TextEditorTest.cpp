@@ -373,6 +373,29 @@ TEST_F(TextEditorTest, OpacityAndRotationKnobsWriteTheLayerAndItsKeyframe) {
   EXPECT_EQ(editor->ROTATE_X->value(), 3);
 }
 
+TEST_F(TextEditorTest, TurnsAndTileGapFollowTheirControls) {
+  editor->ADD_TEXT_BUTTONClick();
+  editor->ADD_KEYClick();
+  TTextLayer* layer = TextLayer(0);
+  const QPoint r = editor->Rotate_JD->mapToGlobal(QPoint(5, 5));
+  editor->KnobMouseDown(editor->Rotate_JD, r);
+  editor->KnobMouseMove(editor->Rotate_JD, r + QPoint(80, 0));  // half way: 180 degrees
+  editor->KnobMouseUp();
+  editor->ROTATE_X->setValue(4);
+  EXPECT_EQ(layer->State.RotationAngle, 180);
+  EXPECT_EQ(layer->State.RotationTotal, 720);
+  EXPECT_EQ(layer->Keys[0]->RotationTotal, 720);
+
+  const QPoint t = editor->TITLE_JD->mapToGlobal(QPoint(5, 5));
+  editor->KnobMouseDown(editor->TITLE_JD, t);
+  editor->KnobMouseMove(editor->TITLE_JD, t + QPoint(72, 0));
+  editor->KnobMouseUp();
+  EXPECT_EQ(editor->TITLE_JD->x(), 711);
+  EXPECT_EQ(layer->State.TileGap, 100);
+  EXPECT_EQ(editor->Label9->text(), "100");
+  EXPECT_EQ(layer->Keys[0]->TileGap, 0);  // the gap is not part of keyframes
+}
+
 TEST_F(TextEditorTest, PlaybackWrapsAtTheEndAndStopRewinds) {
   editor->Play_ButtonClick();
   EXPECT_TRUE(editor->PLAY_Timer.isActive());
