@@ -62,9 +62,9 @@ extern TEffectParams EffectParams;
 extern std::atomic<bool> EffectBusy;  // ApplyEffects is running
 
 // The editors' timeline cursor and preview-drag axis lock.
-extern int32_t TimelineCursor;  // timeline pixels
+extern int32_t TimelineCursor;  // x in timeline pixels; its y is always 3
 extern TRect TimelineCursorRect;
-extern int32_t TimelinePosition;  // 1/50 s
+extern double TimelinePosition;  // 1/50 s (fractions from playback)
 extern bool ShiftLockActive;
 extern QPoint ShiftLockOrigin;
 
