@@ -44,9 +44,7 @@ TEST_F(ConversionRun, OneFailingFileIsCountedAndTheOthersConvert) {
   // Opens when the task is added, then is gone when its turn comes.
   const QString doomed = root_.filePath("src/doomed.mkv");
   ASSERT_TRUE(QFile::copy(sources_[0], doomed));
-  TList_item item;
-  ASSERT_TRUE(app_test::ProbeListItem(doomed, item));
-  FileList.insert(FileList.begin() + 1, item);
+  AddToList({doomed});
   Form1->FFEncoder.OnVideoInputHook = [&, removed = false](const media::THookInfo& info) mutable {
     if (!removed) removed = QFile::remove(doomed);
     Form1->FFEncoderVideoInputHook(info);

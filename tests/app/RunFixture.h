@@ -24,7 +24,6 @@
 #include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/app/ListFill.h"
 #include "tests/platform/media/support/FFEncoderTestSupport.h"
 
 namespace run_test {
@@ -75,11 +74,7 @@ class RunFixture : public ::testing::Test {
       ASSERT_FALSE(path.isEmpty());
       sources_ << path;
     }
-    for (const QString& path : sources_) {
-      TList_item item;
-      ASSERT_TRUE(app_test::ProbeListItem(path, item)) << path.toStdString();
-      FileList.push_back(item);
-    }
+    AddToList(sources_);
 
     QImage square(kMarkSide, kMarkSide, QImage::Format_ARGB32);
     square.fill(QColor(0, 255, 0));
@@ -112,6 +107,13 @@ class RunFixture : public ::testing::Test {
   void TearDown() override {
     EffectParams.Lightness = 0;
     AfterDoneAction = 2;
+  }
+
+  // Adds files as dropping them on the main window does.
+  void AddToList(const QStringList& paths) {
+    const size_t expected = FileList.size() + size_t(paths.size());
+    Form1->WMDropFiles(paths);
+    ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() == expected; }, 30000)) << FileList.size();
   }
 
   // RUN on the main window, then the dialog's run button once it is up; true
