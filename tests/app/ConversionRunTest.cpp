@@ -38,6 +38,19 @@ TEST_F(ConversionRun, ListConvertsToMp4ThenAviWithTheLayersAndTheChosenAfterDone
   ASSERT_EQ(boxes_.Shown.size(), 1u);
   EXPECT_EQ(boxes_.Shown[0].text, QStringLiteral("Watermarking process has finished!"));
   EXPECT_EQ(desktop_.Requests.size(), 2u);
+
+  AfterDoneAction = 3;  // Exit and Open Destination Folder
+  // The last output is gone when the run ends: the folder opens instead.
+  Form1->FFEncoder.OnTerminate = [](const media::TTerminateInfo& info) {
+    Form1->FFEncoderTerminate(info);
+    if (info.TaskIndex == 2) QFile::remove(LastOutputFile);
+  };
+  ASSERT_TRUE(RunWith(kAvi));
+  ASSERT_EQ(desktop_.Requests.size(), 3u);
+  EXPECT_EQ(desktop_.Requests[2].kind, os::DesktopRequestKind::OpenFolder);
+  EXPECT_EQ(desktop_.Requests[2].target, out_);
+  EXPECT_TRUE(Form1->Timer_close.isActive()) << "the program closes a second later";
+  Form1->Timer_close.stop();
 }
 
 TEST_F(ConversionRun, OneFailingFileIsCountedAndTheOthersConvert) {
