@@ -142,6 +142,7 @@ struct Series {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   QDir().mkpath(kWorkDir);
