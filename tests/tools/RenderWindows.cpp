@@ -214,11 +214,15 @@ int RenderAll(const QString& out) {
   ok &= Render(Form_log, out, "log", [] {
     Form_log->Memo1->setPlainText(QStringLiteral("2 file(s) failed.\n[mpeg4] Error while decoding frame"));
   });
+  ok &= Render(ADD_TEXT_Form, out, "add_text", [] {
+    ADD_TEXT_Form->ADD_TEXT_BUTTONClick();
+    ADD_TEXT_Form->ADD_KEYClick();
+  });
   const struct {
     QWidget* window;
     const char* name;
   } others[] = {
-      {ADD_TEXT_Form, "add_text"},    {TEXT_setup_Form, "text_setup"}, {ADD_IMAGE_FORM, "add_image"},
+      {TEXT_setup_Form, "text_setup"}, {ADD_IMAGE_FORM, "add_image"},
       {watermark_browse, "browse"},   {ADD_SIGN_FORM, "add_sign"},     {OutPut_form, "output"},
       {effect_form, "effect"},        {Updata_form, "update"},
   };
