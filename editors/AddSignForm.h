@@ -72,6 +72,8 @@ class TADD_SIGN_FORM : public TEditorForm {
  protected:
   void LoadLayerControls(TLayer* layer) override;
   void LoadKeyframeControls(TLayer* layer, int key) override;
+  // A timeline press away from a keyframe leaves the list as it is.
+  void TimelinePressedOffKeyframe() override {}
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
