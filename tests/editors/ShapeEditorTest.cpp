@@ -374,6 +374,42 @@ TEST_F(ShapeEditorTest, PressingAKeyframeLoadsItsLineAndOptions) {
   editor->SEC_buttonClick();
 }
 
+TEST_F(ShapeEditorTest, DraggingOnASecondKeyframeAnimatesTheShape) {
+  if (editor->Scale() == editors::TimelineScale::Minutes) editor->Min_BUTTONClick();
+  auto timeline = [&](int x) {
+    editor->TimeLineMouseMove({x, 30});
+    editor->TimeLineMouseDown(Qt::LeftButton, false, {x, 30});
+    editor->TimeLineMouseUp();
+  };
+  editor->R_FILL->setChecked(true);
+  nextColour = 0xFF0000;
+  editor->SwatchMouseUp(editor->R_FILLCOLOR, Qt::LeftButton);
+  TSignLayer* rect = Draw(editor->R_RADIO, {{100, 100}, {200, 200}});
+  editor->ADD_KEYClick();  // at 0 s
+  timeline(35);            // 0.5 s
+  editor->ADD_KEYClick();
+  ASSERT_EQ(rect->Keys.size(), 2u);
+  ASSERT_EQ(rect->State.SelectedKey, 1);
+
+  Mouse(QEvent::MouseMove, Control(150, 100), Qt::NoButton);
+  Mouse(QEvent::MouseButtonPress, Control(150, 100), Qt::LeftButton);
+  Mouse(QEvent::MouseMove, Control(350, 100), Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, Control(350, 100), Qt::LeftButton);
+  const int moved = rect->Keys[1]->Points[0].X / 65536 - 100;
+  EXPECT_NEAR(moved, 200, 1);
+  EXPECT_EQ(rect->Keys[0]->Points[0], Px(100, 100)) << "the first keyframe stays";
+
+  auto blue = [](QPoint p) { return qBlue(PreviewFrame.pixel(p)) > 215 && qRed(PreviewFrame.pixel(p)) < 40; };
+  EXPECT_TRUE(blue({150 + moved, 150}));
+  EXPECT_FALSE(blue({150, 150}));
+  timeline(22);  // 0.24 s: about half way
+  const int half = 100 + moved * 24 / 50;
+  EXPECT_TRUE(blue({half + 50, 150}));
+  EXPECT_FALSE(blue({half - 10, 150}));
+  EXPECT_FALSE(blue({half + 110, 150}));
+  editor->SEC_buttonClick();
+}
+
 TEST_F(ShapeEditorTest, DrawingHintShowsOnceUntilTheNextRefresh) {
   shape_edit::PreviewModel::HintShown() = false;
   auto* hint = editor->SIGN_DISPLAY->findChild<QWidget*>(QStringLiteral("DrawingHint"));
