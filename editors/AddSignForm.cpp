@@ -112,6 +112,12 @@ void TADD_SIGN_FORM::CreateShapeControls() {
   ADD_Sign_BUTTON = editor_art::MakeButton(this, {647, 409, 64, 29}, "Add", ui::Glyph::Plus, ui::ButtonStyle::Primary);
   connect(ADD_Sign_BUTTON, &TZarvButton::OnClick, this, &TADD_SIGN_FORM::ADD_Sign_BUTTONClick);
   new HintOverlay(SIGN_DISPLAY);
+  // Choosing a row of another kind leaves no shape selected.
+  connect(layer_list, &TLayerListBox::SelectionChanged, this, [this] {
+    if (ItemShape()) return;
+    shape_edit::PreviewModel::DeselectAll();
+    RefreshPreview();
+  });
 }
 
 void TADD_SIGN_FORM::CreateKindControls() {

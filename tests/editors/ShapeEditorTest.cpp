@@ -317,6 +317,20 @@ TEST_F(ShapeEditorTest, SelectingARowLoadsTheShapeIntoTheControls) {
   EXPECT_EQ(editor->LINE_WIDTH->value(), 6);
 }
 
+TEST_F(ShapeEditorTest, ChoosingAnotherKindsRowDeselectsTheShapes) {
+  LayerList.push_back(new TTextLayer({QStringLiteral("text")}));
+  editor->FormActivate();
+  TSignLayer* line = Draw(editor->line_radio, {{100, 100}, {300, 100}});
+  Click(200, 100);
+  ASSERT_TRUE(line->Selected);
+  editor->layer_list->setFocus();
+  QTest::keyClick(editor->layer_list, Qt::Key_Down);
+  EXPECT_EQ(SelectedLayerIndex, 1);
+  EXPECT_FALSE(line->Selected);
+  QTest::keyClick(editor->layer_list, Qt::Key_Up);
+  EXPECT_TRUE(line->Selected);
+}
+
 TEST_F(ShapeEditorTest, PreviewShowsTheShapeAsItWillBeConverted) {
   editor->R_FILL->setChecked(true);
   nextColour = 0xFF0000;  // blue, red in the low byte
