@@ -2,11 +2,14 @@
 
 #include <QCloseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include "app/Globals.h"
 #include "app/ProgramTitle.h"
+#include "app/UpdateCheck.h"
+#include "app/Windows.h"
 #include "app/WindowPlacement.h"
 #include "platform/media/AVLib.h"
 #include "platform/os/MessageBox.h"
@@ -127,7 +130,13 @@ void TForm1::FormWindowProc(const QWheelEvent& event) {
 
 void TForm1::ListScrollWindowProc() { PaintBox1->repaint(); }
 
-void TForm1::FormShow() { CentreOnScreen(this); }
+void TForm1::FormShow() {
+  CentreOnScreen(this);
+  if (!FirstShow) return;
+  FirstShow = false;
+  // Once the window has painted.
+  QTimer::singleShot(0, this, [this] { update::RunScheduledCheck(programFolder_, Updata_form, this); });
+}
 
 void TForm1::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();

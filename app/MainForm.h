@@ -34,6 +34,8 @@ class TForm1 : public QWidget {
   // Every move of the list's scroll bar repaints the list at once.
   void ListScrollWindowProc();
 
+  const QString& ProgramFolderPath() const { return programFolder_; }
+
   // A second copy of the program was started: bring this window forward.
   void ActivateRunningInstance();
 

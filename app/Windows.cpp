@@ -5,6 +5,7 @@
 #include "app/SecondaryWindows.h"
 #include "editors/EffectForm.h"
 #include "app/SplashForm.h"
+#include "app/UpdateForm.h"
 #include "app/WindowPlacement.h"
 
 TForm1* Form1 = nullptr;

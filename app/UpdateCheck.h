@@ -1,0 +1,45 @@
+#pragma once
+// The update check: fetches the update text from the update server, tells
+// the user what it announces, and opens its web page or the update dialog.
+// Loud checks report every outcome; quiet ones only what needs the user.
+
+#include <QString>
+#include <QUrl>
+
+#include "app/ProgramVersion.h"
+#include "app/UpdateDownload.h"
+
+class QWidget;
+class TUpdata_form;
+
+namespace update {
+
+inline constexpr qint64 kMaxUpdateTextBytes = 1024 * 1024;
+
+struct CheckOptions {
+  QString programFolder;  // ends with '/': holds Setup.ini
+  QString installedVersion = QString::fromLatin1(kProgramVersion);
+  bool loud = false;
+  QWidget* owner = nullptr;   // parent of the message boxes
+  QWidget* button = nullptr;  // disabled while the check runs
+  TransferLimits limits{kMaxUpdateTextBytes, 15000, 30000};
+};
+
+enum class CheckOutcome { NoText, NotNewer, NoDownload, Invalid, Declined, LinkOpened, DownloadShown };
+
+// The update text's address on `server` (scheme and host, as the settings
+// keep it).
+QUrl UpdateTextAddress(const QString& server);
+
+// Runs the check; `form` is the update dialog shown modally for downloads.
+CheckOutcome CheckForUpdate(const CheckOptions& options, TUpdata_form* form);
+
+}  // namespace update
+
+namespace update {
+
+// The first show's schedule: counts the start day and runs the quiet check
+// when the period is reached and automatic checks are on.
+void RunScheduledCheck(const QString& programFolder, TUpdata_form* form, QWidget* owner);
+
+}  // namespace update
