@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
+#include "app/UpdateForm.h"
 #include "editors/EffectForm.h"
 #include "tests/app/AppTestSupport.h"
 
