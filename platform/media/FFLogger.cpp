@@ -110,6 +110,8 @@ void logCallback(void* avcl, int level, const char* fmt, va_list args) {
 
 }  // namespace
 
+void SetConsoleLogLevel(TLogLevel level) { av::av_log_set_level(static_cast<int>(level)); }
+
 TFFLogger::TFFLogger(QObject* parent) : QObject(parent), level_(static_cast<int>(TLogLevel::llError)) {}
 
 TFFLogger::~TFFLogger() {
