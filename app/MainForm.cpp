@@ -49,6 +49,9 @@ TForm1::TForm1(QString programFolder)
   Bmp1 = new QAction(QStringLiteral("BMP"), this);
   Jpeg1->setCheckable(true);
   Bmp1->setCheckable(true);
+
+  CreateMainMenu();
+  CreateBottomButtons();
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -69,6 +72,7 @@ bool TForm1::FormCreate() {
     return false;
   }
   InstallHooks();
+  AttachLogger();
 
   FileList.clear();
   LayerList.clear();

@@ -110,3 +110,11 @@ void RunScheduledCheck(const QString& programFolder, TUpdata_form* form, QWidget
 }
 
 }  // namespace update
+
+namespace update {
+
+bool IsLoudCheck(const QObject* sender, bool optionsShowing) {
+  return optionsShowing || (sender && sender->property("Tag").toInt() == kLoudCheckTag);
+}
+
+}  // namespace update

@@ -9,6 +9,7 @@
 #include "app/ProgramVersion.h"
 #include "app/UpdateDownload.h"
 
+class QObject;
 class QWidget;
 class TUpdata_form;
 
@@ -41,5 +42,17 @@ namespace update {
 // The first show's schedule: counts the start day and runs the quiet check
 // when the period is reached and automatic checks are on.
 void RunScheduledCheck(const QString& programFolder, TUpdata_form* form, QWidget* owner);
+
+}  // namespace update
+
+namespace update {
+
+// The main menu's "Check Update" item carries this tag; a check it starts
+// reports every outcome.
+inline constexpr int kLoudCheckTag = 99;
+
+// Loud when the options dialog is showing or the sender has the loud tag
+// (its "Tag" property).
+bool IsLoudCheck(const QObject* sender, bool optionsShowing);
 
 }  // namespace update

@@ -1,0 +1,190 @@
+// The main window's menu bar, its bottom picture buttons, the close timer
+// and the library logger's way into the log window.
+
+#include <QMenu>
+
+#include "app/Globals.h"
+#include "app/LogWindow.h"
+#include "app/MainForm.h"
+#include "app/OutputFolder.h"
+#include "app/SecondaryWindows.h"
+#include "app/UpdateCheck.h"
+#include "app/WindowPlacement.h"
+#include "app/Windows.h"
+#include "app/ZarvButton.h"
+#include "platform/os/DesktopActions.h"
+#include "platform/os/Settings.h"
+#include "platform/ui/ButtonArt.h"
+#include "platform/ui/Theme.h"
+
+namespace {
+
+constexpr int kMenuBarHeight = 24;
+constexpr int kCloseDelayMs = 1000;
+constexpr int32_t kDefaultAfterDone = 2;  // "Open Destination Folder"
+
+QAction* addItem(QMenu* menu, const char* caption, bool enabled = true) {
+  QAction* action = menu->addAction(QString::fromLatin1(caption));
+  action->setEnabled(enabled);
+  return action;
+}
+
+QImage buttonArt(QSize size, const char* label, ui::Glyph glyph) {
+  ui::ButtonArtRecipe recipe;
+  recipe.frameSize = size;
+  recipe.label = QString::fromLatin1(label);
+  recipe.glyph = glyph;
+  recipe.style = ui::ButtonStyle::Flat;
+  return ui::ButtonStrip(recipe);
+}
+
+// Centres a dialog on the screen and shows it modally.
+void showCentredModal(QDialog* dialog) {
+  if (!dialog) return;
+  CentreOnScreen(dialog);
+  dialog->exec();
+}
+
+}  // namespace
+
+void TForm1::CreateMainMenu() {
+  bsSkinMainMenuBar1 = new QMenuBar(this);
+  bsSkinMainMenuBar1->setGeometry(0, 0, width(), kMenuBarHeight);
+
+  QMenu* file = bsSkinMainMenuBar1->addMenu(QStringLiteral("File"));
+  Close1 = addItem(file, "Add Files");
+  AddFolder1 = addItem(file, "Add Folder");
+  FileInformation1 = addItem(file, "File Information", false);
+  StartWatermarking1 = addItem(file, "Start Watermarking", false);
+  file->addSeparator();
+  Close2 = addItem(file, "Close");
+
+  QMenu* edit = bsSkinMainMenuBar1->addMenu(QStringLiteral("Edit"));
+  Remove1 = addItem(edit, "Remove", false);
+  Clear1 = addItem(edit, "Clear", false);
+  edit->addSeparator();
+  AddText1 = addItem(edit, "Add Text", false);
+  AddImage1 = addItem(edit, "Add Image", false);
+  AddShape1 = addItem(edit, "Add Shape", false);
+
+  QMenu* tools = bsSkinMainMenuBar1->addMenu(QStringLiteral("Tools"));
+  Option1 = addItem(tools, "Option");
+  QMenu* afterDone = tools->addMenu(QStringLiteral("After Done"));
+  AfterDoneItems = new QActionGroup(this);
+  AfterDoneItems->setExclusive(true);
+  QAction** items[] = {&NoActions1,       &Exit1, &OpenDestinationFolder1, &ExitandOpenDestinationFolder1,
+                       &RestartComputer1, &ShutDown1};
+  const char* captions[] = {"No Actions",       "Exit", "Open Destination Folder", "Exit and Open Destination Folder",
+                            "Restart Computer", "Shut Down"};
+  for (size_t i = 0; i < std::size(items); ++i) {
+    *items[i] = addItem(afterDone, captions[i]);
+    (*items[i])->setCheckable(true);
+    AfterDoneItems->addAction(*items[i]);
+  }
+  CheckAfterDoneItem(kDefaultAfterDone);
+
+  QMenu* help = bsSkinMainMenuBar1->addMenu(QStringLiteral("Help"));
+  HelpContent1 = addItem(help, "Help Content");
+  Support1 = addItem(help, "Support");
+  ProductPage1 = addItem(help, "Product Info");
+  CheckforUpgrades1 = addItem(help, "Check Update");
+  CheckforUpgrades1->setProperty("Tag", update::kLoudCheckTag);
+  About1 = addItem(help, "About");
+
+  connect(FileInformation1, &QAction::triggered, this, &TForm1::FileInformation1Click);
+  connect(Close2, &QAction::triggered, this, &TForm1::Close2Click);
+  connect(Option1, &QAction::triggered, this, &TForm1::Option1Click);
+  connect(HelpContent1, &QAction::triggered, this, &TForm1::HelpContent1Click);
+  connect(Support1, &QAction::triggered, this, &TForm1::Support1Click);
+  connect(ProductPage1, &QAction::triggered, this, &TForm1::ProductPage1Click);
+  connect(CheckforUpgrades1, &QAction::triggered, this, &TForm1::CheckforUpgrades1Click);
+  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+
+  Timer_close.setInterval(kCloseDelayMs);
+  connect(&Timer_close, &QTimer::timeout, this, &TForm1::Timer_closeTimer);
+}
+
+void TForm1::CreateBottomButtons() {
+  ZarvButton1 = new TZarvButton(this);
+  ZarvButton1->SetPicture(buttonArt({24, 24}, "", ui::Glyph::Gear));
+  ZarvButton1->move(368, 494);
+  ZarvButton2 = new TZarvButton(this);
+  ZarvButton2->SetPicture(buttonArt({75, 17}, "Find Target", ui::Glyph::None));
+  ZarvButton2->move(32, 498);
+  ZarvButton3 = new TZarvButton(this);
+  ZarvButton3->SetPicture(buttonArt({108, 17}, "Check Latest Version", ui::Glyph::None));
+  ZarvButton3->move(119, 498);
+  connect(ZarvButton1, &TZarvButton::OnClick, this, [this] { ZarvButton1Click(); });
+  connect(ZarvButton2, &TZarvButton::OnClick, this, [this] { ZarvButton2Click(); });
+  connect(ZarvButton3, &TZarvButton::OnClick, this, [this] { ZarvButton3Click(); });
+}
+
+void TForm1::AttachLogger() {
+  FFLogger1.SetLogLevel(media::TLogLevel::llError);
+  FFLogger1.OnLog = [this](std::uint64_t thread, int level, const QString& message) {
+    FFLogger1Log(thread, level, message);
+  };
+  FFLogger1.Attach();
+}
+
+void TForm1::UpdateListMenuStates() {
+  const bool hasFiles = !FileList.empty();
+  for (QAction* item : {FileInformation1, StartWatermarking1, Remove1, Clear1, AddText1, AddImage1, AddShape1})
+    item->setEnabled(hasFiles);
+}
+
+void TForm1::CheckAfterDoneItem(int32_t action) {
+  const QList<QAction*> items = AfterDoneItems->actions();
+  if (action >= 0 && action < items.size()) items[action]->setChecked(true);
+}
+
+int32_t TForm1::CheckedAfterDoneItem() const {
+  return static_cast<int32_t>(AfterDoneItems->actions().indexOf(AfterDoneItems->checkedAction()));
+}
+
+void TForm1::FileInformation1Click() {
+  if (SelectedFileIndex != -1) showCentredModal(INFO_form);
+}
+
+void TForm1::Close2Click() { close(); }
+
+void TForm1::Option1Click() { ZarvButton1Click(); }
+
+void TForm1::HelpContent1Click() {
+  os::OpenUrl(os::SettingsFile(programFolder_).ReadText(os::SettingKey::ProductPage));
+}
+
+void TForm1::Support1Click() { os::OpenUrl(os::SettingsFile(programFolder_).ReadText(os::SettingKey::SupportPage)); }
+
+void TForm1::ProductPage1Click() {
+  os::OpenUrl(os::SettingsFile(programFolder_).ReadText(os::SettingKey::ProductPage));
+}
+
+void TForm1::CheckforUpgrades1Click() {
+  update::CheckOptions options;
+  options.programFolder = programFolder_;
+  options.loud = update::IsLoudCheck(CheckforUpgrades1, option_form && option_form->isVisible());
+  options.owner = this;
+  update::CheckForUpdate(options, Updata_form);
+}
+
+void TForm1::About1Click() { showCentredModal(ABOUT_Form); }
+
+void TForm1::ZarvButton1Click() { showCentredModal(option_form); }
+
+void TForm1::ZarvButton2Click() {
+  OpenOutput(LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
+}
+
+void TForm1::ZarvButton3Click() {
+  os::OpenUrl(os::SettingsFile(programFolder_).ReadText(os::SettingKey::LatestPage));
+}
+
+void TForm1::Timer_closeTimer() {
+  Timer_close.stop();
+  close();
+}
+
+void TForm1::FFLogger1Log(std::uint64_t, int, const QString& message) {
+  if (Form_log) Form_log->Memo1->appendPlainText(message);
+}
