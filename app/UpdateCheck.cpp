@@ -53,6 +53,8 @@ CheckOutcome CheckForUpdate(const CheckOptions& options, TUpdata_form* form) {
   const os::SettingsFile settings(options.programFolder);
   const FetchResult fetched =
       FetchBlocking(UpdateTextAddress(settings.ReadText(os::SettingKey::UpdateServer)), options.limits);
+  // The answer is in: no hourglass over the boxes that follow.
+  busy.End();
   if (fetched.error != TransferError::None) {
     if (options.loud) tip(options, kNoConnectionText);
     return CheckOutcome::NoText;
@@ -88,7 +90,6 @@ CheckOutcome CheckForUpdate(const CheckOptions& options, TUpdata_form* form) {
     form->DownloadFolders << entry.folderLine;
   }
   form->ProgramFolder = options.programFolder;
-  busy.End();
   CentreOnScreen(form);
   form->exec();
   return CheckOutcome::DownloadShown;
