@@ -160,13 +160,7 @@ void TForm1::ProductPage1Click() {
   os::OpenUrl(os::SettingsFile(programFolder_).ReadText(os::SettingKey::ProductPage));
 }
 
-void TForm1::CheckforUpgrades1Click() {
-  update::CheckOptions options;
-  options.programFolder = programFolder_;
-  options.loud = update::IsLoudCheck(CheckforUpgrades1, option_form && option_form->isVisible());
-  options.owner = this;
-  update::CheckForUpdate(options, Updata_form);
-}
+void TForm1::CheckforUpgrades1Click() { update::CheckNow(programFolder_, CheckforUpgrades1, this, nullptr); }
 
 void TForm1::About1Click() { showCentredModal(ABOUT_Form); }
 

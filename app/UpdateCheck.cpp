@@ -4,11 +4,13 @@
 #include <QDate>
 #include <QWidget>
 
+#include "app/SecondaryWindows.h"
 #include "app/UpdateForm.h"
 #include "app/UpdateMessages.h"
 #include "app/UpdateSchedule.h"
 #include "app/UpdateText.h"
 #include "app/WindowPlacement.h"
+#include "app/Windows.h"
 #include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Settings.h"
@@ -116,6 +118,15 @@ namespace update {
 
 bool IsLoudCheck(const QObject* sender, bool optionsShowing) {
   return optionsShowing || (sender && sender->property("Tag").toInt() == kLoudCheckTag);
+}
+
+void CheckNow(const QString& programFolder, const QObject* sender, QWidget* owner, QWidget* button) {
+  CheckOptions options;
+  options.programFolder = programFolder;
+  options.loud = IsLoudCheck(sender, option_form && option_form->isVisible());
+  options.owner = owner;
+  options.button = button;
+  CheckForUpdate(options, Updata_form);
 }
 
 }  // namespace update

@@ -55,4 +55,9 @@ inline constexpr int kLoudCheckTag = 99;
 // (its "Tag" property).
 bool IsLoudCheck(const QObject* sender, bool optionsShowing);
 
+// The check as the options dialog's "check now" button and the menu's
+// "Check Update" start it: loud or quiet by IsLoudCheck, with `button`
+// disabled meanwhile and the program's update dialog for downloads.
+void CheckNow(const QString& programFolder, const QObject* sender, QWidget* owner, QWidget* button);
+
 }  // namespace update

@@ -184,6 +184,50 @@ TEST_F(UpdateCheckTest, FindsDownloadsVerifiesAndHandsOver) {
   EXPECT_FALSE(form_.isVisible());
 }
 
+// Starts programs through the real desktop and refuses every other request,
+// so the test never opens a page or powers anything off.
+class StartOnlyDesktop : public os::DesktopHandler {
+ public:
+  StartOnlyDesktop() : previous_(os::SetDesktopHandler(this)) {}
+  ~StartOnlyDesktop() override { os::SetDesktopHandler(previous_); }
+  bool Perform(const os::DesktopRequest& request) override {
+    if (request.kind != os::DesktopRequestKind::StartProgram) return false;
+    os::SetDesktopHandler(nullptr);
+    const bool started = os::StartProgram(request.target, request.arguments, request.workingFolder);
+    os::SetDesktopHandler(this);
+    return started;
+  }
+
+ private:
+  os::DesktopHandler* previous_;
+};
+
+TEST_F(UpdateCheckTest, TheUpdaterStartsInTheProgramFolderAndFindsTheList) {
+  app_test::SigningKey key;
+  ASSERT_TRUE(key.WritePublicPem(folder_ + QStringLiteral("release.pem")));
+  const QByteArray program = QByteArray(2000, 'p');
+  server_.Serve(QStringLiteral("/files/Vestrel_"), program);
+  server_.Serve(QStringLiteral("/files/Vestrel_.sig"), key.Sign(program));
+  server_.Serve(kTextPath, "3.1\nNews\n<download>\n" + server_.Url(QStringLiteral("/files/Vestrel_")).toLatin1() +
+                               "\nPREFIX__\n<end>\n");
+  // The updater stand-in notes where it runs and what it was handed.
+  QFile upgrade(folder_ + QStringLiteral("Upgrade"));
+  ASSERT_TRUE(upgrade.open(QIODevice::WriteOnly));
+  upgrade.write("#!/bin/sh\ncat Update.dat > started.tmp && pwd >> started.tmp && mv started.tmp started.txt\n");
+  upgrade.close();
+  upgrade.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  form_.ProgramFileName = QStringLiteral("Vestrel");
+
+  StartOnlyDesktop desktop;
+  EXPECT_EQ(Check(false), CheckOutcome::DownloadShown);
+  EXPECT_TRUE(terminated_);
+  QFile started(folder_ + QStringLiteral("started.txt"));
+  ASSERT_TRUE(app_test::waitFor([&] { return started.exists(); }, 10000));
+  ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+  EXPECT_EQ(started.readAll(), "Vestrel\r\n" + QFile::encodeName(folder_) + "Vestrel_\r\n" +
+                                   QFile::encodeName(QDir(folder_).canonicalPath()) + "\n");
+}
+
 TEST_F(UpdateCheckTest, ATamperedFileIsRefusedWithNothingWritten) {
   app_test::SigningKey key;
   ASSERT_TRUE(key.WritePublicPem(folder_ + QStringLiteral("release.pem")));
@@ -197,6 +241,23 @@ TEST_F(UpdateCheckTest, ATamperedFileIsRefusedWithNothingWritten) {
   EXPECT_EQ(QDir(folder_).entryList(QDir::Files, QDir::Name), QStringList({QStringLiteral("Setup.ini"), QStringLiteral("release.pem")}));
   EXPECT_TRUE(desktop_.Requests.empty());
   EXPECT_FALSE(terminated_);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UpdateCheckLoudness, TheLoudTagOrTheShowingOptionsDialogMakeACheckLoud) {
+  QObject tagged;
+  tagged.setProperty("Tag", update::kLoudCheckTag);
+  QObject plain;
+  QObject otherTag;
+  otherTag.setProperty("Tag", 98);
+  EXPECT_TRUE(update::IsLoudCheck(&tagged, false));
+  EXPECT_TRUE(update::IsLoudCheck(&plain, true));
+  EXPECT_FALSE(update::IsLoudCheck(&plain, false));
+  EXPECT_FALSE(update::IsLoudCheck(&otherTag, false));
+  EXPECT_FALSE(update::IsLoudCheck(nullptr, false));
 }
 
 }  // namespace
