@@ -5,21 +5,28 @@
 // and scroll hooks that keep the file list following its scroll bar.
 
 #include <QAction>
-#include <QActionGroup>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 
+#include "app/ListControls.h"
 #include "platform/media/FFDecoder.h"
 #include "platform/media/FFEncoder.h"
 #include "platform/media/FFLogger.h"
+#include "platform/media/FFPlayer.h"
 #include "platform/os/InstallPaths.h"
 
+class QDragEnterEvent;
+class QDropEvent;
+class QMenu;
 class QWheelEvent;
+class TFileListView;
 class TZarvButton;
 
 class TForm1 : public QWidget {
@@ -59,26 +66,80 @@ class TForm1 : public QWidget {
   // drawing when the caller changes layers or starts a run.
   void StopPreviewPlayer();
 
-  // Main menu (MainMenu.cpp).
-  QMenuBar* bsSkinMainMenuBar1;
+  // The file list (its logic and painting are TFileListView's).
+  QLabel* MAIN_BACK;  // the window's background picture
+  TZarvButton* ADD_Button;
+  TZarvButton* DELETE_Button;
   QAction* Close1;  // "Add Files"
   QAction* AddFolder1;
   QAction* FileInformation1;
-  QAction* StartWatermarking1;
-  QAction* Close2;  // "Close"
   QAction* Remove1;
   QAction* Clear1;
-  QAction* AddText1;
-  QAction* AddImage1;
-  QAction* AddShape1;
+  TFileListView* FileListView;
+  void ADD_ButtonClick();
+  void AddFolder1Click();
+  void WMDropFiles(const QStringList& names);
+  void DELETE_ButtonClick();
+  void Clear1Click();
+  void FileInformation1Click();
+  // Enables, shows and hides the controls a change of the list concerns.
+  void ApplyListControls(const TListControlChange& change);
+
+  // Controls the file list enables and disables that the editor launch, the run
+  // and the menu place; null until they exist.
+  TZarvButton* ADD_TEXT_BUTTON = nullptr;
+  TZarvButton* ADD_IMAGE_BUTTON = nullptr;
+  TZarvButton* ADD_SIGN_BUTTON = nullptr;
+  TZarvButton* RUN_Button = nullptr;
+  QAction* AddText1 = nullptr;
+  QAction* AddImage1 = nullptr;
+  QAction* AddShape1 = nullptr;
+  QAction* StartWatermarking1 = nullptr;
+  // The "After Done" radio items in index order (see app/AfterDone.h).
+  std::array<QAction*, 6> AfterDoneItems{};
+  // The preview area (PreviewPlayerArea.cpp, PreviewSnapshot.cpp).
+  media::TFFPlayer FFPlayer;
+  QWidget* Display = nullptr;
+  TZarvButton *Play_Button = nullptr, *Pause_Button = nullptr, *Stop_Button = nullptr, *JD_Button = nullptr,
+              *AUDIO_JD = nullptr, *SOUND_button = nullptr, *Mute_button = nullptr, *snap_button = nullptr,
+              *snot_button = nullptr, *EFFECT_BUTTON = nullptr;
+  QWidget *JD_WIDTH = nullptr, *AUDIO_WIDTH = nullptr;
+  QMenu* snap_menu = nullptr;
+  QAction *Selectoutputfolder1 = nullptr, *Openoutputfolder1 = nullptr;
+  void Play_ButtonClick();
+  void Pause_ButtonClick();
+  void Stop_ButtonClick();
+  void FFPlayerState(media::TPlayState State);
+  void FFPlayerFileOpen(int64_t Duration, int FrameWidth, int FrameHeight, int ScreenWidth, int ScreenHeight);
+  void FFPlayerPosition(int64_t PTS);
+  // On the player's thread.
+  void FFPlayerVideoHook(QImage& Bitmap, int64_t PTS, bool& Update);
+  void JD_ButtonMouseDown(QPoint screenPos);
+  void JD_ButtonMouseMove(QPoint screenPos);
+  void JD_ButtonMouseUp();
+  void AUDIO_JDMouseDown(QPoint screenPos);
+  void AUDIO_JDMouseMove(QPoint screenPos);
+  void AUDIO_JDMouseUp();
+  void SOUND_buttonClick();
+  void Mute_buttonClick();
+  void snap_buttonClick();
+  void snot_buttonClick();
+  void Jpeg1Click();
+  void Bmp1Click();
+  void Selectoutputfolder1Click();
+  void Openoutputfolder1Click();
+  void EFFECT_BUTTONClick();
+
+  // Main menu (MainMenu.cpp); the file list's items are above.
+  QMenuBar* bsSkinMainMenuBar1;
+  QAction* Close2;  // "Close"
   QAction* Option1;
-  QAction* NoActions1;  // the "After Done" radio items, in AfterDoneAction order
+  QAction* NoActions1;  // the "After Done" radio items, also in AfterDoneItems
   QAction* Exit1;
   QAction* OpenDestinationFolder1;
   QAction* ExitandOpenDestinationFolder1;
   QAction* RestartComputer1;
   QAction* ShutDown1;
-  QActionGroup* AfterDoneItems;
   QAction* HelpContent1;
   QAction* Support1;
   QAction* ProductPage1;
@@ -90,13 +151,6 @@ class TForm1 : public QWidget {
   QTimer Timer_close;
   media::TFFLogger FFLogger1;
 
-  // The items that need files in the list follow the list.
-  void UpdateListMenuStates();
-  // Puts the check mark on the After Done item of `action` (0..5).
-  void CheckAfterDoneItem(int32_t action);
-  int32_t CheckedAfterDoneItem() const;
-
-  void FileInformation1Click();
   void Close2Click();
   void Option1Click();
   void HelpContent1Click();
@@ -110,10 +164,13 @@ class TForm1 : public QWidget {
   void Timer_closeTimer();
   void FFLogger1Log(std::uint64_t thread, int level, const QString& message);
 
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   bool LoadLibraries();
@@ -126,6 +183,9 @@ class TForm1 : public QWidget {
   // Stops the workers and waits for them, so no frame hook is inside a
   // layer's Draw when the layers are released.
   void StopWorkers();
+  void CreateListControls();
+  void BuildPreviewArea();
+  void ResetSeekBar();
 
   QString programFolder_;
   bool hooksInstalled_ = false;

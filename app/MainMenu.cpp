@@ -1,13 +1,17 @@
 // The main window's menu bar, its bottom picture buttons, the close timer
 // and the library logger's way into the log window.
 
+#include <QActionGroup>
 #include <QMenu>
 
+#include "app/AboutForm.h"
+#include "app/AfterDone.h"
 #include "app/Globals.h"
+#include "app/InfoForm.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
+#include "app/OptionForm.h"
 #include "app/OutputFolder.h"
-#include "app/SecondaryWindows.h"
 #include "app/UpdateCheck.h"
 #include "app/WindowPlacement.h"
 #include "app/Windows.h"
@@ -21,7 +25,6 @@ namespace {
 
 constexpr int kMenuBarHeight = 24;
 constexpr int kCloseDelayMs = 1000;
-constexpr int32_t kDefaultAfterDone = 2;  // "Open Destination Folder"
 
 QAction* addItem(QMenu* menu, const char* caption, bool enabled = true) {
   QAction* action = menu->addAction(QString::fromLatin1(caption));
@@ -51,17 +54,18 @@ void TForm1::CreateMainMenu() {
   bsSkinMainMenuBar1 = new QMenuBar(this);
   bsSkinMainMenuBar1->setGeometry(0, 0, width(), kMenuBarHeight);
 
+  // The file list made its items; the menu places them and adds the rest.
   QMenu* file = bsSkinMainMenuBar1->addMenu(QStringLiteral("File"));
-  Close1 = addItem(file, "Add Files");
-  AddFolder1 = addItem(file, "Add Folder");
-  FileInformation1 = addItem(file, "File Information", false);
+  file->addAction(Close1);
+  file->addAction(AddFolder1);
+  file->addAction(FileInformation1);
   StartWatermarking1 = addItem(file, "Start Watermarking", false);
   file->addSeparator();
   Close2 = addItem(file, "Close");
 
   QMenu* edit = bsSkinMainMenuBar1->addMenu(QStringLiteral("Edit"));
-  Remove1 = addItem(edit, "Remove", false);
-  Clear1 = addItem(edit, "Clear", false);
+  edit->addAction(Remove1);
+  edit->addAction(Clear1);
   edit->addSeparator();
   AddText1 = addItem(edit, "Add Text", false);
   AddImage1 = addItem(edit, "Add Image", false);
@@ -70,18 +74,22 @@ void TForm1::CreateMainMenu() {
   QMenu* tools = bsSkinMainMenuBar1->addMenu(QStringLiteral("Tools"));
   Option1 = addItem(tools, "Option");
   QMenu* afterDone = tools->addMenu(QStringLiteral("After Done"));
-  AfterDoneItems = new QActionGroup(this);
-  AfterDoneItems->setExclusive(true);
-  QAction** items[] = {&NoActions1,       &Exit1, &OpenDestinationFolder1, &ExitandOpenDestinationFolder1,
-                       &RestartComputer1, &ShutDown1};
-  const char* captions[] = {"No Actions",       "Exit", "Open Destination Folder", "Exit and Open Destination Folder",
-                            "Restart Computer", "Shut Down"};
-  for (size_t i = 0; i < std::size(items); ++i) {
-    *items[i] = addItem(afterDone, captions[i]);
-    (*items[i])->setCheckable(true);
-    AfterDoneItems->addAction(*items[i]);
+  auto* group = new QActionGroup(this);
+  group->setExclusive(true);
+  QAction** items[kAfterDoneCount] = {&NoActions1,       &Exit1, &OpenDestinationFolder1, &ExitandOpenDestinationFolder1,
+                                      &RestartComputer1, &ShutDown1};
+  const char* captions[kAfterDoneCount] = {"No Actions",       "Exit",
+                                           "Open Destination Folder", "Exit and Open Destination Folder",
+                                           "Restart Computer", "Shut Down"};
+  for (int i = 0; i < kAfterDoneCount; ++i) {
+    QAction* item = addItem(afterDone, captions[i]);
+    item->setCheckable(true);
+    group->addAction(item);
+    *items[i] = item;
+    AfterDoneItems[size_t(i)] = item;
+    connect(item, &QAction::triggered, this, [i] { ChooseAfterDone(i); });
   }
-  CheckAfterDoneItem(kDefaultAfterDone);
+  AfterDoneItems[size_t(kAfterDoneAtStart)]->setChecked(true);
 
   QMenu* help = bsSkinMainMenuBar1->addMenu(QStringLiteral("Help"));
   HelpContent1 = addItem(help, "Help Content");
@@ -91,7 +99,6 @@ void TForm1::CreateMainMenu() {
   CheckforUpgrades1->setProperty("Tag", update::kLoudCheckTag);
   About1 = addItem(help, "About");
 
-  connect(FileInformation1, &QAction::triggered, this, &TForm1::FileInformation1Click);
   connect(Close2, &QAction::triggered, this, &TForm1::Close2Click);
   connect(Option1, &QAction::triggered, this, &TForm1::Option1Click);
   connect(HelpContent1, &QAction::triggered, this, &TForm1::HelpContent1Click);
@@ -125,25 +132,6 @@ void TForm1::AttachLogger() {
     FFLogger1Log(thread, level, message);
   };
   FFLogger1.Attach();
-}
-
-void TForm1::UpdateListMenuStates() {
-  const bool hasFiles = !FileList.empty();
-  for (QAction* item : {FileInformation1, StartWatermarking1, Remove1, Clear1, AddText1, AddImage1, AddShape1})
-    item->setEnabled(hasFiles);
-}
-
-void TForm1::CheckAfterDoneItem(int32_t action) {
-  const QList<QAction*> items = AfterDoneItems->actions();
-  if (action >= 0 && action < items.size()) items[action]->setChecked(true);
-}
-
-int32_t TForm1::CheckedAfterDoneItem() const {
-  return static_cast<int32_t>(AfterDoneItems->actions().indexOf(AfterDoneItems->checkedAction()));
-}
-
-void TForm1::FileInformation1Click() {
-  if (SelectedFileIndex != -1) showCentredModal(INFO_form);
 }
 
 void TForm1::Close2Click() { close(); }

@@ -4,7 +4,8 @@
 #include <QDate>
 #include <QWidget>
 
-#include "app/SecondaryWindows.h"
+#include "app/AboutForm.h"
+#include "app/OptionForm.h"
 #include "app/UpdateForm.h"
 #include "app/UpdateMessages.h"
 #include "app/UpdateSchedule.h"
@@ -43,6 +44,10 @@ void tip(const CheckOptions& options, const char* text) {
 }
 
 }  // namespace
+
+QString InstalledVersion() {
+  return ABOUT_Form ? ABOUT_Form->ver->text() : QString::fromLatin1(kInstalledVersion);
+}
 
 QUrl UpdateTextAddress(const QString& server) {
   QString base = server.trimmed();
@@ -103,9 +108,10 @@ namespace update {
 
 void RunScheduledCheck(const QString& programFolder, TUpdata_form* form, QWidget* owner) {
   const os::SettingsFile settings(programFolder);
-  const int period = PeriodDays(settings.ReadNumber(os::SettingKey::Autoupdata));
-  if (!CountStartDay(settings, DateText(QDate::currentDate()), period)) return;
-  if (!settings.ReadBoolean(os::SettingKey::Updata) || !form) return;
+  const int choice = option_form ? option_form->ComboBox3->currentIndex() : settings.ReadNumber(os::SettingKey::Autoupdata);
+  const bool enabled = option_form ? option_form->update_check->isChecked() : settings.ReadBoolean(os::SettingKey::Updata);
+  if (!CountStartDay(settings, DateText(QDate::currentDate()), PeriodDays(choice))) return;
+  if (!enabled || !form) return;
   CheckOptions options;
   options.programFolder = programFolder;
   options.owner = owner;

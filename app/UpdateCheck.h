@@ -6,7 +6,6 @@
 #include <QString>
 #include <QUrl>
 
-#include "app/ProgramVersion.h"
 #include "app/UpdateDownload.h"
 
 class QObject;
@@ -17,9 +16,12 @@ namespace update {
 
 inline constexpr qint64 kMaxUpdateTextBytes = 1024 * 1024;
 
+// The version the About box shows.
+QString InstalledVersion();
+
 struct CheckOptions {
   QString programFolder;  // ends with '/': holds Setup.ini
-  QString installedVersion = QString::fromLatin1(kProgramVersion);
+  QString installedVersion = InstalledVersion();
   bool loud = false;
   QWidget* owner = nullptr;   // parent of the message boxes
   QWidget* button = nullptr;  // disabled while the check runs
@@ -40,7 +42,8 @@ CheckOutcome CheckForUpdate(const CheckOptions& options, TUpdata_form* form);
 namespace update {
 
 // The first show's schedule: counts the start day and runs the quiet check
-// when the period is reached and automatic checks are on.
+// when the period is reached and automatic checks are on. The period and
+// the switch are the options dialog's, or the settings' before it exists.
 void RunScheduledCheck(const QString& programFolder, TUpdata_form* form, QWidget* owner);
 
 }  // namespace update

@@ -8,8 +8,13 @@
 
 #include <thread>
 
+#include "app/AboutForm.h"
+#include "app/AfterDone.h"
 #include "app/Globals.h"
+#include "app/InfoForm.h"
+#include "app/ListControls.h"
 #include "app/LogWindow.h"
+#include "app/OptionForm.h"
 #include "app/MainForm.h"
 #include "app/UpdateForm.h"
 #include "app/UpdateMessages.h"
@@ -28,6 +33,7 @@ class MainMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(windows_.Create(folder_.path()));
+    ASSERT_TRUE(option_form);
     FileList.clear();
     LastOutputFile.clear();
   }
@@ -73,40 +79,64 @@ TEST_F(MainMenuTest, MenusHoldTheirItemsInOrder) {
             QStringList({"Help Content", "Support", "Product Info", "Check Update", "About"}));
   EXPECT_EQ(Form1->CheckforUpgrades1->property("Tag").toInt(), 99);
   QStringList afterDone;
-  for (QAction* item : Form1->AfterDoneItems->actions()) afterDone << item->text();
+  for (QAction* item : Form1->AfterDoneItems) afterDone << item->text();
   EXPECT_EQ(afterDone, QStringList({"No Actions", "Exit", "Open Destination Folder", "Exit and Open Destination Folder",
                                     "Restart Computer", "Shut Down"}));
 }
 
 TEST_F(MainMenuTest, ItemsThatNeedFilesFollowTheList) {
   TForm1& f = *Form1;
-  const std::vector<QAction*> needFiles = {f.FileInformation1, f.StartWatermarking1, f.Remove1, f.Clear1,
-                                           f.AddText1,         f.AddImage1,          f.AddShape1};
   const std::vector<QAction*> always = {f.Close1,       f.AddFolder1, f.Close2,        f.Option1,
                                         f.HelpContent1, f.Support1,   f.ProductPage1, f.CheckforUpgrades1,
                                         f.About1};
-  for (const size_t files : {0, 2, 0}) {
-    SCOPED_TRACE(files);
-    FileList.assign(files, TList_item());
-    f.UpdateListMenuStates();
-    for (QAction* item : needFiles) EXPECT_EQ(item->isEnabled(), files > 0) << item->text().toStdString();
+  const std::vector<QAction*> needFiles = {f.FileInformation1, f.StartWatermarking1, f.Remove1, f.Clear1,
+                                           f.AddText1,         f.AddImage1,          f.AddShape1};
+  for (QAction* item : needFiles) EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+  const struct {
+    const char* name;
+    TListControlChange change;
+    bool enabled;
+  } steps[] = {
+      {"files added", AfterAddingEntries(), true},
+      {"one of several removed", AfterRemovingOne(), true},
+      {"last one removed", AfterRemovingLast(), false},
+      {"added again", AfterAddingEntries(), true},
+      {"cleared", AfterClearing(), false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    f.ApplyListControls(step.change);
+    for (QAction* item : needFiles) EXPECT_EQ(item->isEnabled(), step.enabled) << item->text().toStdString();
     for (QAction* item : always) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
   }
 }
 
-TEST_F(MainMenuTest, AfterDoneItemsAreOneChoiceStartingAtOpenDestinationFolder) {
+TEST_F(MainMenuTest, AfterDoneItemsMirrorTheOptionsCombo) {
   TForm1& f = *Form1;
-  EXPECT_EQ(f.CheckedAfterDoneItem(), 2);
+  const auto checked = [&] {
+    int index = -1;
+    for (int i = 0; i < kAfterDoneCount; ++i)
+      if (f.AfterDoneItems[size_t(i)]->isChecked()) index = index == -1 ? i : -2;
+    return index;
+  };
+  EXPECT_EQ(checked(), 2);
   EXPECT_TRUE(f.OpenDestinationFolder1->isChecked());
-  f.CheckAfterDoneItem(0);
-  EXPECT_EQ(f.CheckedAfterDoneItem(), 0);
-  EXPECT_FALSE(f.OpenDestinationFolder1->isChecked());
+  EXPECT_EQ(option_form->ComboBox1->currentIndex(), 2);
+
   f.ShutDown1->trigger();
-  EXPECT_EQ(f.CheckedAfterDoneItem(), 5);
-  EXPECT_FALSE(f.NoActions1->isChecked());
-  f.CheckAfterDoneItem(6);
-  f.CheckAfterDoneItem(-1);
-  EXPECT_EQ(f.CheckedAfterDoneItem(), 5);
+  EXPECT_EQ(checked(), 5);
+  EXPECT_EQ(option_form->ComboBox1->currentIndex(), 5);
+  EXPECT_EQ(AfterDoneAction, 5);
+
+  f.ShutDown1->trigger();  // choosing the checked item keeps it
+  EXPECT_EQ(checked(), 5);
+
+  option_form->SetAfterDone(0);
+  EXPECT_EQ(checked(), 0);
+  EXPECT_TRUE(f.NoActions1->isChecked());
+  f.ExitandOpenDestinationFolder1->trigger();
+  EXPECT_EQ(AfterDoneAction, 3);
+  EXPECT_EQ(checked(), 3);
 }
 
 TEST_F(MainMenuTest, WebPagesComeFromTheSettings) {

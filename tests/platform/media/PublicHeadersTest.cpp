@@ -8,6 +8,7 @@
 #include "platform/media/FFDecoderInfoText.h"
 #include "platform/media/FFEncoder.h"
 #include "platform/media/FFLogger.h"
+#include "platform/media/FFPlayer.h"
 #include "platform/media/OptionText.h"
 #include "platform/media/OptionTextNumbers.h"
 #include "platform/media/TargetPresets.h"
