@@ -91,6 +91,12 @@ void TUpdata_form::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
 }
 
+void TUpdata_form::hideEvent(QHideEvent* event) {
+  // A dialog hidden before its start runs no download.
+  Timer1.stop();
+  TSecondaryWindow::hideEvent(event);
+}
+
 void TUpdata_form::FormShow() {
   Label1->setText(QStringLiteral("[1/%1]").arg(DownloadUrls.size()));
   Gauge1->SetRange(0, 0);

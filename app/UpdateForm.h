@@ -61,6 +61,7 @@ class TUpdata_form : public TSecondaryWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void reject() override;
   void done(int result) override;
 
