@@ -11,6 +11,7 @@
 #include "app/Globals.h"
 #include "app/InfoForm.h"
 #include "app/ProgramTitle.h"
+#include "app/TrayIcon.h"
 #include "app/UpdateCheck.h"
 #include "app/WindowPlacement.h"
 #include "app/Windows.h"
@@ -58,6 +59,10 @@ TForm1::TForm1(QString programFolder)
   Jpeg1->setCheckable(true);
   Bmp1->setCheckable(true);
   BuildPreviewArea();
+
+  TrayIcon1 = new TTrayIcon(QSystemTrayIcon::isSystemTrayAvailable(), this);
+  Timer_close.setInterval(1000);
+  CreateEditorLaunchButtons();
   CreateMainMenu();
   CreateBottomButtons();
 }
@@ -176,6 +181,7 @@ bool TForm1::FormCreate() {
   }
   InstallHooks();
   ResetSeekBar();
+  BindEncoderEvents();
   AttachLogger();
 
   FileList.clear();

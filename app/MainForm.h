@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QDialog>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QString>
@@ -27,6 +28,7 @@ class QDropEvent;
 class QMenu;
 class QWheelEvent;
 class TFileListView;
+class TTrayIcon;
 class TZarvButton;
 
 class TForm1 : public QWidget {
@@ -85,11 +87,8 @@ class TForm1 : public QWidget {
   // Enables, shows and hides the controls a change of the list concerns.
   void ApplyListControls(const TListControlChange& change);
 
-  // Controls the file list enables and disables that the editor launch, the run
-  // and the menu place; null until they exist.
-  TZarvButton* ADD_TEXT_BUTTON = nullptr;
-  TZarvButton* ADD_IMAGE_BUTTON = nullptr;
-  TZarvButton* ADD_SIGN_BUTTON = nullptr;
+  // Controls the file list enables and disables that the run and the menu
+  // place; null until they exist.
   TZarvButton* RUN_Button = nullptr;
   QAction* AddText1 = nullptr;
   QAction* AddImage1 = nullptr;
@@ -130,6 +129,36 @@ class TForm1 : public QWidget {
   void Openoutputfolder1Click();
   void EFFECT_BUTTONClick();
 
+  QString ProgramFolder() const { return programFolder_; }
+
+  // The conversion run and the encoder's events (MainFormRun.cpp).
+  void RUN_ButtonClick();
+  void FFEncoderVideoInputHook(const media::THookInfo& info);
+  void FFEncoderProgress(const media::TProgressInfo& info);
+  void FFEncoderTerminate(const media::TTerminateInfo& info);
+  void ShutdownComputer(bool Restart);
+  void OpenDestinationFolder();
+  void Pause1Click();
+  void Exit2Click();
+  void NoActions1Click();
+  void Exit1Click();
+  void OpenDestinationFolder1Click();
+  void ExitandOpenDestinationFolder1Click();
+  void RestartComputer1Click();
+  void ShutDown1Click();
+  void Timer_closeTimer();
+
+  TTrayIcon* TrayIcon1;
+  QTimer Timer_close;
+
+  // The watermark editors' launch buttons (EditorLaunch.cpp).
+  TZarvButton* ADD_TEXT_BUTTON = nullptr;
+  TZarvButton* ADD_IMAGE_BUTTON = nullptr;
+  TZarvButton* ADD_SIGN_BUTTON = nullptr;
+  void ADD_TEXT_BUTTONClick();
+  void ADD_IMAGE_BUTTONClick();
+  void ADD_SIGN_BUTTONClick();
+
   // Main menu (MainMenu.cpp); the file list's items are above.
   QMenuBar* bsSkinMainMenuBar1;
   QAction* Close2;  // "Close"
@@ -148,7 +177,6 @@ class TForm1 : public QWidget {
   TZarvButton* ZarvButton1;  // options
   TZarvButton* ZarvButton2;  // open the output
   TZarvButton* ZarvButton3;  // latest-version page
-  QTimer Timer_close;
   media::TFFLogger FFLogger1;
 
   void Close2Click();
@@ -161,8 +189,9 @@ class TForm1 : public QWidget {
   void ZarvButton1Click();
   void ZarvButton2Click();
   void ZarvButton3Click();
-  void Timer_closeTimer();
   void FFLogger1Log(std::uint64_t thread, int level, const QString& message);
+  // A click on the tray icon: the window forward, the tray menu at `point`.
+  void TrayIcon1MouseUp(QPoint point);
 
 
  protected:
@@ -174,6 +203,9 @@ class TForm1 : public QWidget {
 
  private:
   bool LoadLibraries();
+  void BindEncoderEvents();
+  void CreateEditorLaunchButtons();
+  void LaunchEditor(QDialog* editor);
   void CreateMainMenu();
   void CreateBottomButtons();
   void AttachLogger();

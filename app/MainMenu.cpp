@@ -1,7 +1,8 @@
-// The main window's menu bar, its bottom picture buttons, the close timer
-// and the library logger's way into the log window.
+// The main window's menu bar, its bottom picture buttons, the tray icon's
+// clicks and the library logger's way into the log window.
 
 #include <QActionGroup>
+#include <QCursor>
 #include <QMenu>
 
 #include "app/AboutForm.h"
@@ -12,6 +13,7 @@
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
 #include "app/OutputFolder.h"
+#include "app/TrayIcon.h"
 #include "app/UpdateCheck.h"
 #include "app/WindowPlacement.h"
 #include "app/Windows.h"
@@ -24,7 +26,6 @@
 namespace {
 
 constexpr int kMenuBarHeight = 24;
-constexpr int kCloseDelayMs = 1000;
 
 QAction* addItem(QMenu* menu, const char* caption, bool enabled = true) {
   QAction* action = menu->addAction(QString::fromLatin1(caption));
@@ -60,6 +61,7 @@ void TForm1::CreateMainMenu() {
   file->addAction(AddFolder1);
   file->addAction(FileInformation1);
   StartWatermarking1 = addItem(file, "Start Watermarking", false);
+  connect(StartWatermarking1, &QAction::triggered, this, &TForm1::RUN_ButtonClick);
   file->addSeparator();
   Close2 = addItem(file, "Close");
 
@@ -70,6 +72,9 @@ void TForm1::CreateMainMenu() {
   AddText1 = addItem(edit, "Add Text", false);
   AddImage1 = addItem(edit, "Add Image", false);
   AddShape1 = addItem(edit, "Add Shape", false);
+  connect(AddText1, &QAction::triggered, this, &TForm1::ADD_TEXT_BUTTONClick);
+  connect(AddImage1, &QAction::triggered, this, &TForm1::ADD_IMAGE_BUTTONClick);
+  connect(AddShape1, &QAction::triggered, this, &TForm1::ADD_SIGN_BUTTONClick);
 
   QMenu* tools = bsSkinMainMenuBar1->addMenu(QStringLiteral("Tools"));
   Option1 = addItem(tools, "Option");
@@ -81,13 +86,16 @@ void TForm1::CreateMainMenu() {
   const char* captions[kAfterDoneCount] = {"No Actions",       "Exit",
                                            "Open Destination Folder", "Exit and Open Destination Folder",
                                            "Restart Computer", "Shut Down"};
+  void (TForm1::*handlers[kAfterDoneCount])() = {
+      &TForm1::NoActions1Click,       &TForm1::Exit1Click,     &TForm1::OpenDestinationFolder1Click,
+      &TForm1::ExitandOpenDestinationFolder1Click, &TForm1::RestartComputer1Click, &TForm1::ShutDown1Click};
   for (int i = 0; i < kAfterDoneCount; ++i) {
     QAction* item = addItem(afterDone, captions[i]);
     item->setCheckable(true);
     group->addAction(item);
     *items[i] = item;
     AfterDoneItems[size_t(i)] = item;
-    connect(item, &QAction::triggered, this, [i] { ChooseAfterDone(i); });
+    connect(item, &QAction::triggered, this, handlers[i]);
   }
   AfterDoneItems[size_t(kAfterDoneAtStart)]->setChecked(true);
 
@@ -107,8 +115,11 @@ void TForm1::CreateMainMenu() {
   connect(CheckforUpgrades1, &QAction::triggered, this, &TForm1::CheckforUpgrades1Click);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
-  Timer_close.setInterval(kCloseDelayMs);
-  connect(&Timer_close, &QTimer::timeout, this, &TForm1::Timer_closeTimer);
+  // A click of either button on the tray icon opens its menu where the
+  // mouse is; a double click restores the window (the tray's own).
+  connect(TrayIcon1->TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) TrayIcon1MouseUp(QCursor::pos());
+  });
 }
 
 void TForm1::CreateBottomButtons() {
@@ -162,9 +173,9 @@ void TForm1::ZarvButton3Click() {
   os::OpenUrl(os::SettingsFile(programFolder_).ReadText(os::SettingKey::LatestPage));
 }
 
-void TForm1::Timer_closeTimer() {
-  Timer_close.stop();
-  close();
+void TForm1::TrayIcon1MouseUp(QPoint point) {
+  activateWindow();
+  TrayIcon1->TrayPopupMenu2->popup(point);
 }
 
 void TForm1::FFLogger1Log(std::uint64_t, int, const QString& message) {

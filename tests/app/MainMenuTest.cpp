@@ -13,6 +13,7 @@
 #include "app/Globals.h"
 #include "app/InfoForm.h"
 #include "app/ListControls.h"
+#include "app/TrayIcon.h"
 #include "app/LogWindow.h"
 #include "app/OptionForm.h"
 #include "app/MainForm.h"
@@ -20,6 +21,7 @@
 #include "app/UpdateMessages.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
+#include "editors/AddTextForm.h"
 #include "platform/media/FFDecoder.h"
 #include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
@@ -222,6 +224,38 @@ TEST_F(MainMenuTest, DialogsOpenCentredAndModal) {
   const QRect screen = ABOUT_Form->screen()->geometry();
   EXPECT_EQ(ABOUT_Form->pos(), QPoint(screen.width() / 2 - ABOUT_Form->width() / 2,
                                       screen.height() / 2 - ABOUT_Form->height() / 2));
+}
+
+TEST_F(MainMenuTest, EditAndRunItemsReachTheirHandlers) {
+  TForm1& f = *Form1;
+  const struct {
+    QAction* item;
+    QWidget* editor;
+  } editors[] = {{f.AddText1, ADD_TEXT_Form}, {f.AddImage1, ADD_IMAGE_FORM}, {f.AddShape1, ADD_SIGN_FORM}};
+  for (const auto& e : editors) {
+    SCOPED_TRACE(e.item->text().toStdString());
+    e.item->setEnabled(true);
+    EXPECT_EQ(ModalShownBy([&] { e.item->trigger(); }), e.editor);
+  }
+
+  // Without layers or effects the run asks first; Cancel ends it there.
+  f.StartWatermarking1->setEnabled(true);
+  boxes_.Answers = {os::MessageAnswer::Cancel};
+  f.StartWatermarking1->trigger();
+  ASSERT_EQ(boxes_.Shown.size(), 1u);
+  EXPECT_TRUE(boxes_.Shown[0].text.startsWith(QStringLiteral("No any changes"))) << boxes_.Shown[0].text.toStdString();
+  EXPECT_EQ(boxes_.Shown[0].buttons, os::MessageButtons::OkCancel);
+}
+
+TEST_F(MainMenuTest, AClickOnTheTrayIconOpensItsMenuAtTheMouse) {
+  QMenu* menu = Form1->TrayIcon1->TrayPopupMenu2;
+  QStringList items;
+  for (QAction* item : menu->actions()) items << item->text();
+  EXPECT_EQ(items, QStringList({"Open Window", "Pause", "Exit"}));
+  Form1->TrayIcon1MouseUp(QPoint(300, 200));
+  ASSERT_TRUE(app_test::waitFor([&] { return menu->isVisible(); }));
+  EXPECT_TRUE(menu->geometry().contains(QPoint(301, 201))) << menu->geometry().x() << "," << menu->geometry().y();
+  menu->hide();
 }
 
 TEST_F(MainMenuTest, CloseTimerClosesTheWindowOnItsFirstTick) {

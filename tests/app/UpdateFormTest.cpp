@@ -16,6 +16,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/support/LocalHttpServer.h"
 #include "tests/app/support/UpdateSigning.h"
+#include "upgrade/Upgrade.h"
 
 using app_test::HttpRoute;
 
@@ -127,6 +128,30 @@ TEST_F(UpdateFormTest, DownloadsVerifiesWritesTheListAndStartsTheUpdater) {
   EXPECT_EQ(form_.Label1->text(), QStringLiteral("[2/2]"));
   EXPECT_EQ(server_.Requested, QStringList({QStringLiteral("/files/Vestrel_"), QStringLiteral("/files/Vestrel_.sig"),
                                             QStringLiteral("/files/SDL.dll_"), QStringLiteral("/files/SDL.dll_.sig")}));
+}
+
+// The updater takes the list as the dialog writes it and puts the new files
+// over the installed ones.
+TEST_F(UpdateFormTest, TheUpdaterPutsWhatTheDialogHandsOverInPlace) {
+  const auto write = [&](const QString& relative, const QByteArray& content) {
+    QFile file(folder_ + relative);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  };
+  write(QStringLiteral("Vestrel"), "old program");
+  write(QStringLiteral("Data/SDL.dll"), "old library");
+  RunDownload();
+  ASSERT_TRUE(terminated_);
+
+  upgrade::UpgradeHooks hooks = upgrade::SystemHooks();
+  hooks.programEnded = [] { return true; };
+  const upgrade::UpgradeOutcome outcome = upgrade::RunUpgrade(folder_, hooks);
+  EXPECT_EQ(outcome.result, upgrade::UpgradeResult::Updated);
+  EXPECT_EQ(outcome.programToStart, folder_ + QStringLiteral("Vestrel"));
+  EXPECT_EQ(Read(QStringLiteral("Vestrel")), kProgram);
+  EXPECT_EQ(Read(QStringLiteral("Data/SDL.dll")), kLibrary);
+  EXPECT_EQ(FilesInFolder(), QStringList({QStringLiteral("Data/SDL.dll"), QStringLiteral("Setup.ini"),
+                                          QStringLiteral("Vestrel"), QStringLiteral("release.pem")}));
 }
 
 TEST_F(UpdateFormTest, RefusesEveryTamperedDownloadAndWritesNothing) {
