@@ -90,6 +90,7 @@ CheckOutcome CheckForUpdate(const CheckOptions& options, TUpdata_form* form) {
     return CheckOutcome::LinkOpened;
   }
 
+  if (!form) return CheckOutcome::Declined;
   form->DownloadUrls.clear();
   form->DownloadFolders.clear();
   for (const UpdateEntry& entry : text.entries) {

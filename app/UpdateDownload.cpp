@@ -36,6 +36,41 @@ bool parseLength(const QByteArray& text, qint64& value) {
 
 }  // namespace
 
+ResponseHead ReadResponseHead(const QByteArray& head) {
+  ResponseHead result;
+  const QList<QByteArray> lines = head.split('\n');
+  const QList<QByteArray> statusParts = lines.front().trimmed().split(' ');
+  bool ok = false;
+  if (statusParts.size() >= 2 && statusParts[0].startsWith("HTTP/1.") && statusParts[1].size() == 3)
+    result.status = statusParts[1].toInt(&ok);
+  if (!ok) {
+    result.error = TransferError::BadResponse;
+    return result;
+  }
+  if (result.status < 200 || result.status > 299) {
+    result.error = TransferError::HttpStatus;
+    return result;
+  }
+  int lengthHeaders = 0;
+  bool encoded = false;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const qsizetype colon = lines[i].indexOf(':');
+    if (colon < 0) continue;
+    const QByteArray name = lines[i].left(colon).trimmed().toLower();
+    if (name == "content-length") {
+      ++lengthHeaders;
+      if (!parseLength(lines[i].mid(colon + 1), result.contentLength)) result.contentLength = -1;
+    } else if (name == "transfer-encoding") {
+      encoded = true;  // a chunked body's length is only known at its end
+    }
+  }
+  if (lengthHeaders != 1 || result.contentLength <= 0 || encoded) {
+    result.error = TransferError::NoLength;
+    result.contentLength = -1;
+  }
+  return result;
+}
+
 bool AddressAllowed(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty()) return false;
   const QString scheme = url.scheme().toLower();
@@ -117,44 +152,20 @@ void HttpGet::ReadyRead() {
     bytes = head_.mid(end + 4);
     head_.truncate(end);
     headDone_ = true;
-    if (!ParseHead()) return;
+    if (!TakeHead()) return;
     timer_.start(limits_.readTimeoutMs);
   }
   if (!bytes.isEmpty()) TakeBody(bytes);
 }
 
-bool HttpGet::ParseHead() {
-  const QList<QByteArray> lines = head_.split('\n');
-  const QList<QByteArray> statusParts = lines.front().trimmed().split(' ');
-  if (statusParts.size() < 2 || !statusParts[0].startsWith("HTTP/1.")) {
-    Finish(TransferError::BadResponse);
+bool HttpGet::TakeHead() {
+  const ResponseHead head = ReadResponseHead(head_);
+  status_ = head.status;
+  if (head.error != TransferError::None) {
+    Finish(head.error);
     return false;
   }
-  bool ok = false;
-  status_ = statusParts[1].toInt(&ok);
-  if (!ok || status_ < 200 || status_ > 299) {
-    Finish(TransferError::HttpStatus);
-    return false;
-  }
-  int lengthHeaders = 0;
-  bool chunked = false;
-  for (qsizetype i = 1; i < lines.size(); ++i) {
-    const qsizetype colon = lines[i].indexOf(':');
-    if (colon < 0) continue;
-    const QByteArray name = lines[i].left(colon).trimmed().toLower();
-    const QByteArray value = lines[i].mid(colon + 1);
-    if (name == "content-length") {
-      ++lengthHeaders;
-      if (!parseLength(value, contentLength_)) contentLength_ = -1;
-    } else if (name == "transfer-encoding") {
-      chunked = true;
-    }
-  }
-  // A chunked body's length is only known at its end.
-  if (lengthHeaders != 1 || contentLength_ <= 0 || chunked) {
-    Finish(TransferError::NoLength);
-    return false;
-  }
+  contentLength_ = head.contentLength;
   if (contentLength_ > limits_.maxBytes) {
     Finish(TransferError::TooLarge);
     return false;

@@ -38,6 +38,17 @@ enum class TransferError {
   Cancelled,
 };
 
+// What a response head (up to, not including, its blank line) says.
+struct ResponseHead {
+  TransferError error = TransferError::None;  // BadResponse, HttpStatus or NoLength
+  int status = 0;
+  qint64 contentLength = -1;
+};
+
+// Reads a head: "HTTP/1.x", a 2xx status and exactly one decimal
+// Content-Length above 0, without Transfer-Encoding.
+ResponseHead ReadResponseHead(const QByteArray& head);
+
 // https, or http to 127.0.0.0/8, ::1 or "localhost".
 bool AddressAllowed(const QUrl& url);
 
@@ -66,7 +77,7 @@ class HttpGet : public QObject {
   void Disconnected();
   void SocketFailed();
   void TimerFired();
-  bool ParseHead();
+  bool TakeHead();
   bool TakeBody(const QByteArray& bytes);
   void Finish(TransferError error);
 

@@ -131,3 +131,38 @@ TEST(UpdateDownload, ReportsProgressAndACancel) {
   EXPECT_EQ(lastReceived, 400);
   EXPECT_EQ(data, QByteArray(400, 'z'));
 }
+
+TEST(UpdateDownload, ReadsTheResponseHead) {
+  const struct {
+    const char* head;
+    TransferError error;
+    int status;
+    qint64 length;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Length: 42\r", TransferError::None, 200, 42},
+      {"HTTP/1.0 200 OK\r\ncontent-length:7", TransferError::None, 200, 7},
+      {"HTTP/1.1 206 Partial\r\nContent-Length:  9 \r", TransferError::None, 206, 9},
+      {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r", TransferError::HttpStatus, 404, -1},
+      {"HTTP/1.1 301 Moved\r\nLocation: http://elsewhere/\r\nContent-Length: 0\r", TransferError::HttpStatus, 301, -1},
+      {"HTTP/1.1 200 OK\r\n", TransferError::NoLength, 200, -1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 0\r", TransferError::NoLength, 200, -1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: -5\r", TransferError::NoLength, 200, -1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: +5\r", TransferError::NoLength, 200, -1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5x\r", TransferError::NoLength, 200, -1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r", TransferError::NoLength, 200, -1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r", TransferError::NoLength, 200, -1},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r", TransferError::NoLength, 200, -1},
+      {"HTTP/2 200\r\nContent-Length: 5\r", TransferError::BadResponse, 0, -1},
+      {"ICY 200 OK\r\nContent-Length: 5\r", TransferError::BadResponse, 0, -1},
+      {"HTTP/1.1 2000 OK\r\nContent-Length: 5\r", TransferError::BadResponse, 0, -1},
+      {"HTTP/1.1\r\nContent-Length: 5\r", TransferError::BadResponse, 0, -1},
+      {"", TransferError::BadResponse, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    const ResponseHead head = ReadResponseHead(QByteArray(c.head));
+    EXPECT_EQ(head.error, c.error);
+    EXPECT_EQ(head.status, c.status);
+    EXPECT_EQ(head.contentLength, c.length);
+  }
+}
