@@ -50,8 +50,6 @@ class TForm1 : public QWidget {
   // Every move of the list's scroll bar repaints the list at once.
   void ListScrollWindowProc();
 
-  const QString& ProgramFolderPath() const { return programFolder_; }
-
   // A second copy of the program was started: bring this window forward.
   void ActivateRunningInstance();
 
@@ -192,7 +190,6 @@ class TForm1 : public QWidget {
   void FFLogger1Log(std::uint64_t thread, int level, const QString& message);
   // A click on the tray icon: the window forward, the tray menu at `point`.
   void TrayIcon1MouseUp(QPoint point);
-
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
