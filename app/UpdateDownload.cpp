@@ -224,7 +224,11 @@ void HttpGet::Finish(TransferError error) {
     socket_->disconnect(this);
     socket_->abort();
   }
-  if (OnFinished) OnFinished(error);
+  // The handler may drop or replace the callbacks, or schedule this
+  // object's deletion; it runs from a copy of its own.
+  const auto handler = std::move(OnFinished);
+  OnFinished = nullptr;
+  if (handler) handler(error);
 }
 
 FetchResult FetchBlocking(const QUrl& url, const TransferLimits& limits) {
