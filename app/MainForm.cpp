@@ -302,6 +302,9 @@ void TForm1::FormDestroy() {
   destroyed_ = true;
   RemoveHooks();
   FileListView->Abandon();
+  // The list's filter reads this window's members; the child widgets still
+  // get events while the window's own part is already gone.
+  PaintBox1->removeEventFilter(FileListView);
   StopWorkers();
   if (listsCreated_) ReleaseLists();
 }
