@@ -301,10 +301,7 @@ void TForm1::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   RemoveHooks();
-  FileListView->Abandon();
-  // The list's filter reads this window's members; the child widgets still
-  // get events while the window's own part is already gone.
-  PaintBox1->removeEventFilter(FileListView);
+  FileListView->Detach();
   StopWorkers();
   if (listsCreated_) ReleaseLists();
 }

@@ -211,7 +211,6 @@ void TForm1::Exit2Click() {
   close();
 }
 
-// The options dialog's combo takes the choice and mirrors it to the menu.
 void TForm1::NoActions1Click() { ChooseAfterDone(kNoAction); }
 void TForm1::Exit1Click() { ChooseAfterDone(kExit); }
 void TForm1::OpenDestinationFolder1Click() { ChooseAfterDone(kOpenFolder); }
