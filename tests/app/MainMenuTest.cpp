@@ -212,6 +212,20 @@ TEST_F(MainMenuTest, CheckUpdateReportsEveryOutcome) {
   EXPECT_EQ(texts, QStringList({update::kNoConnectionText, update::kNoUpdateText}));
 }
 
+TEST_F(MainMenuTest, TheOptionsDialogsCheckIsLoudOnlyWhileTheDialogShows) {
+  app_test::LocalHttpServer server;  // serves nothing: every check gets a 404
+  folder_.writeSetup("[Setup]\r\nUpdateServer=" + server.BaseUrl().toUtf8() + "\r\n");
+  option_form->Button_nowClick(option_form->Button_now);
+  EXPECT_TRUE(boxes_.Shown.empty());
+  ASSERT_TRUE(app_test::showAndWaitExposed(*option_form));
+  option_form->Button_nowClick(option_form->Button_now);
+  option_form->hide();
+  ASSERT_EQ(boxes_.Shown.size(), 1u);
+  EXPECT_EQ(boxes_.Shown[0].text, QString::fromLatin1(update::kNoConnectionText));
+  EXPECT_EQ(server.Requested.size(), 2);
+  EXPECT_TRUE(option_form->Button_now->isEnabled());
+}
+
 TEST_F(MainMenuTest, DialogsOpenCentredAndModal) {
   TForm1& f = *Form1;
   EXPECT_EQ(ModalShownBy([&] { f.About1->trigger(); }), static_cast<QWidget*>(ABOUT_Form));
