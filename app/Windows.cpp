@@ -11,6 +11,7 @@
 #include "editors/EffectForm.h"
 #include "editors/FontDialog.h"
 #include "app/SplashForm.h"
+#include "app/UpdateForm.h"
 #include "app/WindowPlacement.h"
 
 TForm1* Form1 = nullptr;
