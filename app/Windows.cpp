@@ -94,7 +94,8 @@ bool ProgramWindows::Create(const QString& programFolder) {
   create(o.addSign, ADD_SIGN_FORM);
   create(o.output, OutPut_form);
   create(o.info, INFO_form);
-  create(o.effect, effect_form);
+  o.effect = std::make_unique<Teffect_form>(programFolder);
+  effect_form = o.effect.get();
   create(o.option, option_form);
   create(o.about, ABOUT_Form);
   create(o.splash, LOGO_FLASH);
