@@ -9,6 +9,7 @@
 #include "layers/FastFX_Oxbrel.h"
 #include "layers/Random.h"
 #include "platform/gfx/FastBMPOps.h"
+#include "platform/media/AVLib.h"
 
 using gfx::TFastBMP;
 
@@ -51,7 +52,7 @@ void ApplyEffectSteps(TFastBMP& F, const TEffectValues& v) {
 // ---- the overlay clip ----
 
 bool TOldFilmClip::Open(const QString& path) {
-  if (!decoder_.LoadFile(path)) return false;
+  if (!media::AVLibLoaded() || !decoder_.LoadFile(path)) return false;
   decoder_.SetOutputBitsPixel(24);
   Rewind();
   return true;

@@ -15,6 +15,7 @@
 #include "app/ZarvButton.h"
 #include "editors/EffectForm.h"
 #include "editors/EffectSliders.h"
+#include "platform/media/AVLib.h"
 #include "platform/os/MessageBox.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/media/support/ClipGenerator.h"
@@ -217,6 +218,7 @@ TEST_F(EffectFormTest, AFileThatCannotBeOpenedClosesTheDialog) {
 }
 
 TEST(EffectFormClipTest, AMissingClipIsReportedAtCreation) {
+  ASSERT_TRUE(media::LoadAVLib(testing_paths::DataDir()));
   os::MessageBoxRecorder boxes;
   QTemporaryDir empty;
   Teffect_form d(empty.path() + QLatin1Char('/'));
