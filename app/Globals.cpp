@@ -13,6 +13,7 @@ bool FirstShow = true;
 QString LastOutputFile;
 bool StopRequested = false;
 int32_t FailureCount = 0;
+int32_t AfterDoneAction = 2;  // Open Destination Folder
 
 int64_t PreviewDuration = 0;
 int64_t SeekTarget = 0;

@@ -32,6 +32,8 @@ extern bool FirstShow;              // until the main window's first show
 extern QString LastOutputFile;
 extern bool StopRequested;
 extern int32_t FailureCount;
+// The after-done choice 0..5, held by the options dialog; not saved.
+extern int32_t AfterDoneAction;
 
 // Playback and drag state shared by the main window and the editors.
 extern int64_t PreviewDuration;

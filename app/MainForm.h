@@ -5,17 +5,24 @@
 // and scroll hooks that keep the file list following its scroll bar.
 
 #include <QAction>
+#include <QLabel>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
+#include "app/ListControls.h"
 #include "platform/media/FFDecoder.h"
 #include "platform/media/FFEncoder.h"
 #include "platform/media/FFPlayer.h"
 #include "platform/os/InstallPaths.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QMenu;
 class QWheelEvent;
+class TFileListView;
 class TZarvButton;
 
 class TForm1 : public QWidget {
@@ -53,14 +60,46 @@ class TForm1 : public QWidget {
   // drawing when the caller changes layers or starts a run.
   void StopPreviewPlayer();
 
+  // The file list (its logic and painting are TFileListView's).
+  QLabel* MAIN_BACK;  // the window's background picture
+  TZarvButton* ADD_Button;
+  TZarvButton* DELETE_Button;
+  QAction* Close1;  // "Add Files"
+  QAction* AddFolder1;
+  QAction* FileInformation1;
+  QAction* Remove1;
+  QAction* Clear1;
+  TFileListView* FileListView;
+  void ADD_ButtonClick();
+  void AddFolder1Click();
+  void WMDropFiles(const QStringList& names);
+  void DELETE_ButtonClick();
+  void Clear1Click();
+  void FileInformation1Click();
+  // Enables, shows and hides the controls a change of the list concerns.
+  void ApplyListControls(const TListControlChange& change);
+
+  // Controls the file list enables and disables that the editor launch, the run
+  // and the menu place; null until they exist.
+  TZarvButton* ADD_TEXT_BUTTON = nullptr;
+  TZarvButton* ADD_IMAGE_BUTTON = nullptr;
+  TZarvButton* ADD_SIGN_BUTTON = nullptr;
+  TZarvButton* RUN_Button = nullptr;
+  QAction* AddText1 = nullptr;
+  QAction* AddImage1 = nullptr;
+  QAction* AddShape1 = nullptr;
+  QAction* StartWatermarking1 = nullptr;
+  // The "After Done" radio items in index order (see app/AfterDone.h).
+  std::array<QAction*, 6> AfterDoneItems{};
   // The preview area (PreviewPlayerArea.cpp, PreviewSnapshot.cpp).
   media::TFFPlayer FFPlayer;
-  QWidget* Display;
-  TZarvButton *Play_Button, *Pause_Button, *Stop_Button, *JD_Button, *AUDIO_JD, *SOUND_button, *Mute_button,
-      *snap_button, *snot_button, *EFFECT_BUTTON;
-  QWidget *JD_WIDTH, *AUDIO_WIDTH;
-  QMenu* snap_menu;
-  QAction *Selectoutputfolder1, *Openoutputfolder1;
+  QWidget* Display = nullptr;
+  TZarvButton *Play_Button = nullptr, *Pause_Button = nullptr, *Stop_Button = nullptr, *JD_Button = nullptr,
+              *AUDIO_JD = nullptr, *SOUND_button = nullptr, *Mute_button = nullptr, *snap_button = nullptr,
+              *snot_button = nullptr, *EFFECT_BUTTON = nullptr;
+  QWidget *JD_WIDTH = nullptr, *AUDIO_WIDTH = nullptr;
+  QMenu* snap_menu = nullptr;
+  QAction *Selectoutputfolder1 = nullptr, *Openoutputfolder1 = nullptr;
   void Play_ButtonClick();
   void Pause_ButtonClick();
   void Stop_ButtonClick();
@@ -89,6 +128,8 @@ class TForm1 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   bool LoadLibraries();
@@ -98,6 +139,7 @@ class TForm1 : public QWidget {
   // Stops the workers and waits for them, so no frame hook is inside a
   // layer's Draw when the layers are released.
   void StopWorkers();
+  void CreateListControls();
   void BuildPreviewArea();
   void ResetSeekBar();
 

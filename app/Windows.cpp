@@ -1,7 +1,10 @@
 #include "app/Windows.h"
 
+#include "app/AboutForm.h"
+#include "app/InfoForm.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
+#include "app/OptionForm.h"
 #include "app/SecondaryWindows.h"
 #include "editors/EffectForm.h"
 #include "app/SplashForm.h"
@@ -96,7 +99,8 @@ bool ProgramWindows::Create(const QString& programFolder) {
   create(o.info, INFO_form);
   o.effect = std::make_unique<Teffect_form>(programFolder);
   effect_form = o.effect.get();
-  create(o.option, option_form);
+  o.option = std::make_unique<Toption_form>(programFolder);
+  option_form = o.option.get();
   create(o.about, ABOUT_Form);
   create(o.splash, LOGO_FLASH);
   create(o.update, Updata_form);

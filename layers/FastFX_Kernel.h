@@ -6,7 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 
+// VESTREL_NO_CPU_DISPATCH builds the baseline only (ThreadSanitizer cannot
+// start with load-time resolvers).
+#ifdef VESTREL_NO_CPU_DISPATCH
+#define FASTFX_KERNEL
+#else
 #define FASTFX_KERNEL __attribute__((target_clones("avx2", "default")))
+#endif
 #define FASTFX_INLINE [[gnu::always_inline]] inline
 
 namespace layers::fastfx {

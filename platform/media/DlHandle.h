@@ -7,11 +7,13 @@
 
 namespace media {
 
-// Owner of one dlopen handle.
+// Owner of one dlopen handle. The library stays mapped after dlclose: threads
+// and exit handlers it started may still run its code (and leak reports can
+// still name it).
 class DlHandle {
  public:
   DlHandle() = default;
-  explicit DlHandle(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+  explicit DlHandle(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
   ~DlHandle() { reset(); }
   DlHandle(const DlHandle&) = delete;
   DlHandle& operator=(const DlHandle&) = delete;

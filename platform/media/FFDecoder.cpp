@@ -8,6 +8,7 @@
 
 #include "platform/gfx/FastBMP.h"
 #include "platform/media/AVOwners.h"
+#include "platform/media/LogCapture.h"
 #include "platform/media/FFDecoderInfoText.h"
 
 namespace media {
@@ -43,6 +44,7 @@ struct TFFDecoder::State {
   bool CopyFrameToBitmap(gfx::TFastBMP& bitmap);
 
   bool OpenInput(const QString& fileName, const QString& forcedFormat);
+  bool Fail(const std::string& reason);
   bool OpenVideoDecoder();
   bool SeekVideo(int64_t time);
   bool RetreatFromOvershoot();
@@ -60,6 +62,8 @@ struct TFFDecoder::State {
   QString fileName_;
   QString forcedFormat_;
   QString infoText_;
+  QString lastError_;
+  LogCapture* log_ = nullptr;  // while a file is being opened
   int videoIndex_ = -1;
   int audioIndex_ = -1;
   int outputBits_ = 24;
@@ -74,9 +78,26 @@ struct TFFDecoder::State {
   int64_t previousPts_ = AV_NOPTS_VALUE;
 };
 
+static std::string ErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av::av_strerror(code, text, sizeof text);
+  return text;
+}
+
+bool TFFDecoder::State::Fail(const std::string& reason) {
+  lastError_ = QString::fromStdString(log_ ? WithReason(reason, *log_) : reason);
+  return false;
+}
+
 bool TFFDecoder::State::LoadFile(const QString& fileName, const QString& forcedFormat) {
   CloseFile();
-  if (!OpenInput(fileName, forcedFormat)) {
+  lastError_.clear();
+  LogCapture log;
+  LogCapture::Scope logged(log);
+  log_ = &log;
+  const bool opened = OpenInput(fileName, forcedFormat);
+  log_ = nullptr;
+  if (!opened) {
     CloseFile();
     return false;
   }
@@ -92,7 +113,7 @@ bool TFFDecoder::State::OpenInput(const QString& fileName, const QString& forced
   const AVInputFormat* input = nullptr;
   if (!forcedFormat.isEmpty()) {
     input = av::av_find_input_format(forcedFormat.toUtf8().constData());
-    if (!input) return false;
+    if (!input) return Fail("Unknown input format: " + forcedFormat.toStdString());
   }
   // The "file:" prefix keeps a name like "pipe:0" a file name, and the
   // whitelist keeps playlists and references inside a file from opening
@@ -103,9 +124,10 @@ bool TFFDecoder::State::OpenInput(const QString& fileName, const QString& forced
   AVFormatContext* raw = nullptr;
   const int opened = av::avformat_open_input(&raw, url.constData(), input, &options);
   av::av_dict_free(&options);
-  if (opened < 0) return false;
+  if (opened < 0) return Fail(ErrorText(opened));
   format_.reset(raw);
-  if (av::avformat_find_stream_info(format_.get(), nullptr) < 0) return false;
+  if (const int found = av::avformat_find_stream_info(format_.get(), nullptr); found < 0)
+    return Fail("Could not find the stream parameters: " + ErrorText(found));
   videoIndex_ = FirstStream(format_.get(), AVMEDIA_TYPE_VIDEO);
   audioIndex_ = FirstStream(format_.get(), AVMEDIA_TYPE_AUDIO);
   return videoIndex_ < 0 || OpenVideoDecoder();
@@ -114,12 +136,14 @@ bool TFFDecoder::State::OpenInput(const QString& fileName, const QString& forced
 bool TFFDecoder::State::OpenVideoDecoder() {
   const AVCodecParameters* par = format_->streams[videoIndex_]->codecpar;
   const AVCodec* codec = av::avcodec_find_decoder(par->codec_id);
-  if (!codec) return false;
+  if (!codec) return Fail(std::string("No decoder for the video codec ") + av::avcodec_get_name(par->codec_id));
   video_.reset(av::avcodec_alloc_context3(codec));
-  if (!video_ || av::avcodec_parameters_to_context(video_.get(), par) < 0) return false;
+  if (!video_ || av::avcodec_parameters_to_context(video_.get(), par) < 0) return Fail("Out of memory");
   video_->pkt_timebase = format_->streams[videoIndex_]->time_base;
   video_->thread_count = 0;  // as many as the machine has
-  return av::avcodec_open2(video_.get(), codec, nullptr) >= 0;
+  if (const int opened = av::avcodec_open2(video_.get(), codec, nullptr); opened < 0)
+    return Fail(std::string("Cannot open the ") + codec->name + " decoder: " + ErrorText(opened));
+  return true;
 }
 
 void TFFDecoder::State::CloseFile() {
@@ -347,6 +371,7 @@ bool TFFDecoder::LoadFile(const QString& fileName, const QString& forcedFormat) 
   return d_->LoadFile(fileName, forcedFormat);
 }
 void TFFDecoder::CloseFile() { d_->CloseFile(); }
+const QString& TFFDecoder::LastError() const { return d_->lastError_; }
 bool TFFDecoder::IsOpen() const { return d_->format_ != nullptr; }
 const QString& TFFDecoder::FileName() const { return d_->fileName_; }
 const QString& TFFDecoder::ForcedFormat() const { return d_->forcedFormat_; }

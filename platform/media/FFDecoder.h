@@ -51,6 +51,10 @@ class TFFDecoder {
   // empty. Closes the file open before. The libraries must be loaded.
   bool LoadFile(const QString& fileName, const QString& forcedFormat = {});
   void CloseFile();
+  // Why the last LoadFile failed ("Invalid data found when processing
+  // input", "No decoder for the video codec ..."), with the libraries' own
+  // last error line when they logged one; empty after a successful one.
+  const QString& LastError() const;
   bool IsOpen() const;
   const QString& FileName() const;
   const QString& ForcedFormat() const;

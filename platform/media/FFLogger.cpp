@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/media/AVFunctions.h"
+#include "platform/media/LogCapture.h"
 
 namespace media {
 namespace {
@@ -117,13 +118,14 @@ TFFLogger::TFFLogger(QObject* parent) : QObject(parent), level_(static_cast<int>
 TFFLogger::~TFFLogger() {
   if (sink().logger != this) return;
   sink().logger = nullptr;
-  if (av::av_log_set_callback) av::av_log_set_callback(av::av_log_default_callback);
+  SetLogForwarder(nullptr);
 }
 
 void TFFLogger::Attach() {
   sink().logger = this;
   sink().level.store(level_, std::memory_order_relaxed);
-  av::av_log_set_callback(&logCallback);
+  SetLogForwarder(&logCallback);
+  InstallLogDispatch();
 }
 
 void TFFLogger::SetLogLevel(TLogLevel level) {

@@ -67,7 +67,7 @@ bool PlayerSession::OpenStreams(int bitsPerPixel) {
     if (rate.num > 0 && rate.den > 0) frameInterval_ = int64_t(rate.den) * 1000000 / rate.num;
     Width = video_->width;
     Height = video_->height;
-    hook_ = std::make_unique<PipelineHook>(Width, Height, bitsPerPixel, st->time_base, start,
+    hook_ = std::make_unique<PipelineHook>(Width, Height, video_->pix_fmt, bitsPerPixel, st->time_base, start,
                                            [this](QImage& image, int64_t time) { HookAndShow(image, time); });
   } else if (f->start_time != AV_NOPTS_VALUE) {
     origin_ = f->start_time;
@@ -254,7 +254,9 @@ void PlayerSession::HookAndShow(QImage& image, int64_t time) {
 void PlayerSession::Show(const AVFrame& frame, int64_t time, bool onTime) {
   holdForClock_ = onTime;
   std::string error;
-  hook_->Process(frame, time, error);
+  FramePtr shown = MakeFrame();
+  if (!shown || av::av_frame_ref(shown.get(), &frame) < 0) return;
+  hook_->Process(std::move(shown), time, error);
   holdForClock_ = false;
 }
 

@@ -1,11 +1,12 @@
 // A batch run: stop, pause, failures, the order and thread of the events.
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -13,12 +14,13 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "tests/platform/media/support/FFEncoderTestSupport.h"
+#include "tests/support/Gate.h"
+#include "tests/support/ThreadStates.h"
 
 namespace {
+
 
 constexpr const char* kAviText =
     " -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial";
@@ -36,34 +38,49 @@ class FFEncoderRunTest : public ::testing::Test {
     encoder_.ProgressInterval = 1;
   }
   QString out(const char* name) const { return folder_.filePath(QLatin1String(name)); }
-  // Slows the conversion down enough to act in its middle.
-  void slowHook() {
-    encoder_.OnVideoInputHook = [this](const media::THookInfo&) {
-      ++hookCalls_;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // Holds the conversion at picture `frame` (counted from 1) until gate_
+  // opens, so that the test acts in its middle whatever the machine's speed.
+  void holdHookAt(int frame) {
+    encoder_.OnVideoInputHook = [this, frame](const media::THookInfo&) {
+      hookThread_ = testing_threads::CurrentThread();
+      const bool paused = inPause_;
+      if (++hookCalls_ == frame) {
+        held_ = true;
+        gate_.Wait();
+        passed_ = true;
+      }
+      if (paused) ++callsWhilePaused_;
     };
   }
-  static void pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+  // Runs the event loop until `done` holds (false after a minute).
+  template <typename Predicate>
+  static bool waitFor(Predicate done) {
+    QDeadlineTimer deadline(60000);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
   }
-
   QTemporaryDir folder_;
   QString source_;
   media::TFFEncoder encoder_;
   encoder_test::RunRecord record_;
   std::atomic<int> hookCalls_{0};
+  std::atomic<bool> held_{false};
+  std::atomic<bool> passed_{false};
+  std::atomic<bool> inPause_{false};
+  std::atomic<int> callsWhilePaused_{0};
+  std::atomic<pid_t> hookThread_{0};
+  testing_sync::Gate gate_;
 };
 
 TEST_F(FFEncoderRunTest, StopInTheMiddleFinishesTheFileAndStartsNoFurtherTask) {
-  slowHook();
+  holdHookAt(kLongFrames / 2);
   bool stopping = false;
   bool endedInsideStop = false;
   encoder_.OnProgress = [&](const media::TProgressInfo& info) {
     record_.progress.push_back(info);
     if (stopping || info.CurrentDuration < 2000000) return;
     stopping = true;
+    gate_.Open();
     encoder_.StopTasks(true);
     endedInsideStop = record_.ended();
   };
@@ -106,36 +123,41 @@ TEST_F(FFEncoderRunTest, StopCalledAgainFromTheLastTerminationReturns) {
   EXPECT_TRUE(record_.ended());
   EXPECT_EQ(finals, 1);
   EXPECT_EQ(encoder_.TaskCount(), 0);
-  pump(50);
+  // Whatever is still queued or posted comes now.
+  encoder_.DeliverEvents();
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(finals, 1);
   EXPECT_FALSE(encoder_.Working());
 }
 
 TEST_F(FFEncoderRunTest, PauseHoldsThePositionUntilResumed) {
-  slowHook();
-  bool paused = false;
-  encoder_.OnProgress = [&](const media::TProgressInfo& info) {
-    record_.progress.push_back(info);
-    if (paused || info.CurrentDuration < 1000000) return;
-    paused = true;
-    encoder_.PauseTasks();
-  };
+  const int holdAt = 40;
+  holdHookAt(holdAt);
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("paused.avi"), kAviText), 0);
   ASSERT_TRUE(encoder_.StartTask(1));
-  while (!paused && !record_.ended()) pump(5);
-  ASSERT_TRUE(paused);
-  pump(200);  // what was under way when the pause came settles
-  const int calls = hookCalls_;
+  ASSERT_TRUE(waitFor([&] { return held_.load(); }));
+  // Paused while a picture is in the hook: that picture finishes, no further
+  // one reaches the hook until the resume.
+  encoder_.PauseTasks();
+  inPause_ = true;
+  gate_.Open();
+  // The hook's thread goes on until something blocks it: the pause when it
+  // works, an empty queue when it does not.
+  ASSERT_TRUE(waitFor([&] { return passed_ && testing_threads::Sleeps(hookThread_); }));
+  encoder_.DeliverEvents();
   const std::size_t reports = record_.progress.size();
-  pump(500);
   EXPECT_TRUE(encoder_.Working());
   EXPECT_TRUE(encoder_.Paused());
-  EXPECT_EQ(hookCalls_, calls);
+  EXPECT_EQ(hookCalls_, holdAt);
+  encoder_.DeliverEvents();
   EXPECT_EQ(record_.progress.size(), reports);
-  EXPECT_LT(calls, kLongFrames);
+  ASSERT_FALSE(record_.progress.empty());
+  EXPECT_LT(record_.progress.back().CurrentDuration, holdAt * 40000);
+  inPause_ = false;
 
   encoder_.ResumeTasks();
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));
+  EXPECT_EQ(callsWhilePaused_, 0);
   EXPECT_TRUE(record_.terminations[0].Finished);
   EXPECT_EQ(hookCalls_, kLongFrames);
   const encoder_test::FileProbe probe = encoder_test::Probe(out("paused.avi"));
@@ -144,16 +166,17 @@ TEST_F(FFEncoderRunTest, PauseHoldsThePositionUntilResumed) {
 }
 
 TEST_F(FFEncoderRunTest, NoHandlerRunsOnceTheEventsAreDetached) {
-  slowHook();
+  holdHookAt(kLongFrames / 2);
   int callsAtDetach = -1;
   encoder_.OnProgress = [&](const media::TProgressInfo& info) {
     if (callsAtDetach >= 0 || info.CurrentDuration < 1000000) return;
+    gate_.Open();
     encoder_.DetachEvents();
     callsAtDetach = hookCalls_;
   };
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("detached.avi"), kAviText), 0);
   ASSERT_TRUE(encoder_.StartTask(1));
-  while (callsAtDetach < 0 && encoder_.Working()) pump(5);
+  ASSERT_TRUE(waitFor([&] { return callsAtDetach >= 0 || !encoder_.Working(); }));
   ASSERT_GE(callsAtDetach, 0);
   encoder_.StopTasks(true);
   EXPECT_EQ(hookCalls_, callsAtDetach);
@@ -162,14 +185,16 @@ TEST_F(FFEncoderRunTest, NoHandlerRunsOnceTheEventsAreDetached) {
 }
 
 TEST_F(FFEncoderRunTest, StopWhilePausedStillFinishesTheFile) {
-  slowHook();
+  holdHookAt(kLongFrames / 2);
   encoder_.OnProgress = [&](const media::TProgressInfo& info) {
     record_.progress.push_back(info);
-    if (info.CurrentDuration >= 1000000 && !encoder_.Paused()) encoder_.PauseTasks();
+    if (info.CurrentDuration < 1000000 || encoder_.Paused()) return;
+    encoder_.PauseTasks();
+    gate_.Open();
   };
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("held.avi"), kAviText), 0);
   ASSERT_TRUE(encoder_.StartTask(1));
-  while (!encoder_.Paused() && !record_.ended()) pump(5);
+  ASSERT_TRUE(waitFor([&] { return encoder_.Paused() || record_.ended(); }));
   ASSERT_TRUE(encoder_.Paused());
   encoder_.StopTasks(true);
   ASSERT_TRUE(record_.ended());
@@ -197,20 +222,35 @@ TEST_F(FFEncoderRunTest, FailedTaskIsReportedAndHoldsTheRunWhileItsHandlerRuns) 
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("c.avi"), kAviText), 2);
   ASSERT_TRUE(QFile::remove(doomed));  // the source vanishes after it was listed
 
-  std::atomic<int> currentTask{-1};
-  encoder_.OnVideoInputHook = [&](const media::THookInfo& info) { currentTask = info.TaskIndex; };
-  int taskSeenDuringBox = -1;
+  // The hook counts the pictures converted while the failure's handler is
+  // running (as a message box would be).
+  std::atomic<bool> boxUp{false};
+  std::atomic<int> picturesWhileBoxUp{0};
+  std::atomic<int> lastTask{-1};
+  encoder_.OnVideoInputHook = [&](const media::THookInfo& info) {
+    if (boxUp) ++picturesWhileBoxUp;
+    lastTask = info.TaskIndex;
+  };
+  int taskBeforeBox = -1;
   encoder_.OnTerminate = [&](const media::TTerminateInfo& info) {
     record_.terminations.push_back(info);
     if (!info.Exception) return;
-    currentTask = -1;
-    pump(300);  // as a message box would
-    taskSeenDuringBox = currentTask;
+    boxUp = true;
+    taskBeforeBox = lastTask;
+    // The box stays up until the process is quiet: a run that went on
+    // would be converting the next file meanwhile.
+    EXPECT_TRUE(waitFor([] {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      return testing_threads::OthersSleep();
+    }));
+    boxUp = false;
   };
   ASSERT_TRUE(encoder_.StartTask(1));
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));
 
-  EXPECT_EQ(taskSeenDuringBox, -1);
+  EXPECT_EQ(taskBeforeBox, 0);
+  EXPECT_EQ(picturesWhileBoxUp, 0);
+  EXPECT_EQ(lastTask, 2);
   ASSERT_EQ(record_.terminations.size(), 4u);
   EXPECT_TRUE(record_.terminations[0].Finished);
   EXPECT_EQ(record_.terminations[1].TaskIndex, 1);

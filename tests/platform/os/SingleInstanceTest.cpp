@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -41,8 +42,15 @@ TEST(SingleInstanceTest, CopyFromAnotherFolderEndsWithoutActivating) {
     os::SingleInstance second(name, QLatin1String(other));
     EXPECT_FALSE(second.Acquire()) << other;
   }
-  waitFor([] { return false; }, 300);
-  EXPECT_EQ(activations, 0);
+  // A last message with the first copy's own path, sent after the others:
+  // once the first copy has read it and hung up, it has judged them all.
+  QLocalSocket last;
+  last.connectToServer(first.SocketPath());
+  ASSERT_TRUE(last.waitForConnected(3000));
+  last.write("/opt/vestrel/Vestrel\n");
+  ASSERT_TRUE(last.waitForBytesWritten(3000));
+  ASSERT_TRUE(waitFor([&] { return last.state() == QLocalSocket::UnconnectedState; }, 10000));
+  EXPECT_EQ(activations, 1) << "only the last message names this program";
 }
 
 TEST(SingleInstanceTest, NextCopyStartsOnceTheFirstHasEnded) {
