@@ -100,7 +100,7 @@ bool TFFPlayer::OpenPlayback(const QString& FileName, QWidget* Display, const QS
     {
       std::lock_guard<std::mutex> hold(d->shownLock);
       if (id != d->liveId.load()) return;
-      d->shown = image.copy();
+      d->shown = image;  // the presenter lets go of it: shared, not copied
     }
     d->Post(id, [this, time] {
       if (d->surface) d->surface->update();
