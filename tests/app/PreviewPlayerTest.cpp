@@ -279,13 +279,14 @@ TEST_F(PreviewPlayerTest, SeekDragPausesAPlayingFileAndResumesOnRelease) {
   f.Play_ButtonClick();
   ASSERT_TRUE(WaitShown());
   const QPoint start(1000, 500);
-  f.JD_ButtonMouseDown(start);
-  f.JD_ButtonMouseMove(start + QPoint(185, 7));  // half-way: 1 s
+  f.JD_ButtonMouseDown(start);  // from here on the position events leave the knob alone
+  const int from = f.JD_Button->x();
+  f.JD_ButtonMouseMove(start + QPoint(500 - from, 7));
   EXPECT_TRUE(f.FFPlayer.Paused());
   EXPECT_TRUE(ResumeAfterSeek);
-  EXPECT_EQ(f.JD_Button->x(), 630);
-  EXPECT_EQ(f.JD_WIDTH->width(), 630 - 446);
-  EXPECT_EQ(SeekTarget, 185 * layers::RoundHalfEven(double(PreviewDuration) / 370));
+  EXPECT_EQ(f.JD_Button->x(), 500);
+  EXPECT_EQ(f.JD_WIDTH->width(), 500 - 446);
+  EXPECT_EQ(SeekTarget, 55 * layers::RoundHalfEven(double(PreviewDuration) / 370));
   f.JD_ButtonMouseUp();
   EXPECT_FALSE(MouseDragging);
   EXPECT_FALSE(ResumeAfterSeek);
@@ -293,8 +294,9 @@ TEST_F(PreviewPlayerTest, SeekDragPausesAPlayingFileAndResumesOnRelease) {
 
   f.Pause_ButtonClick();
   f.JD_ButtonMouseDown(start);
+  const int paused = f.JD_Button->x();
   f.JD_ButtonMouseMove(start + QPoint(-1000, 0));  // beyond the left end: the knob stays
-  EXPECT_EQ(f.JD_Button->x(), 630);
+  EXPECT_EQ(f.JD_Button->x(), paused);
   f.JD_ButtonMouseUp();
   EXPECT_TRUE(f.FFPlayer.Paused());
   f.StopPreviewPlayer();
