@@ -34,8 +34,7 @@ bool PlayerAudio::Open(const AVCodecContext& codec) {
     return false;
   }
   swr_.reset(swr);
-  sdl::SDL_PauseAudioDevice(device_, 0);
-  return true;
+  return true;  // paused until the first picture is up
 }
 
 void PlayerAudio::Close() {

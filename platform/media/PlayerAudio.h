@@ -18,8 +18,8 @@ class PlayerAudio {
   PlayerAudio(const PlayerAudio&) = delete;
   PlayerAudio& operator=(const PlayerAudio&) = delete;
 
-  // Opens the default device for the decoder's sound. False when there is
-  // no device (or SDL is not loaded): the player then runs silent.
+  // Opens the default device for the decoder's sound, paused. False when
+  // there is no device (or SDL is not loaded): the player then runs silent.
   bool Open(const AVCodecContext& codec);
   void Close();
   bool IsOpen() const { return device_ != 0; }

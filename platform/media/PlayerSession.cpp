@@ -11,6 +11,7 @@ constexpr int64_t kMaxAudioAhead = 3000000;  // ... and at most, while pictures 
 constexpr size_t kPicturesAhead = 8;         // decoded pictures kept ready
 constexpr size_t kMaxPictures = 48;          // ... and at most, while the sound is short
 constexpr int64_t kPollStep = 5000;          // longest wait without looking at the sound, microseconds
+constexpr int64_t kSkipMargin = 200000;      // pictures this far before a seek target may be left undecoded
 
 int64_t ToMicroseconds(int64_t t, AVRational base) { return av::av_rescale_q(t, base, {1, 1000000}); }
 
@@ -174,6 +175,14 @@ void PlayerSession::Read() {
 }
 
 void PlayerSession::DecodeVideo(const AVPacket* packet) {
+  // Catching up to a seek target: pictures nothing refers to are not
+  // decoded while they lie well before it.
+  video_->skip_frame = AVDISCARD_DEFAULT;
+  if (packet && videoFloor_ != INT64_MIN && packet->pts != AV_NOPTS_VALUE) {
+    const int64_t time = ToMicroseconds(packet->pts, format_->streams[VideoIndex]->time_base) - origin_;
+    if (time + kSkipMargin < videoFloor_) video_->skip_frame = AVDISCARD_NONREF;
+    else videoFloor_ = INT64_MIN;
+  }
   if (av::avcodec_send_packet(video_.get(), packet) < 0 && packet) return;
   while (av::avcodec_receive_frame(video_.get(), decoded_.get()) >= 0) {
     {
@@ -232,6 +241,7 @@ void PlayerSession::DoSeek(int64_t target) {
   audio_.Clear();
   endOfFile_ = false;
   audioFloor_ = target;
+  videoFloor_ = target;
 }
 
 // ---- the presenter ----
@@ -352,7 +362,15 @@ void PlayerSession::PlayOutSound() {
   }
 }
 
+void PlayerSession::StartClock(int64_t time) {
+  wallBase_ = Now() - time;
+  pausedClock_ = time;
+  clockStarted_ = true;
+  if (!clockPaused_) audio_.Pause(false);  // the sound starts with the first picture
+}
+
 void PlayerSession::Present() {
+  if (!video_) StartClock(0);
   FramePtr lastSkipped;  // the latest picture before a seek target, shown when the file ends first
   for (;;) {
     Picture picture;
@@ -395,16 +413,14 @@ void PlayerSession::Present() {
       // The target picture: shown at once, and the clock starts from it.
       seekFloor_ = INT64_MIN;
       lastSkipped.reset();
-      wallBase_ = Now() - time;
-      pausedClock_ = time;
-      clockStarted_ = true;
       Show(*frame, time, false);
+      StartClock(time);
       continue;
     }
-    if (!clockStarted_) {
-      wallBase_ = Now() - time;
-      pausedClock_ = time;
-      clockStarted_ = true;
+    if (!clockStarted_) {  // the first picture: up at once, and the clock starts from it
+      Show(*frame, time, false);
+      StartClock(time);
+      continue;
     }
     if (Clock() - time > frameInterval_) {
       std::lock_guard<std::mutex> hold(lock_);

@@ -71,6 +71,7 @@ class PlayerSession {
   int64_t Clock();
   int64_t Now() const;
   void ApplyPause(bool paused);
+  void StartClock(int64_t time);
   // Converts the picture and runs the hook on it; with `onTime` the picture
   // is shown when the clock reaches it (or not at all after a stop or seek).
   void Show(const AVFrame& frame, int64_t time, bool onTime);
@@ -95,6 +96,7 @@ class PlayerSession {
   bool endOfFile_ = false;
   uint64_t readGeneration_ = 0;
   int64_t audioFloor_ = INT64_MIN;  // sound before a seek target is not queued
+  int64_t videoFloor_ = INT64_MIN;  // the seek target the decoder is catching up to
 
   // Presenter only.
   bool holdForClock_ = false;
