@@ -202,6 +202,23 @@ TEST_F(FFPlayerTest, AClipWithoutSoundFollowsTheWallClock) {
   EXPECT_EQ(stats.ShownFrames + stats.DroppedFrames, 25);
 }
 
+TEST_F(FFPlayerTest, WithoutASoundDeviceTheClipPlaysSilentlyOnTheWallClock) {
+  struct DriverScope {
+    DriverScope() { setenv("SDL_AUDIODRIVER", "no-such-driver", 1); }
+    ~DriverScope() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  } noDevice;
+  media::TFFPlayer player;
+  Recorder rec;
+  rec.Attach(player);
+  ASSERT_TRUE(player.OpenPlayback(Clip(true, 25), &display_));
+  EXPECT_GE(player.AudioStreamIndex(), 0);  // the file's sound is there, only nothing plays it
+  ASSERT_TRUE(WaitFor([&] { return !rec.states.empty() && rec.states.back() == TPlayState::psStop; }));
+  EXPECT_EQ(rec.states, (std::vector<TPlayState>{TPlayState::psPlay, TPlayState::psEnd, TPlayState::psStop}));
+  const media::TPlaybackStats stats = player.Stats();
+  EXPECT_FALSE(stats.AudioClock);
+  EXPECT_EQ(stats.ShownFrames + stats.DroppedFrames, 25);
+}
+
 TEST_F(FFPlayerTest, AFileThatCannotBeOpenedLeavesThePlayerClosed) {
   media::TFFPlayer player;
   const QString bad = dir_.filePath(QStringLiteral("bad.mp4"));
