@@ -24,9 +24,9 @@ QPoint DragCursorPos;
 TEffectParams EffectParams;
 std::atomic<bool> EffectBusy{false};
 
-int32_t TimelineCursor = 0;
+int32_t TimelineCursor = 10;
 TRect TimelineCursorRect;
-int32_t TimelinePosition = 0;
+double TimelinePosition = 0;
 bool ShiftLockActive = false;
 QPoint ShiftLockOrigin;
 

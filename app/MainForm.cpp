@@ -9,6 +9,7 @@
 #include "app/FileListView.h"
 #include "app/Globals.h"
 #include "app/InfoForm.h"
+#include "app/TrayIcon.h"
 #include "app/ProgramTitle.h"
 #include "app/WindowPlacement.h"
 #include "app/Windows.h"
@@ -56,6 +57,10 @@ TForm1::TForm1(QString programFolder)
   Jpeg1->setCheckable(true);
   Bmp1->setCheckable(true);
   BuildPreviewArea();
+
+  TrayIcon1 = new TTrayIcon(QSystemTrayIcon::isSystemTrayAvailable(), this);
+  Timer_close.setInterval(1000);
+  CreateEditorLaunchButtons();
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -172,6 +177,7 @@ bool TForm1::FormCreate() {
   }
   InstallHooks();
   ResetSeekBar();
+  BindEncoderEvents();
 
   FileList.clear();
   LayerList.clear();

@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QDialog>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -23,6 +25,7 @@ class QDropEvent;
 class QMenu;
 class QWheelEvent;
 class TFileListView;
+class TTrayIcon;
 class TZarvButton;
 
 class TForm1 : public QWidget {
@@ -79,11 +82,8 @@ class TForm1 : public QWidget {
   // Enables, shows and hides the controls a change of the list concerns.
   void ApplyListControls(const TListControlChange& change);
 
-  // Controls the file list enables and disables that the editor launch, the run
-  // and the menu place; null until they exist.
-  TZarvButton* ADD_TEXT_BUTTON = nullptr;
-  TZarvButton* ADD_IMAGE_BUTTON = nullptr;
-  TZarvButton* ADD_SIGN_BUTTON = nullptr;
+  // Controls the file list enables and disables that the run and the menu
+  // place; null until they exist.
   TZarvButton* RUN_Button = nullptr;
   QAction* AddText1 = nullptr;
   QAction* AddImage1 = nullptr;
@@ -124,6 +124,36 @@ class TForm1 : public QWidget {
   void Openoutputfolder1Click();
   void EFFECT_BUTTONClick();
 
+  QString ProgramFolder() const { return programFolder_; }
+
+  // The conversion run and the encoder's events (MainFormRun.cpp).
+  void RUN_ButtonClick();
+  void FFEncoderVideoInputHook(const media::THookInfo& info);
+  void FFEncoderProgress(const media::TProgressInfo& info);
+  void FFEncoderTerminate(const media::TTerminateInfo& info);
+  void ShutdownComputer(bool Restart);
+  void OpenDestinationFolder();
+  void Pause1Click();
+  void Exit2Click();
+  void NoActions1Click();
+  void Exit1Click();
+  void OpenDestinationFolder1Click();
+  void ExitandOpenDestinationFolder1Click();
+  void RestartComputer1Click();
+  void ShutDown1Click();
+  void Timer_closeTimer();
+
+  TTrayIcon* TrayIcon1;
+  QTimer Timer_close;
+
+  // The watermark editors' launch buttons (EditorLaunch.cpp).
+  TZarvButton* ADD_TEXT_BUTTON = nullptr;
+  TZarvButton* ADD_IMAGE_BUTTON = nullptr;
+  TZarvButton* ADD_SIGN_BUTTON = nullptr;
+  void ADD_TEXT_BUTTONClick();
+  void ADD_IMAGE_BUTTONClick();
+  void ADD_SIGN_BUTTONClick();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -133,6 +163,9 @@ class TForm1 : public QWidget {
 
  private:
   bool LoadLibraries();
+  void BindEncoderEvents();
+  void CreateEditorLaunchButtons();
+  void LaunchEditor(QDialog* editor);
   void InstallHooks();
   void RemoveHooks();
   void ReleaseLists();

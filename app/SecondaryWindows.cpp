@@ -32,12 +32,9 @@ TSecondaryWindow::TSecondaryWindow(const WindowLook& look) : QDialog(nullptr, fl
   const WindowLook Class::kLook{caption, QSize(width, height), frame}; \
   Class::Class() : TSecondaryWindow(kLook) {}
 
-VESTREL_WINDOW_LOOK(TADD_TEXT_Form, "Text Watermark", 896, 585, WindowFrame::FixedNoIcons)
-VESTREL_WINDOW_LOOK(TTEXT_setup_Form, "Font", 338, 407, WindowFrame::FixedOnTop)
 VESTREL_WINDOW_LOOK(TADD_IMAGE_FORM, "Image Watermark", 896, 585, WindowFrame::FixedNoIcons)
 VESTREL_WINDOW_LOOK(Twatermark_browse, "Browse", 656, 188, WindowFrame::FixedNoIcons)
 VESTREL_WINDOW_LOOK(TADD_SIGN_FORM, "Shape", 896, 585, WindowFrame::FixedNoIcons)
-VESTREL_WINDOW_LOOK(TOutPut_form, "Output Process", 600, 460, WindowFrame::FixedWithClose)
 VESTREL_WINDOW_LOOK(TUpdata_form, "Update", 380, 150, WindowFrame::FixedWithClose)
 
 #undef VESTREL_WINDOW_LOOK

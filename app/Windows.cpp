@@ -5,8 +5,11 @@
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
+#include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
+#include "editors/AddTextForm.h"
 #include "editors/EffectForm.h"
+#include "editors/FontDialog.h"
 #include "app/SplashForm.h"
 #include "app/WindowPlacement.h"
 

@@ -182,7 +182,10 @@ extern "C" {
   X(SDL_QueueAudio)              \
   X(SDL_GetQueuedAudioSize)      \
   X(SDL_ClearQueuedAudio)        \
-  X(SDL_GetVersion)
+  X(SDL_GetVersion)              \
+  X(SDL_RWFromFile)              \
+  X(SDL_LoadWAV_RW)              \
+  X(SDL_FreeWAV)
 
 #define VESTREL_DECLARE_FUNCTION(name) extern decltype(&::name) name;
 
