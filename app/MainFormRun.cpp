@@ -59,6 +59,7 @@ void TForm1::RUN_ButtonClick() {
           os::MessageAnswer::Cancel)
     return;
   StopPreviewPlayer();
+  if (effect_form) effect_form->Effects.RewindClip();  // every run starts the old film at its first picture
   const os::SettingsFile settings(programFolder_);
   // The options dialog writes every change at once, so the file holds its
   // priority choice.

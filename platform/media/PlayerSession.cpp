@@ -68,9 +68,10 @@ bool PlayerSession::OpenStreams(int bitsPerPixel) {
     origin_ = ToMicroseconds(start, st->time_base);
     const AVRational rate = av::av_guess_frame_rate(f, const_cast<AVStream*>(st), nullptr);
     if (rate.num > 0 && rate.den > 0) frameInterval_ = int64_t(rate.den) * 1000000 / rate.num;
-    Width = video_->width;
-    Height = video_->height;
-    picture_ = std::make_unique<PlayerPicture>(bitsPerPixel);
+    const int turn = PlayerPicture::UprightTurn(*st);
+    Width = turn % 2 ? video_->height : video_->width;  // the upright picture's size
+    Height = turn % 2 ? video_->width : video_->height;
+    picture_ = std::make_unique<PlayerPicture>(bitsPerPixel, turn);
   } else if (f->start_time != AV_NOPTS_VALUE) {
     origin_ = f->start_time;
   }

@@ -219,6 +219,46 @@ TEST_F(FFPlayerTest, WithoutASoundDeviceTheClipPlaysSilentlyOnTheWallClock) {
   EXPECT_EQ(stats.ShownFrames + stats.DroppedFrames, 25);
 }
 
+TEST_F(FFPlayerTest, ATurnedClipIsShownUpright) {
+  clips::ClipRecipe r;
+  r.FrameCount = 25;
+  r.WithAudio = false;
+  // A display matrix of 90 degrees: the ffmpeg command line and players show
+  // the stored picture turned a quarter counterclockwise.
+  r.Rotation = 90;
+  const QString path = dir_.filePath(QStringLiteral("turned.mp4"));
+  ASSERT_EQ(clips::WriteClip(path.toStdString(), r), "");
+  media::TFFPlayer player;
+  Recorder rec;
+  QSize hooked;
+  rec.Attach(player);
+  auto hook = player.OnVideoHook;
+  player.OnVideoHook = [&](QImage& b, int64_t t, bool& u) {
+    if (t == 0) hooked = b.size();
+    hook(b, t, u);
+  };
+  int fileWidth = 0, fileHeight = 0;
+  player.OnFileOpen = [&](int64_t, int w, int h, int, int) {
+    fileWidth = w;
+    fileHeight = h;
+  };
+  ASSERT_TRUE(player.OpenPlayback(path, &display_));
+  player.PausePlayback();
+  player.SeekPlayback(0, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return rec.Hooked(0) && !player.CurrentFrame().isNull() && fileWidth > 0; }));
+  const QImage shown = player.CurrentFrame();
+  player.StopPlayback(true);
+  EXPECT_EQ(hooked, QSize(240, 320));
+  EXPECT_EQ(shown.size(), QSize(240, 320));
+  EXPECT_EQ(fileWidth, 240);
+  EXPECT_EQ(fileHeight, 320);
+  // The clip's left band, which carries the picture's level, is now its bottom band.
+  for (int x : {20, 120, 220}) {
+    EXPECT_NEAR(qGreen(shown.pixel(x, shown.height() - 4)), LevelAsRgb(0), 4) << x;
+    EXPECT_GT(std::abs(qGreen(shown.pixel(x, 4)) - LevelAsRgb(0)), 4) << x;
+  }
+}
+
 TEST_F(FFPlayerTest, AFileThatCannotBeOpenedLeavesThePlayerClosed) {
   media::TFFPlayer player;
   const QString bad = dir_.filePath(QStringLiteral("bad.mp4"));
