@@ -253,10 +253,12 @@ TEST_F(FFPlayerTest, ATurnedClipIsShownUpright) {
   EXPECT_EQ(fileWidth, 240);
   EXPECT_EQ(fileHeight, 320);
   // The clip's left band, which carries the picture's level, is now its bottom band.
-  for (int x : {20, 120, 220}) {
+  double top = 0;
+  for (int x = 0; x < shown.width(); ++x) {
     EXPECT_NEAR(qGreen(shown.pixel(x, shown.height() - 4)), LevelAsRgb(0), 4) << x;
-    EXPECT_GT(std::abs(qGreen(shown.pixel(x, 4)) - LevelAsRgb(0)), 4) << x;
+    top += qGreen(shown.pixel(x, 4));
   }
+  EXPECT_GT(std::abs(top / shown.width() - LevelAsRgb(0)), 10);
 }
 
 TEST_F(FFPlayerTest, AFileThatCannotBeOpenedLeavesThePlayerClosed) {
