@@ -2,13 +2,19 @@
 // Probes a batch of files on a worker thread with a decoder of its own, so
 // the window keeps painting and answering while a folder is read. Results
 // come back on the main thread, one per candidate, in the batch's order.
+//
+// The two threads share no text or picture: the worker gets its own copies
+// of the names, and hands each finished outcome over through a queue under
+// a mutex; the event posted to the main thread only says "look".
 
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -53,15 +59,25 @@ class TFileAdder : public QObject {
   void Abandon();
 
  private:
-  void Work(std::vector<TAddCandidate> batch, QSet<QString> listed, int generation);
-  void Deliver(int generation, int index, TProbeOutcome outcome);
-  void Finish(int generation);
+  struct Handed {
+    int Generation;
+    int Index;  // -1: the worker has finished
+    TProbeOutcome Outcome;
+  };
+
+  void Work(std::vector<QString> names, std::vector<bool> refused, QSet<QString> listed, int generation);
+  void Hand(Handed handed);
+  void TakeHanded();
+  void Deliver(int index, TProbeOutcome& outcome);
+  void Finish();
   void Join();
 
   std::vector<TAddCandidate> batch_;
   ResultHandler onResult_;
   FinishHandler onFinish_;
   std::thread worker_;
+  std::mutex handedLock_;
+  std::deque<Handed> handed_;
   std::atomic<bool> stop_{false};
   int generation_ = 0;  // results of an abandoned batch are dropped
   bool busy_ = false;

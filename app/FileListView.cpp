@@ -8,10 +8,10 @@
 #include <QScrollBar>
 
 #include "app/Globals.h"
+#include "app/InfoForm.h"
 #include "app/MainForm.h"
 #include "app/WindowPlacement.h"
 #include "app/Windows.h"
-#include "app/InfoForm.h"
 #include "platform/os/MessageBox.h"
 #include "platform/ui/WindowArt.h"
 
@@ -66,6 +66,7 @@ void DrawRow(QPainter& p, const TList_item& item, int y, const QImage& rowPictur
 TFileListView::TFileListView(TForm1& form)
     : QObject(&form),
       form_(form),
+      paintBox_(form.PaintBox1),
       background_(ui::MainWindowBackground()
                       .copy(kBackgroundSource)
                       .scaled(kListPicture, Qt::IgnoreAspectRatio, Qt::FastTransformation)),
@@ -80,6 +81,12 @@ TFileListView::TFileListView(TForm1& form)
 
 TFileListView::~TFileListView() { Abandon(); }
 
+void TFileListView::Detach() {
+  Abandon();
+  if (paintBox_) paintBox_->removeEventFilter(this);
+  paintBox_ = nullptr;
+}
+
 void TFileListView::Abandon() {
   adder_.Abandon();
   HideProgress();
@@ -87,7 +94,7 @@ void TFileListView::Abandon() {
 }
 
 bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != form_.PaintBox1) return QObject::eventFilter(watched, event);
+  if (!paintBox_ || watched != paintBox_) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::Paint: {
       if (AppClosing) return true;
@@ -142,6 +149,7 @@ void TFileListView::RepaintList() {
 // Mouse ---------------------------------------------------------------------
 
 void TFileListView::PaintBox1MouseDown(QPoint at) {
+  PaintBox1MouseMove(at);  // a press without a move before it (a tap) finds the link too
   const int scroll = form_.ScrollBox1->verticalScrollBar()->value();
   const int index = EntryAt(at.y(), scroll, int(FileList.size()));
   if (index < 0) return;

@@ -53,6 +53,8 @@ class TFileListView : public QObject {
   bool OnLink() const { return onLink_; }
   // Stops a running batch and waits for the worker; nothing more is added.
   void Abandon();
+  // Abandons and stops handling the list's events: the window is going.
+  void Detach();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +72,7 @@ class TFileListView : public QObject {
   QString RunFolderDialog();
 
   TForm1& form_;
+  QWidget* paintBox_;
   QImage background_;  // the list's part of MAIN_BACK, 435 x 408
   QImage list1_;
   QImage list2_;

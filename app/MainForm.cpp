@@ -290,7 +290,7 @@ void TForm1::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   RemoveHooks();
-  FileListView->Abandon();
+  FileListView->Detach();
   StopWorkers();
   if (listsCreated_) ReleaseLists();
 }

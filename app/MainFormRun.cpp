@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QThread>
 
+#include "app/AfterDone.h"
 #include "app/Globals.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
@@ -211,12 +212,12 @@ void TForm1::Exit2Click() {
   close();
 }
 
-void TForm1::NoActions1Click() { AfterDoneAction = kNoAction; }
-void TForm1::Exit1Click() { AfterDoneAction = kExit; }
-void TForm1::OpenDestinationFolder1Click() { AfterDoneAction = kOpenFolder; }
-void TForm1::ExitandOpenDestinationFolder1Click() { AfterDoneAction = kExitAndOpenFolder; }
-void TForm1::RestartComputer1Click() { AfterDoneAction = kRestart; }
-void TForm1::ShutDown1Click() { AfterDoneAction = kShutDown; }
+void TForm1::NoActions1Click() { ChooseAfterDone(kNoAction); }
+void TForm1::Exit1Click() { ChooseAfterDone(kExit); }
+void TForm1::OpenDestinationFolder1Click() { ChooseAfterDone(kOpenFolder); }
+void TForm1::ExitandOpenDestinationFolder1Click() { ChooseAfterDone(kExitAndOpenFolder); }
+void TForm1::RestartComputer1Click() { ChooseAfterDone(kRestart); }
+void TForm1::ShutDown1Click() { ChooseAfterDone(kShutDown); }
 
 void TForm1::Timer_closeTimer() {
   Timer_close.stop();

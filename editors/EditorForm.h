@@ -160,8 +160,10 @@ class TEditorForm : public TSecondaryWindow {
   virtual void DrawLayerRowContent(QPainter& p, TLayer* layer, const QRect& r);
   // Whether the preview may pick layer i.
   virtual bool Pickable(int i) const;
-  // Whether the activation may run (the text editor also stops while the
-  // program closes, as the others do).
+  // A timeline press away from any keyframe (the text and picture editors
+  // bring the list's selection into effect).
+  virtual void TimelinePressedOffKeyframe() { LayerListUpdate(); }
+  // Puts the knobs and their labels to their resting places on activation.
   virtual void ResetKnobsOnActivate();
 
   void LoadCommonValues(const editors::TCommonValues& v);

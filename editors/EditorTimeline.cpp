@@ -146,7 +146,7 @@ void TEditorForm::TimeLineMouseDown(Qt::MouseButton, bool shift, QPoint pos) {
     }
     X = std::clamp(X, kTrackMargin, W - kTrackMargin);
   } else {
-    LayerListUpdate();
+    TimelinePressedOffKeyframe();
   }
   SetCursorX(X);
   TimeLinePaint();

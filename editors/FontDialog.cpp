@@ -13,6 +13,7 @@
 #include "app/Windows.h"
 #include "editors/AddTextForm.h"
 #include "editors/EditorArt.h"
+#include "platform/ui/Theme.h"
 
 using namespace editors;
 
@@ -62,6 +63,9 @@ void TTEXT_setup_Form::CreateControls() {
   setAutoFillBackground(true);
   setPalette(editor_art::WindowPalette());
   setFont(editor_art::WindowFont());
+  // Toggle buttons that are down show it plainly.
+  setStyleSheet(QStringLiteral("QToolButton:checked { background: %1; color: white; border: 1px solid %2; }")
+                    .arg(ui::theme::kAccentDark.name(), ui::theme::kAccent.name()));
 
   MakeLabel(this, "Font:", {14, 16});
   font_list1 = new QComboBox(this);

@@ -6,6 +6,7 @@
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallFolders.h"
 #include "setup/InstallLog.h"
+#include "setup/PathRules.h"
 #include "setup/ProductNames.h"
 #include "setup/Shortcuts.h"
 
@@ -74,6 +75,12 @@ InstallState Installer::Step() {
   if (next_ >= ItemCount()) return finish();
   const PayloadItem& item = payload_.Items()[size_t(next_)];
   currentFile_ = inFolder(item.path);
+  // A link planted in an existing install folder must not carry a payload
+  // file somewhere else.
+  if (!StaysInsideThroughLinks(installFolder_, QFileInfo(currentFile_).path())) {
+    error_ = QStringLiteral("%1 leads out of %2").arg(currentFile_, installFolder_);
+    return failAttempt();
+  }
   if (!journal_.MakeFolder(QFileInfo(currentFile_).path(), &error_) ||
       !journal_.WriteFile(currentFile_, item.data, item.size, item.mode, &error_))
     return failAttempt();

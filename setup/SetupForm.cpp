@@ -153,14 +153,16 @@ void SetupForm::BackClick() {
   showPage(SetupPage(int(page) - 1));
 }
 
-bool SetupForm::confirmExit() {
-  const char* caption = Page() == SetupPage::Installing ? "Tips" : "Tip";
+bool SetupForm::confirmExit(bool fromCancelButton) {
+  const char* caption = fromCancelButton && Page() == SetupPage::Installing ? "Tips" : "Tip";
   return os::ShowMessage(this, QLatin1String(caption), QLatin1String(kExitQuestion), os::MessageButtons::YesNo,
                          os::MessageIcon::Question) == os::MessageAnswer::Yes;
 }
 
-void SetupForm::CancelClick() {
-  if (Page() == SetupPage::Completing || !confirmExit()) return;
+void SetupForm::CancelClick() { askToExit(true); }
+
+void SetupForm::askToExit(bool fromCancelButton) {
+  if (Page() == SetupPage::Completing || !confirmExit(fromCancelButton)) return;
   // A Yes while installing lets the install run to its end first.
   if (installTimer_.isActive()) {
     exitWhenInstalled_ = true;
@@ -176,7 +178,7 @@ void SetupForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  CancelClick();
+  askToExit(false);
 }
 
 void SetupForm::BrowseClick() {
@@ -195,8 +197,8 @@ void SetupForm::fillMenuFolders() {
 }
 
 void SetupForm::fillSummary() {
-  SummaryDestination->setText(QStringLiteral("      ") + Edit1->text());
-  SummaryMenuFolder->setText(QStringLiteral("      ") + Edit2->text());
+  SummaryDestination->setText(Edit1->text());
+  SummaryMenuFolder->setText(Edit2->text());
   SummaryTasksTitle->setVisible(DesktopIconCheck->isChecked());
   SummaryIconsTitle->setVisible(DesktopIconCheck->isChecked());
   SummaryDesktopIcon->setVisible(DesktopIconCheck->isChecked());
@@ -219,6 +221,10 @@ void SetupForm::startInstall() {
   if (installer_->State() == InstallState::Failed) {
     installEnded();
     return;
+  }
+  if (installer_->Retried()) {
+    Edit1->setText(installer_->Choices().destination);
+    fillSummary();
   }
   ProgressBar1->setRange(1, std::max(1, installer_->ItemCount()));
   ProgressBar1->setValue(1);

@@ -89,7 +89,8 @@ class SetupForm : public QWidget {
   void installStep();
   void installEnded();
   void finish();
-  bool confirmExit();
+  void askToExit(bool fromCancelButton);
+  bool confirmExit(bool fromCancelButton);
   void quit();
 
   const PayloadArchive& payload_;

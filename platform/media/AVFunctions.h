@@ -76,7 +76,8 @@ extern "C" {
   X(av_color_space_from_name)       \
   X(av_color_primaries_from_name)   \
   X(av_color_transfer_from_name)    \
-  X(av_color_range_from_name)
+  X(av_color_range_from_name)       \
+  X(av_frame_clone)
 
 #define VESTREL_AVCODEC_FUNCTIONS(X) \
   X(avcodec_version)                 \

@@ -8,6 +8,7 @@
 
 #include "platform/gfx/FastBMP.h"
 #include "platform/media/AVOwners.h"
+#include "platform/media/FrameOrientation.h"
 #include "platform/media/LogCapture.h"
 #include "platform/media/FFDecoderInfoText.h"
 
@@ -52,13 +53,17 @@ struct TFFDecoder::State {
   int64_t FrameDuration(const AVFrame* frame) const;
   bool ReceivePicture(bool& again);
   bool FeedPacket();
-  bool ConvertInto(uint8_t* pixels, int stride, AVPixelFormat format);
+  bool ConvertInto(const AVFrame* f, uint8_t* pixels, int stride, AVPixelFormat format);
+  const AVFrame* Shown();
 
   InputFormatPtr format_;
   CodecContextPtr video_;
   FramePtr frame_;
   PacketPtr packet_;
   SwsPtr sws_;
+  UprightTurner turner_;
+  FramePtr upright_;          // the last picture turned upright, made when first asked for
+  bool uprightCurrent_ = false;
   QString fileName_;
   QString forcedFormat_;
   QString infoText_;
@@ -141,6 +146,7 @@ bool TFFDecoder::State::OpenVideoDecoder() {
   if (!video_ || av::avcodec_parameters_to_context(video_.get(), par) < 0) return Fail("Out of memory");
   video_->pkt_timebase = format_->streams[videoIndex_]->time_base;
   video_->thread_count = 0;  // as many as the machine has
+  turner_ = UprightTurner(OrientationOf(format_->streams[videoIndex_]));
   if (const int opened = av::avcodec_open2(video_.get(), codec, nullptr); opened < 0)
     return Fail(std::string("Cannot open the ") + codec->name + " decoder: " + ErrorText(opened));
   return true;
@@ -148,6 +154,9 @@ bool TFFDecoder::State::OpenVideoDecoder() {
 
 void TFFDecoder::State::CloseFile() {
   sws_.reset();
+  upright_.reset();
+  uprightCurrent_ = false;
+  turner_ = UprightTurner();
   video_.reset();
   format_.reset();
   frame_.reset();
@@ -178,6 +187,7 @@ TVideoStreamInfo TFFDecoder::State::GetVideoStreamInfo() const {
   info.BitRate = st->codecpar->bit_rate;
   info.Width = st->codecpar->width;
   info.Height = st->codecpar->height;
+  UprightSize(turner_.orientation(), info.Width, info.Height);
   const AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
   info.FrameRateNum = rate.num;
   info.FrameRateDen = rate.den;
@@ -252,6 +262,7 @@ bool TFFDecoder::State::ReceivePicture(bool& again) {
     seekTarget_ = kNoPictureTime;
     lastPictureTime_ = time;
     havePicture_ = true;
+    uprightCurrent_ = false;
     return true;
   }
 }
@@ -336,8 +347,18 @@ bool TFFDecoder::State::RetreatFromOvershoot() {
   return false;
 }
 
-bool TFFDecoder::State::ConvertInto(uint8_t* pixels, int stride, AVPixelFormat format) {
-  const AVFrame* f = frame_.get();
+// The last picture as it is shown.
+const AVFrame* TFFDecoder::State::Shown() {
+  if (!turner_.orientation().Turns()) return frame_.get();
+  if (!uprightCurrent_) {
+    std::string error;
+    upright_ = turner_.Turn(FramePtr(av::av_frame_clone(frame_.get())), error);
+    uprightCurrent_ = true;
+  }
+  return upright_.get();
+}
+
+bool TFFDecoder::State::ConvertInto(const AVFrame* f, uint8_t* pixels, int stride, AVPixelFormat format) {
   SwsContext* sws = av::sws_getCachedContext(sws_.release(), f->width, f->height, AVPixelFormat(f->format), f->width,
                                              f->height, format, SWS_BILINEAR, nullptr, nullptr, nullptr);
   sws_.reset(sws);
@@ -348,20 +369,23 @@ bool TFFDecoder::State::ConvertInto(uint8_t* pixels, int stride, AVPixelFormat f
 }
 
 bool TFFDecoder::State::CopyFrameToBitmap(QImage& bitmap) {
-  if (!havePicture_) return false;
+  const AVFrame* shown = havePicture_ ? Shown() : nullptr;
+  if (!shown) return false;
   const QImage::Format format = outputBits_ == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888;
-  const QSize size(frame_->width, frame_->height);
+  const QSize size(shown->width, shown->height);
   if (bitmap.size() != size || bitmap.format() != format) bitmap = QImage(size, format);
   if (bitmap.isNull()) return false;
   // RGB32 is B, G, R, 0xff in memory on this little-endian platform.
-  return ConvertInto(bitmap.bits(), int(bitmap.bytesPerLine()), outputBits_ == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGB24);
+  return ConvertInto(shown, bitmap.bits(), int(bitmap.bytesPerLine()),
+                     outputBits_ == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGB24);
 }
 
 bool TFFDecoder::State::CopyFrameToBitmap(gfx::TFastBMP& bitmap) {
-  if (!havePicture_) return false;
-  if (bitmap.Width != frame_->width || bitmap.Height != frame_->height) bitmap.SetSize(frame_->width, frame_->height);
+  const AVFrame* shown = havePicture_ ? Shown() : nullptr;
+  if (!shown) return false;
+  if (bitmap.Width != shown->width || bitmap.Height != shown->height) bitmap.SetSize(shown->width, shown->height);
   if (bitmap.Empty()) return false;
-  return ConvertInto(bitmap.Bits, bitmap.RowBytes(), AV_PIX_FMT_BGR24);
+  return ConvertInto(shown, bitmap.Bits, bitmap.RowBytes(), AV_PIX_FMT_BGR24);
 }
 
 TFFDecoder::TFFDecoder() : d_(std::make_unique<State>()) {}

@@ -8,6 +8,7 @@ namespace media {
 namespace {
 
 thread_local LogCapture* current = nullptr;
+thread_local bool quiet = false;
 std::atomic<LogForwarder> forwarder{nullptr};
 
 // A line may arrive in pieces; each thread gathers its own until it ends.
@@ -41,6 +42,7 @@ void dispatch(void* avcl, int level, const char* fmt, va_list args) {
     va_copy(copy, args);
     capture(avcl, level, fmt, copy);
     va_end(copy);
+    if (quiet) return;
   }
   if (const LogForwarder forward = forwarder.load(std::memory_order_acquire)) forward(avcl, level, fmt, args);
   else av::av_log_default_callback(avcl, level, fmt, args);
@@ -48,8 +50,14 @@ void dispatch(void* avcl, int level, const char* fmt, va_list args) {
 
 }  // namespace
 
-LogCapture::Scope::Scope(LogCapture& capture) : previous_(current) { current = &capture; }
-LogCapture::Scope::~Scope() { current = previous_; }
+LogCapture::Scope::Scope(LogCapture& capture, bool quietScope) : previous_(current), previousQuiet_(quiet) {
+  current = &capture;
+  quiet = quietScope;
+}
+LogCapture::Scope::~Scope() {
+  current = previous_;
+  quiet = previousQuiet_;
+}
 
 void LogCapture::Record(const std::string& line) {
   std::lock_guard lock(mutex_);

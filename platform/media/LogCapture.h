@@ -13,16 +13,18 @@ namespace media {
 class LogCapture {
  public:
   // Error lines logged on the calling thread go to `capture` while the
-  // scope lives (scopes nest; the innermost wins).
+  // scope lives (scopes nest; the innermost wins). A quiet scope keeps the
+  // thread's messages out of the log too (expected refusals while trying).
   class Scope {
    public:
-    explicit Scope(LogCapture& capture);
+    explicit Scope(LogCapture& capture, bool quiet = false);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
    private:
     LogCapture* previous_;
+    bool previousQuiet_;
   };
 
   void Record(const std::string& line);

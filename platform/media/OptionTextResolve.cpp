@@ -119,7 +119,11 @@ bool ResolveOutputSettings(const SourceInfo& source, EncodeSettings& s, std::str
       !ResolveEncoder(s.Audio.Codec, AVMEDIA_TYPE_AUDIO, format->audio_codec, s.Mux.Format, error))
     return false;
   const int sampleRate = s.Audio.SampleRate > 0 ? s.Audio.SampleRate : source.SampleRate;
-  s.Audio.BitRate = SnapAudioBitRate(s.Audio.Codec, sampleRate, s.Audio.BitRate);
+  const int64_t asked = s.Audio.BitRate;
+  s.Audio.BitRate = SnapAudioBitRate(s.Audio.Codec, sampleRate, asked);
+  if (s.Audio.BitRate != asked)
+    av::av_log(nullptr, AV_LOG_WARNING, "Audio: %s cannot take %lld kb/s; using %lld kb/s\n", s.Audio.Codec.c_str(),
+               static_cast<long long>(asked / 1000), static_cast<long long>(s.Audio.BitRate / 1000));
   return ResolveFrameSize(source, s.Video, error);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/media/FrameOrientation.h"
 #include "platform/media/PipelineControl.h"
 #include "platform/media/PipelineFilter.h"
 #include "platform/media/PipelineHook.h"
@@ -38,6 +39,7 @@ struct Conversion {
 
   StreamTiming videoTiming;
   std::int64_t videoFrameTicks = 1;
+  UprightTurner upright;  // on the reading thread
   std::unique_ptr<PipelineHook> hook;
   PipelineFilter videoFilter;
   CodecContextPtr videoEncoder;

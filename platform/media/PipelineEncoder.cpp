@@ -82,6 +82,10 @@ CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const VideoSettings& sett
   c->time_base = format.timeBase;
   c->framerate = format.rate;
   c->sample_aspect_ratio = format.sampleAspect;
+  c->colorspace = format.colorSpace;
+  c->color_primaries = format.colorPrimaries;
+  c->color_trc = format.colorTransfer;
+  c->color_range = format.colorRange;
   if (settings.BitRate > 0) c->bit_rate = settings.BitRate;
   if (settings.MinRate > 0) c->rc_min_rate = settings.MinRate;
   if (settings.MaxRate > 0) c->rc_max_rate = settings.MaxRate;
@@ -136,8 +140,16 @@ AudioEncoderFormat ChooseAudioFormat(const AVCodec* codec, const AudioSettings& 
   AudioEncoderFormat format;
   format.sampleFormat = !codec->sample_fmts || hasSampleFormat(codec, source.sample_fmt) ? source.sample_fmt
                                                                                           : codec->sample_fmts[0];
-  format.sampleRate = nearestRate(codec, settings.SampleRate > 0 ? settings.SampleRate : source.sample_rate);
-  chooseLayout(codec, settings.Channels > 0 ? settings.Channels : source.ch_layout.nb_channels, format.layout);
+  const int rate = settings.SampleRate > 0 ? settings.SampleRate : source.sample_rate;
+  const int channels = settings.Channels > 0 ? settings.Channels : source.ch_layout.nb_channels;
+  format.sampleRate = nearestRate(codec, rate);
+  chooseLayout(codec, channels, format.layout);
+  if (format.sampleRate != rate)
+    av::av_log(nullptr, AV_LOG_WARNING, "Audio: %s cannot take %d Hz; using %d Hz\n", codec->name, rate,
+               format.sampleRate);
+  if (format.layout.nb_channels != channels)
+    av::av_log(nullptr, AV_LOG_WARNING, "Audio: %s cannot take %d channels; using %d\n", codec->name, channels,
+               format.layout.nb_channels);
   return format;
 }
 
@@ -183,27 +195,14 @@ std::string describe(int64_t bitRate, int channels, int sampleRate) {
   return text + " at " + std::to_string(sampleRate) + " Hz";
 }
 
-}  // namespace
-
-CodecContextPtr OpenAudioEncoderNearest(const AVCodec* codec, const AudioSettings& settings,
-                                        AudioEncoderFormat& format, bool globalHeader, std::string& error) {
-  CodecContextPtr encoder = OpenAudioEncoder(codec, settings, format, globalHeader, error);
-  if (encoder) return encoder;
-  const std::string firstError = error;
-  std::vector<int> rates{format.sampleRate};
-  if (!codec->supported_samplerates) rates = nearestFirst(format.sampleRate, {std::begin(kSampleRates), std::end(kSampleRates)});
-  std::vector<int> channels{format.layout.nb_channels};
-  for (int fewer : {2, 1})
-    if (fewer < format.layout.nb_channels) channels.push_back(fewer);
-  std::vector<int64_t> bitRates{settings.BitRate};
-  if (settings.BitRate > 0) {
-    std::vector<int64_t> ladder;
-    for (int kb : kBitRates) ladder.push_back(int64_t(kb) * 1000);
-    bitRates = nearestFirst(settings.BitRate, ladder);
-  }
-  // The refusals of the trials are expected: keep them out of the task's reason.
+// The first of the candidate settings the encoder opens with, channels
+// kept longest, then the rate, then the bit rate. The refusals on the way
+// are expected: they stay out of the task's reason and out of the log.
+CodecContextPtr openNearby(const AVCodec* codec, const AudioSettings& settings, const AudioEncoderFormat& format,
+                           bool globalHeader, const std::vector<int>& rates, const std::vector<int>& channels,
+                           const std::vector<int64_t>& bitRates, AudioEncoderFormat& chosen, int64_t& chosenBitRate) {
   LogCapture trials;
-  LogCapture::Scope quiet(trials);
+  LogCapture::Scope quiet(trials, true);
   for (int count : channels) {
     for (int rate : rates) {
       for (int64_t bitRate : bitRates) {
@@ -216,20 +215,54 @@ CodecContextPtr OpenAudioEncoderNearest(const AVCodec* codec, const AudioSetting
         AudioSettings changed = settings;
         changed.BitRate = bitRate;
         std::string ignored;
-        encoder = OpenAudioEncoder(codec, changed, candidate, globalHeader, ignored);
+        CodecContextPtr encoder = OpenAudioEncoder(codec, changed, candidate, globalHeader, ignored);
         if (!encoder) {
           av::av_channel_layout_uninit(&candidate.layout);
           continue;
         }
-        av::av_log(nullptr, AV_LOG_WARNING, "Audio: %s cannot take %s; using %s\n", codec->name,
-                   describe(settings.BitRate, format.layout.nb_channels, format.sampleRate).c_str(),
-                   describe(bitRate, count, rate).c_str());
-        av::av_channel_layout_uninit(&format.layout);
-        format.layout = candidate.layout;
-        format.sampleRate = rate;
+        chosen = candidate;
+        chosenBitRate = bitRate;
         return encoder;
       }
     }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CodecContextPtr OpenAudioEncoderNearest(const AVCodec* codec, const AudioSettings& settings,
+                                        AudioEncoderFormat& format, bool globalHeader, std::string& error) {
+  CodecContextPtr encoder;
+  LogCapture refusal;  // the encoder's own words, kept for when nothing nearby works either
+  {
+    LogCapture::Scope logged(refusal);
+    encoder = OpenAudioEncoder(codec, settings, format, globalHeader, error);
+  }
+  if (encoder) return encoder;
+  const std::string firstError = WithReason(error, refusal);
+  std::vector<int> rates{format.sampleRate};
+  if (!codec->supported_samplerates) rates = nearestFirst(format.sampleRate, {std::begin(kSampleRates), std::end(kSampleRates)});
+  std::vector<int> channels{format.layout.nb_channels};
+  for (int fewer : {2, 1})
+    if (fewer < format.layout.nb_channels) channels.push_back(fewer);
+  std::vector<int64_t> bitRates{settings.BitRate};
+  if (settings.BitRate > 0) {
+    std::vector<int64_t> ladder;
+    for (int kb : kBitRates) ladder.push_back(int64_t(kb) * 1000);
+    bitRates = nearestFirst(settings.BitRate, ladder);
+  }
+  int64_t bitRate = settings.BitRate;
+  AudioEncoderFormat chosen;
+  encoder = openNearby(codec, settings, format, globalHeader, rates, channels, bitRates, chosen, bitRate);
+  if (encoder) {
+    av::av_log(nullptr, AV_LOG_WARNING, "Audio: %s cannot take %s; using %s\n", codec->name,
+               describe(settings.BitRate, format.layout.nb_channels, format.sampleRate).c_str(),
+               describe(bitRate, chosen.layout.nb_channels, chosen.sampleRate).c_str());
+    av::av_channel_layout_uninit(&format.layout);
+    format.layout = chosen.layout;
+    format.sampleRate = chosen.sampleRate;
+    return encoder;
   }
   error = firstError + "; the encoder " + codec->name + " takes no nearby setting: change the audio bit rate (" +
           describe(settings.BitRate, format.layout.nb_channels, format.sampleRate) +

@@ -28,6 +28,11 @@ struct VideoEncoderFormat {
   AVRational timeBase{1, 25};
   AVRational rate{25, 1};
   AVRational sampleAspect{1, 1};
+  // The source's colour tags, kept in the output.
+  AVColorSpace colorSpace = AVCOL_SPC_UNSPECIFIED;
+  AVColorPrimaries colorPrimaries = AVCOL_PRI_UNSPECIFIED;
+  AVColorTransferCharacteristic colorTransfer = AVCOL_TRC_UNSPECIFIED;
+  AVColorRange colorRange = AVCOL_RANGE_UNSPECIFIED;
 };
 CodecContextPtr OpenVideoEncoder(const AVCodec* codec, const VideoSettings& settings, int threads,
                                  const VideoEncoderFormat& format, bool globalHeader, std::string& error);
@@ -37,7 +42,8 @@ struct AudioEncoderFormat {
   int sampleRate = 0;
   AVChannelLayout layout{};
 };
-// What the encoder accepts nearest to the settings, else to the source.
+// What the encoder accepts nearest to the settings, else to the source; a
+// rate or channel count that had to change is logged.
 AudioEncoderFormat ChooseAudioFormat(const AVCodec* codec, const AudioSettings& settings,
                                      const AVCodecContext& source);
 CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const AudioSettings& settings,

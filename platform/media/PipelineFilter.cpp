@@ -25,6 +25,9 @@ std::string BuildVideoChain(const VideoChainPieces& parts) {
   if (parts.rate.num > 0 && parts.rate.den > 0) append(chain, "fps=" + ratio(parts.rate));
   if (parts.fitWidth > 0 && parts.fitHeight > 0)
     append(chain, "scale=" + std::to_string(parts.fitWidth) + ":" + std::to_string(parts.fitHeight));
+  // Scaling in the chain would squeeze a full-range picture to limited range
+  // on its own; the last step sets the range the output is tagged with.
+  if (!parts.outRange.empty()) append(chain, "scale=out_range=" + parts.outRange);
   if (!parts.pixelFormat.empty()) append(chain, "format=pix_fmts=" + parts.pixelFormat);
   return chain.empty() ? "null" : chain;
 }

@@ -18,6 +18,7 @@ struct VideoChainPieces {
   AVRational rate{0, 1};      // constant output rate (0 = keep timestamps)
   int fitWidth = 0;           // final size the encoder needs (0 = as it comes)
   int fitHeight = 0;
+  std::string outRange;       // "full" or "limited": the range the encoder gets (empty = as it comes)
   std::string pixelFormat;    // encoder pixel format name
 };
 // The filter chain text for the video path, parts in the order above.

@@ -132,8 +132,22 @@ SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int rows, co
   const AVPixelFormat from = toBitmap ? format_ : bitmapFormat_;
   const AVPixelFormat to = toBitmap ? bitmapFormat_ : format_;
   const int flags = SWS_BILINEAR | SWS_ACCURATE_RND | (toBitmap ? SWS_FULL_CHR_H_INT : 0);
-  slot.sws.reset(av::sws_getContext(width_, rows, from, width_, rows, to, flags, nullptr, nullptr, nullptr));
-  if (!slot.sws) return nullptr;
+  slot.sws.reset(av::sws_alloc_context());
+  SwsContext* c = slot.sws.get();
+  if (!c) return nullptr;
+  av::av_opt_set_int(c, "srcw", width_, 0);
+  av::av_opt_set_int(c, "srch", rows, 0);
+  av::av_opt_set_int(c, "src_format", from, 0);
+  av::av_opt_set_int(c, "dstw", width_, 0);
+  av::av_opt_set_int(c, "dsth", rows, 0);
+  av::av_opt_set_int(c, "dst_format", to, 0);
+  av::av_opt_set_int(c, "sws_flags", flags, 0);
+  // The whole picture is split over cores; strips written back are small.
+  av::av_opt_set_int(c, "threads", rows == height_ ? ConversionThreads() : 1, 0);
+  if (av::sws_init_context(c, nullptr, nullptr) < 0) {
+    slot.sws.reset();
+    return nullptr;
+  }
   const int* table = av::sws_getCoefficients(colour.matrix);
   // RGB is full range; the YUV side has the source's matrix and range.
   av::sws_setColorspaceDetails(slot.sws.get(), table, toBitmap ? colour.fullRange : 1, table,
@@ -164,8 +178,7 @@ bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, 
                              const Colour& colour, std::string& error) {
   if (!partialWrites_) {
     SwsContext* whole = converter(fromBitmap_, false, height_, colour);
-    if (!whole || av::sws_scale(whole, bitmap.data, bitmap.linesize, 0, height_, picture.data, picture.linesize) !=
-                      height_) {
+    if (!whole || av::sws_scale_frame(whole, &picture, &bitmap) < 0) {
       error = "cannot convert the painted picture back";
       return false;
     }
@@ -212,8 +225,7 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
     return nullptr;
   }
   SwsContext* toBitmap = converter(toBitmap_, true, height_, colour);
-  if (!toBitmap || av::sws_scale(toBitmap, picture->data, picture->linesize, 0, height_, bitmap->data,
-                                 bitmap->linesize) != height_) {
+  if (!toBitmap || av::sws_scale_frame(toBitmap, bitmap.get(), picture.get()) < 0) {
     error = "cannot convert the decoded picture for the frame hook";
     return nullptr;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/media/FrameOrientation.h"
+
 namespace media {
 
 std::string PipelineErrorText(int code) {
@@ -109,6 +111,7 @@ SourceInfo PipelineInput::Source() const {
   if (const AVStream* video = VideoStream()) {
     info.Width = video->codecpar->width;
     info.Height = video->codecpar->height;
+    UprightSize(OrientationOf(video), info.Width, info.Height);
     const AVRational rate = VideoRate();
     info.FrameRate = {rate.num, rate.den};
   }

@@ -31,6 +31,7 @@ class PipelineInput {
   // Streams whose packets are passed on unchanged.
   void SetCopiedStreams(std::vector<int> streams) { copied_ = std::move(streams); }
 
+  // Sizes are the upright picture's.
   SourceInfo Source() const;
   // The video rate the output keeps when no rate is asked for.
   AVRational VideoRate() const;

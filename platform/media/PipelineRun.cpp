@@ -19,7 +19,17 @@ void retime(AVFrame& frame, StreamTiming& timing, std::int64_t ticks) {
 
 // Decoded frames, in file order, to the hook stage.
 void readStage(Conversion& c) {
-  c.input.Run(c.control, [&](PipelineItem item) { return c.decoded.Push(std::move(item)); });
+  c.input.Run(c.control, [&](PipelineItem item) {
+    if (item.kind == PipelineItem::Kind::Video) {
+      std::string error;
+      item.frame = c.upright.Turn(std::move(item.frame), error);
+      if (!item.frame) {
+        c.fail(error);
+        return false;
+      }
+    }
+    return c.decoded.Push(std::move(item));
+  });
   c.decoded.Close();
 }
 

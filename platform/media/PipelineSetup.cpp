@@ -3,6 +3,8 @@
 #include "platform/media/PipelineEncoder.h"
 #include "platform/media/TargetPresets.h"
 
+#include <string_view>
+
 namespace media {
 namespace {
 
@@ -17,8 +19,13 @@ bool setUpVideo(Conversion& c, std::string& error) {
   if (!codec) return false;
   const AVCodecContext* decoder = c.input.VideoDecoder();
   const AVStream* stream = c.input.VideoStream();
-  const int width = decoder->width;
-  const int height = decoder->height;
+  // Pictures are turned upright as they are read: everything after sees the
+  // shown picture, and the output carries no rotation.
+  c.upright = UprightTurner(OrientationOf(stream));
+  int width = decoder->width;
+  int height = decoder->height;
+  UprightSize(c.upright.orientation(), width, height);
+  const AVRational sourceAspect = UprightAspect(c.upright.orientation(), decoder->sample_aspect_ratio);
   if (width <= 0 || height <= 0) {
     error = "the video stream has no frame size";
     return false;
@@ -39,9 +46,16 @@ bool setUpVideo(Conversion& c, std::string& error) {
   parts.filters = settings.Video.Filters;
   parts.rate = rate;
   parts.pixelFormat = av::av_get_pix_fmt_name(pixelFormat);
+  // A full-range source stays full range where the output can say so, and
+  // becomes limited range where players would read it as such anyway.
+  const AVPixFmtDescriptor* sourceDesc = av::av_pix_fmt_desc_get(decoder->pix_fmt);
+  const bool fullSource = decoder->color_range == AVCOL_RANGE_JPEG ||
+                          (sourceDesc && std::string_view(sourceDesc->name).substr(0, 4) == "yuvj");
+  const bool keepFull = fullSource && CarriesFullRange(codec->name);
+  if (fullSource) parts.outRange = keepFull ? "full" : "limited";
   const AVPixelFormat sourceFormat = c.task.videoHook ? c.hook->OutputFormat() : decoder->pix_fmt;
   const std::string sourceArgs =
-      VideoSourceArgs(width, height, sourceFormat, stream->time_base, decoder->sample_aspect_ratio, sourceRate);
+      VideoSourceArgs(width, height, sourceFormat, stream->time_base, sourceAspect, sourceRate);
   if (!c.videoFilter.Configure(false, sourceArgs, BuildVideoChain(parts), error)) return false;
 
   AVFilterContext* sink = c.videoFilter.Sink();
@@ -63,6 +77,10 @@ bool setUpVideo(Conversion& c, std::string& error) {
   format.pixelFormat = static_cast<AVPixelFormat>(av::av_buffersink_get_format(sink));
   format.rate = rate;
   format.timeBase = av_inv_q(rate);
+  format.colorSpace = decoder->colorspace;
+  format.colorPrimaries = decoder->color_primaries;
+  format.colorTransfer = decoder->color_trc;
+  format.colorRange = fullSource ? (keepFull ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG) : decoder->color_range;
   const Rational aspect = settings.Video.Aspect;
   format.sampleAspect = aspect.IsSet() ? av::av_mul_q({aspect.Num, aspect.Den}, {format.height, format.width})
                                        : av::av_buffersink_get_sample_aspect_ratio(sink);

@@ -1,7 +1,5 @@
 #include "platform/media/PlayerPicture.h"
 
-#include <QTransform>
-
 #include <cmath>
 #include <cstring>
 
@@ -48,17 +46,7 @@ QImage PlayerPicture::Convert(const AVFrame& f) {
   uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
   const int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};
   if (av::sws_scale(c, f.data, f.linesize, 0, f.height, dst, stride) != f.height) return {};
-  if (turn_ == 0) return image;
-  return image.transformed(QTransform().rotate(90.0 * turn_));
-}
-
-int PlayerPicture::UprightTurn(const AVStream& stream) {
-  const uint8_t* matrix = av::av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
-  if (!matrix) return 0;
-  const double counterclockwise = av::av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
-  if (!std::isfinite(counterclockwise)) return 0;
-  const long quarters = std::lround(-counterclockwise / 90.0);  // clockwise
-  return int(((quarters % 4) + 4) % 4);
+  return image;
 }
 
 }  // namespace media

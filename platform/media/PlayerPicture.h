@@ -11,19 +11,14 @@ namespace media {
 
 class PlayerPicture {
  public:
-  // `turn`: clockwise quarter turns (0..3) that set the picture upright.
-  PlayerPicture(int bitsPerPixel, int turn) : bits_(bitsPerPixel == 24 ? 24 : 32), turn_(turn & 3) {}
-  // A new bitmap of the picture, turned upright; null when it cannot be converted.
+  explicit PlayerPicture(int bitsPerPixel) : bits_(bitsPerPixel == 24 ? 24 : 32) {}
+  // A new bitmap of the picture; null when it cannot be converted.
   QImage Convert(const AVFrame& picture);
-
-  // The clockwise quarter turns a stream's display matrix asks for.
-  static int UprightTurn(const AVStream& stream);
 
  private:
   SwsContext* ConverterFor(const AVFrame& picture);
 
   int bits_;
-  int turn_;
   SwsPtr sws_;
   int width_ = 0, height_ = 0, format_ = -1, space_ = -1;
   bool fullRange_ = false;

@@ -68,10 +68,12 @@ bool PlayerSession::OpenStreams(int bitsPerPixel) {
     origin_ = ToMicroseconds(start, st->time_base);
     const AVRational rate = av::av_guess_frame_rate(f, const_cast<AVStream*>(st), nullptr);
     if (rate.num > 0 && rate.den > 0) frameInterval_ = int64_t(rate.den) * 1000000 / rate.num;
-    const int turn = PlayerPicture::UprightTurn(*st);
-    Width = turn % 2 ? video_->height : video_->width;  // the upright picture's size
-    Height = turn % 2 ? video_->width : video_->height;
-    picture_ = std::make_unique<PlayerPicture>(bitsPerPixel, turn);
+    const Orientation orientation = OrientationOf(st);
+    Width = video_->width;
+    Height = video_->height;
+    UprightSize(orientation, Width, Height);
+    turner_ = UprightTurner(orientation);
+    picture_ = std::make_unique<PlayerPicture>(bitsPerPixel);
   } else if (f->start_time != AV_NOPTS_VALUE) {
     origin_ = f->start_time;
   }
@@ -310,8 +312,11 @@ void PlayerSession::HookAndShow(QImage& image, int64_t time) {
   if (callbacks_.Shown) callbacks_.Shown(image, time);
 }
 
-void PlayerSession::Show(const AVFrame& frame, int64_t time, bool onTime) {
-  QImage image = picture_->Convert(frame);
+void PlayerSession::Show(FramePtr frame, int64_t time, bool onTime) {
+  std::string error;
+  frame = turner_.Turn(std::move(frame), error);
+  if (!frame) return;
+  QImage image = picture_->Convert(*frame);
   if (image.isNull()) return;
   holdForClock_ = onTime;
   HookAndShow(image, time);
@@ -384,7 +389,7 @@ void PlayerSession::Present() {
       if (seekFloor_ != INT64_MIN && lastSkipped) {  // the target lies past the last picture: show that one
         seekFloor_ = INT64_MIN;
         const int64_t time = FrameTime(*lastSkipped, format_->streams[VideoIndex]);
-        Show(*lastSkipped, time == AV_NOPTS_VALUE ? 0 : time, false);
+        Show(std::move(lastSkipped), time == AV_NOPTS_VALUE ? 0 : time, false);
         lastSkipped.reset();
         continue;
       }
@@ -414,12 +419,12 @@ void PlayerSession::Present() {
       // The target picture: shown at once, and the clock starts from it.
       seekFloor_ = INT64_MIN;
       lastSkipped.reset();
-      Show(*frame, time, false);
+      Show(std::move(frame), time, false);
       StartClock(time);
       continue;
     }
     if (!clockStarted_) {  // the first picture: up at once, and the clock starts from it
-      Show(*frame, time, false);
+      Show(std::move(frame), time, false);
       StartClock(time);
       continue;
     }
@@ -428,7 +433,7 @@ void PlayerSession::Present() {
       ++stats_.DroppedFrames;
       continue;
     }
-    Show(*frame, time, true);
+    Show(std::move(frame), time, true);
   }
 }
 

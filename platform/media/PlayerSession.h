@@ -17,6 +17,7 @@
 
 #include "platform/media/AVOwners.h"
 #include "platform/media/FFPlayer.h"
+#include "platform/media/FrameOrientation.h"
 #include "platform/media/PlayerAudio.h"
 #include "platform/media/PlayerPicture.h"
 
@@ -74,7 +75,7 @@ class PlayerSession {
   void StartClock(int64_t time);
   // Converts the picture and runs the hook on it; with `onTime` the picture
   // is shown when the clock reaches it (or not at all after a stop or seek).
-  void Show(const AVFrame& frame, int64_t time, bool onTime);
+  void Show(FramePtr frame, int64_t time, bool onTime);
   void HookAndShow(QImage& image, int64_t time);
   // Waits until the clock reaches `time`; false when a stop or a seek came first.
   bool WaitUntil(int64_t time);
@@ -86,6 +87,7 @@ class PlayerSession {
   CodecContextPtr audioCodec_;
   PacketPtr packet_;
   FramePtr decoded_;
+  UprightTurner turner_;  // presenter only
   std::unique_ptr<PlayerPicture> picture_;
   PlayerAudio audio_;
   PlayerCallbacks callbacks_;

@@ -189,6 +189,12 @@ int64_t SnapAudioBitRate(std::string_view codec, int sampleRate, int64_t bitRate
   return best;
 }
 
+bool CarriesFullRange(std::string_view codec) {
+  constexpr std::array<std::string_view, 5> kFullRangeEncoders = {"libx264", "libx264rgb", "libx265", "ffv1",
+                                                                  "libvpx-vp9"};
+  return std::find(kFullRangeEncoders.begin(), kFullRangeEncoders.end(), codec) != kFullRangeEncoders.end();
+}
+
 bool FitFrameSize(std::string_view codec, int& width, int& height, std::string& error) {
   const auto rule = std::find_if(kFrameSizeRules.begin(), kFrameSizeRules.end(),
                                  [&](const FrameSizeRule& r) { return r.Codec == codec; });

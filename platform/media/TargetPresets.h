@@ -28,6 +28,10 @@ int64_t SnapAudioBitRate(std::string_view codec, int sampleRate, int64_t bitRate
 // Makes a frame size acceptable to `codec` (even sizes, multiples of 4,
 // fixed sizes). Returns false with `error` set when it cannot be, as for
 // h263's fixed sizes.
+// Whether the encoder's output tells players that its picture is full range
+// (the others are read as limited range whatever they hold).
+bool CarriesFullRange(std::string_view codec);
+
 bool FitFrameSize(std::string_view codec, int& width, int& height, std::string& error);
 
 // The encoder used in place of a muxer's default one that this build lacks

@@ -1,9 +1,14 @@
 // Adding real files: each is probed with the FFmpeg libraries and refused or
 // listed with its facts.
 
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QUrl>
 #include <gtest/gtest.h>
 
+#include "app/ZarvButton.h"
 #include "tests/app/FileListTestSupport.h"
 
 namespace {
@@ -144,6 +149,22 @@ TEST_F(FileListFixture, NamesWithCommasLabelsAndNonLatinLettersKeepTheirFacts) {
   EXPECT_NE(FileList[0].VideoBitrateText, "7");
 }
 
+TEST_F(FileListFixture, DroppedFilesAreAddedInTheDropsOrder) {
+  const QString b = ClipFolder::Get().Clip("dropped b.mp4");
+  const QString a = ClipFolder::Get().Clip("dropped a.mp4");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(b), QUrl::fromLocalFile(a), QUrl(QStringLiteral("https://127.0.0.1/x.mp4"))});
+  QDragEnterEvent enter(QPoint(200, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(200, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() == 2 && !form.FileListView->Adding(); }, 30000));
+  EXPECT_EQ(ListedPaths(), QStringList({b, a}));
+  EXPECT_EQ(SelectedFileIndex, 1);
+}
+
 // Fifty files: the batch reports its progress, the event loop keeps running
 // and the entries come in the order given.
 TEST_F(FileListFixture, ABatchKeepsTheWindowResponsiveAndRefusesChangesUntilItEnds) {
@@ -179,6 +200,26 @@ TEST_F(FileListFixture, ABatchKeepsTheWindowResponsiveAndRefusesChangesUntilItEn
   for (int i = 0; i < 50; ++i) EXPECT_EQ(FileList[size_t(i + 1)].FullPath, names[i]);
   EXPECT_EQ(SelectedFileIndex, 50);
   EXPECT_TRUE(boxes.Shown.empty());
+}
+
+TEST_F(FileListFixture, CancellingTheProgressStopsTheBatchAndKeepsWhatWasAdded) {
+  const QString clip = ClipFolder::Get().Clip("cancel.mp4");
+  QStringList names;
+  for (int i = 0; i < 30; ++i)
+    names << app_test::CopyAs(clip, scratch.path(), QStringLiteral("cancel %1.mp4").arg(i, 2, 10, QLatin1Char('0')));
+  form.FileListView->ChooseFiles = [names] { return names; };
+  form.ADD_ButtonClick();
+  auto* progress = form.findChild<QProgressDialog*>();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() >= 2 || !form.FileListView->Adding(); }, 60000));
+  emit progress->canceled();
+  ASSERT_TRUE(app_test::waitFor([&] { return !form.FileListView->Adding(); }, 60000));
+  ASSERT_GE(FileList.size(), 2u);
+  EXPECT_LT(FileList.size(), 30u);
+  for (size_t i = 0; i < FileList.size(); ++i) EXPECT_EQ(FileList[i].FullPath, names[int(i)]);
+  EXPECT_EQ(SelectedFileIndex, int(FileList.size()) - 1);
+  EXPECT_TRUE(form.DELETE_Button->isEnabled());
+  EXPECT_EQ(form.findChild<QProgressDialog*>(), nullptr);
 }
 
 TEST_F(FileListFixture, ClosingDuringABatchStopsIt) {

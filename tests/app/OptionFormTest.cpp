@@ -95,6 +95,13 @@ TEST_F(OptionDialogTest, TheAfterDoneChoiceIsMirroredToTheMenu) {
   option_form->SetAfterDone(1);
   EXPECT_EQ(CheckedItem(), 1);
   EXPECT_EQ(AfterDoneAction, 1);
+  // The menu's own handlers go through the dialog too.
+  Form1->RestartComputer1Click();
+  EXPECT_EQ(option_form->ComboBox1->currentIndex(), 4);
+  EXPECT_EQ(CheckedItem(), 4);
+  Form1->NoActions1Click();
+  EXPECT_EQ(option_form->ComboBox1->currentIndex(), 0);
+  EXPECT_EQ(AfterDoneAction, 0);
 }
 
 TEST_F(OptionDialogTest, ChangesAreWrittenAtOnceAndCancelPutsTheActivationValuesBack) {

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/AboutForm.h"
@@ -84,6 +85,23 @@ TEST_F(InfoFormTest, TheWindowReadsTheSelectedEntryAndClosesTheDecodersFileWhenI
   QCoreApplication::sendEvent(INFO_form->ok_BUTTON, &press);
   QCoreApplication::sendEvent(INFO_form->ok_BUTTON, &release);
   EXPECT_FALSE(INFO_form->isVisible());
+  EXPECT_FALSE(Form1->FFDecoder.IsOpen());
+}
+
+TEST_F(InfoFormTest, MoreShowsTheInformationOfTheRowItIsOn) {
+  List(ClipFolder::Get().Clip("first row.mp4"));
+  List(ClipFolder::Get().Clip("second row.mp4"));
+  ASSERT_EQ(SelectedFileIndex, 1);
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    app_test::waitFor([] { return !INFO_form->edit7->text().isEmpty(); });
+    shown = INFO_form->Edit1->text();
+    INFO_form->accept();
+  });
+  Form1->FileListView->PaintBox1MouseDown(QPoint(360, 62));  // row 0's "More..."
+  Form1->FileListView->PaintBox1MouseUp();
+  EXPECT_EQ(SelectedFileIndex, 0);
+  EXPECT_EQ(shown, "first row.mp4");
   EXPECT_FALSE(Form1->FFDecoder.IsOpen());
 }
 

@@ -4,8 +4,10 @@
 // the file list.
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "app/Globals.h"
@@ -47,6 +49,8 @@ class TextEditorFixture : public ::testing::Test {
     item.VideoHeight = facts.Height;
     FileList.push_back(item);
     SelectedFileIndex = 0;
+    MouseDragging = false;
+    ShiftLockActive = false;
     editor = std::make_unique<TADD_TEXT_Form>(folder.path());
     dialog = std::make_unique<TTEXT_setup_Form>();
     ADD_TEXT_Form = editor.get();
@@ -77,6 +81,48 @@ class TextEditorFixture : public ::testing::Test {
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TADD_TEXT_Form> editor;
   std::unique_ptr<TTEXT_setup_Form> dialog;
+};
+
+// The same with the editor shown, and the user's timeline gestures.
+class TextEditorTest : public TextEditorFixture {
+ protected:
+  void SetUp() override {
+    TextEditorFixture::SetUp();
+    ShowEditor();
+  }
+  void TearDown() override {
+    ToMinutes();
+    TextEditorFixture::TearDown();
+  }
+  void ToSeconds() {
+    if (editor->Scale() == editors::TimelineScale::Minutes) editor->Min_BUTTONClick();
+  }
+  void ToMinutes() {
+    if (editor && editor->Scale() == editors::TimelineScale::Seconds) editor->SEC_buttonClick();
+  }
+  // A press and release on the timeline at x, as the user gives it; y 46 is
+  // the keyframes' row, y 30 the ruler's.
+  void ClickTimeline(int x, int y = 30) {
+    editor->TimeLineMouseMove({x, y});
+    editor->TimeLineMouseDown(Qt::LeftButton, false, {x, y});
+    editor->TimeLineMouseUp();
+  }
+  // Hovers the preview over frame pixel p, coming from elsewhere: a move to
+  // where the pointer already is would not reach the window.
+  void HoverPreview(QPointF p) {
+    QTest::mouseMove(editor->TEXT_DISPLAY, QPoint(1, 1));
+    QTest::mouseMove(editor->TEXT_DISPLAY, OverFrame(p));
+  }
+  // The preview-control point over frame pixel p.
+  QPoint OverFrame(QPointF p) const {
+    const double s = editor->TEXT_DISPLAY->Scale();
+    const QPointF o = editor->TEXT_DISPLAY->Offset();
+    return QPoint(static_cast<int>(std::lround(p.x() * s + o.x())), static_cast<int>(std::lround(p.y() * s + o.y())));
+  }
+  QPointF HitCentre(const TTextLayer* layer) const {
+    const TRect r = layer->State.HitRect;
+    return {(r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0};
+  }
 };
 
 }  // namespace editor_test

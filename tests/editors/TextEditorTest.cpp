@@ -12,30 +12,7 @@ namespace {
 
 using editor_test::TextEditorFixture;
 
-class TextEditorTest : public TextEditorFixture {
- protected:
-  void SetUp() override {
-    TextEditorFixture::SetUp();
-    ShowEditor();
-  }
-  void ToSeconds() {
-    if (editor->Scale() == editors::TimelineScale::Minutes) editor->Min_BUTTONClick();
-  }
-  void ToMinutes() {
-    if (editor->Scale() == editors::TimelineScale::Seconds) editor->SEC_buttonClick();
-  }
-  // A press and release on the timeline at x, as the user gives it.
-  // y 46 is the keyframes' row, y 30 the ruler's.
-  void ClickTimeline(int x, int y = 30) {
-    editor->TimeLineMouseMove({x, y});
-    editor->TimeLineMouseDown(Qt::LeftButton, false, {x, y});
-    editor->TimeLineMouseUp();
-  }
-  void TearDown() override {
-    ToMinutes();
-    TextEditorFixture::TearDown();
-  }
-};
+using editor_test::TextEditorTest;
 
 TEST_F(TextEditorTest, ActivationOpensTheClipAndShowsItsDuration) {
   EXPECT_EQ(PreviewDuration, 10000000);
@@ -90,6 +67,34 @@ TEST_F(TextEditorTest, NewLayerIsDrawnInThePreview) {
   const TMyTEXT_LAYER& s = TextLayer(0)->State;
   EXPECT_GT(s.HitRect.Right, s.HitRect.Left);
   EXPECT_NE(editor->TEXT_DISPLAY->Bitmap(), before);
+}
+
+TEST_F(TextEditorTest, FirstLayerOfTheListIsDrawnOnTopAndHiddenLayersNotAtAll) {
+  editor->ADD_TEXT_BUTTONClick();
+  editor->ADD_TEXT_BUTTONClick();
+  for (int i = 0; i < 2; ++i) {
+    TMyTEXT_LAYER& s = TextLayer(i)->State;
+    s.X = 20;
+    s.Y = 50;
+    s.FontSize = 60;
+    s.Color = i == 0 ? 0x00FF00 : 0xFF0000;  // green on top of blue
+  }
+  editor->RefreshPreview();
+  const TRect r = TextLayer(0)->State.HitRect;
+  auto count = [&](auto test) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += test(PreviewFrame.pixel(x, y));
+    return n;
+  };
+  auto green = [](QRgb p) { return qGreen(p) > 200 && qBlue(p) < 60; };
+  auto blue = [](QRgb p) { return qBlue(p) > 200 && qGreen(p) < 60; };
+  EXPECT_GT(count(green), 50);
+  EXPECT_EQ(count(blue), 0);
+  LayerList[0]->Visible = false;
+  editor->RefreshPreview();
+  EXPECT_EQ(count(green), 0);
+  EXPECT_GT(count(blue), 50);
 }
 
 TEST_F(TextEditorTest, TypingChangesTheSelectedTextAndAnEmptyMemoKeepsTheLastText) {
@@ -368,6 +373,29 @@ TEST_F(TextEditorTest, OpacityAndRotationKnobsWriteTheLayerAndItsKeyframe) {
   EXPECT_EQ(editor->ROTATE_X->value(), 3);
 }
 
+TEST_F(TextEditorTest, TurnsAndTileGapFollowTheirControls) {
+  editor->ADD_TEXT_BUTTONClick();
+  editor->ADD_KEYClick();
+  TTextLayer* layer = TextLayer(0);
+  const QPoint r = editor->Rotate_JD->mapToGlobal(QPoint(5, 5));
+  editor->KnobMouseDown(editor->Rotate_JD, r);
+  editor->KnobMouseMove(editor->Rotate_JD, r + QPoint(80, 0));  // half way: 180 degrees
+  editor->KnobMouseUp();
+  editor->ROTATE_X->setValue(4);
+  EXPECT_EQ(layer->State.RotationAngle, 180);
+  EXPECT_EQ(layer->State.RotationTotal, 720);
+  EXPECT_EQ(layer->Keys[0]->RotationTotal, 720);
+
+  const QPoint t = editor->TITLE_JD->mapToGlobal(QPoint(5, 5));
+  editor->KnobMouseDown(editor->TITLE_JD, t);
+  editor->KnobMouseMove(editor->TITLE_JD, t + QPoint(72, 0));
+  editor->KnobMouseUp();
+  EXPECT_EQ(editor->TITLE_JD->x(), 711);
+  EXPECT_EQ(layer->State.TileGap, 100);
+  EXPECT_EQ(editor->Label9->text(), "100");
+  EXPECT_EQ(layer->Keys[0]->TileGap, 0);  // the gap is not part of keyframes
+}
+
 TEST_F(TextEditorTest, PlaybackWrapsAtTheEndAndStopRewinds) {
   editor->Play_ButtonClick();
   EXPECT_TRUE(editor->PLAY_Timer.isActive());
@@ -440,9 +468,8 @@ TEST_F(TextEditorTest, DraggedAndKeyframedTextIsDrawnHalfWayBetweenItsKeyframes)
   // Drag the text 32 frame pixels to the right through the preview control.
   TPreviewView* view = editor->TEXT_DISPLAY;
   const double scale = view->Scale();
-  const QPointF offset = view->Offset();
-  const QPoint grab((hit.Left + hit.Right) / 2 * scale + offset.x(), (hit.Top + hit.Bottom) / 2 * scale + offset.y());
-  QTest::mouseMove(view, grab);
+  const QPoint grab = OverFrame(HitCentre(layer));
+  HoverPreview(HitCentre(layer));
   ASSERT_TRUE(editor->PreviewShowsMove());
   QTest::mousePress(view, Qt::LeftButton, {}, grab);
   QTest::mouseMove(view, grab + QPoint(static_cast<int>(std::lround(32 * scale)), 0));

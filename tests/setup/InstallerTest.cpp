@@ -109,6 +109,8 @@ struct ChoiceCase {
   bool menuError;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 class InstallChoiceTest : public InstallerTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(InstallChoiceTest, LogFollowsTheChoices) {
@@ -184,6 +186,16 @@ TEST_F(InstallerTest, FailedWriteTakesBackWhatTheAttemptWroteAndRestoresReplaced
   EXPECT_EQ(setup_test::Tree(home.env.home), before);
   EXPECT_EQ(ReadAll(f + "Help.txt"), "earlier help");
   EXPECT_FALSE(os::RegistryKey(home.env.configHome, QString::fromLatin1(setup::kUninstallKey)).Exists());
+}
+
+TEST_F(InstallerTest, LinkInAnExistingInstallFolderCannotCarryFilesElsewhere) {
+  const QString outside = home.path("outside");
+  ASSERT_TRUE(QDir().mkpath(outside));
+  ASSERT_TRUE(QDir().mkpath(installFolder()));
+  ASSERT_TRUE(QFile::link(outside, installFolder() + "Data"));
+  Installer installer(payload.archive(), home.env, kSettings, choices());
+  EXPECT_EQ(installer.Run(), InstallState::Failed);
+  EXPECT_TRUE(QDir(outside).isEmpty());
 }
 
 TEST_F(InstallerTest, AdministratorsFailedAttemptIsTriedOnceMoreInTheDocumentsFolder) {

@@ -9,6 +9,7 @@
 #include "setup/PayloadArchive.h"
 #include "setup/PayloadManifest.h"
 #include "tests/setup/support/TempHome.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -98,6 +99,24 @@ TEST(PayloadManifestTest, MissingRequiredFilesAreNamed) {
   QStringList missing;
   setup::CollectPayload(build.path(), &missing);
   EXPECT_EQ(missing, (QStringList{"Help.txt", "Upgrade", "Vestrun", "Updata.dat", "Data"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmbeddedPayloadTest, TheBuiltInstallerCarriesTheBuildsPayload) {
+  QFile archive(QStringLiteral(VESTREL_PAYLOAD_ARCHIVE));
+  QFile installer(testing_paths::BuildDir() + QStringLiteral("/VestrelSetup"));
+  ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(installer.open(QIODevice::ReadOnly));
+  const QByteArray payload = archive.readAll();
+  const QByteArray program = installer.readAll();
+  const auto items = setup::PayloadArchive::Read(payload.constData(), payload.size());
+  ASSERT_TRUE(items);
+  for (const char* path : {"Help.txt", "Vestrel", "Upgrade", "Vestrun", "Updata.dat", "Data/libavcodec.so.59"})
+    EXPECT_NE(items->Find(QString::fromLatin1(path)), nullptr) << path;
+  EXPECT_NE(program.indexOf(payload), -1);
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ TEST_F(SetupFormTest, NonAdministratorWalksThroughEveryPageAndInstallsIntoDocume
   next();
   ASSERT_EQ(form->Page(), SetupPage::Ready);
   EXPECT_EQ(form->NextButton->text(), QStringLiteral("Install"));
-  EXPECT_TRUE(form->SummaryDestination->text().endsWith(setup::DocumentsDestination(home.env)));
-  EXPECT_TRUE(form->SummaryMenuFolder->text().endsWith(QStringLiteral("Tools/Quindle Watermark Velmor")));
+  EXPECT_EQ(form->SummaryDestination->text(), setup::DocumentsDestination(home.env));
+  EXPECT_EQ(form->SummaryMenuFolder->text(), QStringLiteral("Tools/Quindle Watermark Velmor"));
   EXPECT_TRUE(form->SummaryDesktopIcon->isVisible());
   setup_test::SaveScreen(*form, "setup-5-ready");
 
@@ -134,7 +134,7 @@ TEST_F(SetupFormTest, AdministratorKeepsTheProgramsFolderAndFinishWithoutLaunchS
   form->OnQuit = [this] { ++quits; };
   ASSERT_TRUE(app_test::showAndWaitExposed(*form));
   toReadyPage();
-  EXPECT_TRUE(form->SummaryDestination->text().endsWith(setup::InitialDestination(home.env)));
+  EXPECT_EQ(form->SummaryDestination->text(), setup::InitialDestination(home.env));
   next();
   ASSERT_TRUE(waitInstalled());
   ASSERT_EQ(form->Page(), SetupPage::Completing);
@@ -173,10 +173,13 @@ TEST_F(SetupFormTest, YesWhileInstallingLetsTheInstallFinishThenEndsWithoutTheLa
   ASSERT_EQ(form->Page(), SetupPage::Installing);
   setup_test::SaveScreen(*form, "setup-6-installing");
   EXPECT_FALSE(form->NextButton->isVisible());
-  boxes.Answers = {os::MessageAnswer::Yes};
+  // Closing the window asks under "Tip", the Cancel button under "Tips".
+  boxes.Answers = {os::MessageAnswer::No, os::MessageAnswer::Yes};
+  form->close();
   QTest::mouseClick(form->CancelButton, Qt::LeftButton);
-  ASSERT_EQ(boxes.Shown.size(), 1u);
-  EXPECT_EQ(boxes.Shown[0].caption, QStringLiteral("Tips"));
+  ASSERT_EQ(boxes.Shown.size(), 2u);
+  EXPECT_EQ(boxes.Shown[0].caption, QStringLiteral("Tip"));
+  EXPECT_EQ(boxes.Shown[1].caption, QStringLiteral("Tips"));
   ASSERT_TRUE(app_test::waitFor([&] { return quits > 0; }, 20000));
   EXPECT_NE(form->Page(), SetupPage::Completing);
   const QString folder = setup::DocumentsDestination(home.env) + "/Quindle Watermark Velmor/";

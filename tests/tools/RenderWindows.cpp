@@ -6,6 +6,9 @@
 // Each window is a row of the table in RenderAll(); a new window is one row.
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QScrollBar>
 #include <QDir>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -110,6 +113,7 @@ int RenderAll(const QString& out) {
   Form1->show();
   app_test::waitFor([] { return Form1->windowHandle() && Form1->windowHandle()->isExposed(); });
   bool ok = Save(*Form1, out, "main_empty");
+  names << clipFolder.filePath(QStringLiteral("not a video.mp4"));
   Form1->WMDropFiles(names);
   app_test::waitFor([] { return !Form1->FileListView->Adding(); }, 60000);
   ok &= Save(*Form1, out, "main_list");
@@ -117,6 +121,24 @@ int RenderAll(const QString& out) {
   MarkOnly(FileList, 1);
   Form1->PaintBox1->repaint();
   ok &= Save(*Form1, out, "main_list_selected");
+  Form1->ScrollBox1->verticalScrollBar()->setValue(Form1->ScrollBox1->verticalScrollBar()->maximum());
+  ok &= Save(*Form1, out, "main_list_scrolled");
+  Form1->ScrollBox1->verticalScrollBar()->setValue(0);
+
+  // A batch under way: its progress dialog.
+  QStringList batch;
+  for (int i = 0; i < 40; ++i) batch << names[0];
+  FileList.clear();
+  Form1->WMDropFiles(batch);
+  app_test::waitFor([] { return Form1->FileListView->BatchDone() >= 5 || !Form1->FileListView->Adding(); }, 60000);
+  if (auto* progress = Form1->findChild<QProgressDialog*>()) ok &= Render(progress, out, "adding_progress");
+  app_test::waitFor([] { return !Form1->FileListView->Adding(); }, 60000);
+  boxes.Shown.erase(boxes.Shown.begin() + 1, boxes.Shown.end());
+  FileList.clear();
+  Form1->WMDropFiles(names);
+  app_test::waitFor([] { return !Form1->FileListView->Adding(); }, 60000);
+  SelectedFileIndex = 1;
+  MarkOnly(FileList, 1);
 
   ok &= Render(INFO_form, out, "info", [] { app_test::waitFor([] { return !INFO_form->Edit1->text().isEmpty(); }); });
   ok &= Render(option_form, out, "option");
@@ -124,16 +146,28 @@ int RenderAll(const QString& out) {
   ok &= Render(Form_log, out, "log", [] {
     Form_log->Memo1->setPlainText(QStringLiteral("2 file(s) failed.\n[mpeg4] Error while decoding frame"));
   });
+  ok &= Render(ADD_TEXT_Form, out, "add_text", [] {
+    ADD_TEXT_Form->ADD_TEXT_BUTTONClick();
+    ADD_TEXT_Form->ADD_KEYClick();
+  });
   const struct {
     QWidget* window;
     const char* name;
   } others[] = {
-      {ADD_TEXT_Form, "add_text"},    {TEXT_setup_Form, "text_setup"}, {ADD_IMAGE_FORM, "add_image"},
+      {TEXT_setup_Form, "text_setup"}, {ADD_IMAGE_FORM, "add_image"},
       {watermark_browse, "browse"},   {ADD_SIGN_FORM, "add_sign"},     {OutPut_form, "output"},
       {effect_form, "effect"},        {Updata_form, "update"},
   };
   for (const auto& w : others) ok &= Render(w.window, out, w.name);
   if (LOGO_FLASH) ok &= Save(*LOGO_FLASH, out, "splash");
+
+  // The refusal message of an adding, as the real message box shows it.
+  for (const os::MessageRequest& shown : boxes.Shown) {
+    QMessageBox box(QMessageBox::NoIcon, shown.caption, shown.text, QMessageBox::Ok, Form1);
+    box.setTextFormat(Qt::PlainText);
+    ok &= Render(&box, out, "message");
+    break;
+  }
   Form1->hide();
   return ok ? 0 : 1;
 }

@@ -94,6 +94,25 @@ TEST_F(FFEncoderAudioSourcesTest, ChangedSettingIsLogged) {
   EXPECT_EQ(audio->channels, 2);
 }
 
+TEST_F(FFEncoderAudioSourcesTest, RateAndChannelCountTheEncoderDoesNotListAreLogged) {
+  ASSERT_TRUE(encoder_test::LoadLibraries());
+  media::TFFLogger logger;
+  logger.SetLogLevel(media::TLogLevel::llWarning);
+  logger.Attach();
+  QStringList lines;
+  logger.OnLog = [&](std::uint64_t, int, const QString& line) { lines << line; };
+  QTemporaryDir outputFolder;
+  // AC-3 takes 32000 Hz and up, and at most 5.1; the text asks for 22050 Hz
+  // and eight channels.
+  ASSERT_TRUE(encoder_test::ConvertOne(folder_->filePath("Old22050Stereo.mkv"), outputFolder.filePath("old.mkv"),
+                                       QStringLiteral(" -c:v mpeg4 -c:a ac3 -ac 8")));
+  logger.DeliverPending();
+  EXPECT_EQ(lines.filter(QStringLiteral("ac3 cannot take 22050 Hz; using 32000 Hz")).size(), 1)
+      << lines.join('\n').toStdString();
+  EXPECT_EQ(lines.filter(QStringLiteral("ac3 cannot take 8 channels; using 6")).size(), 1)
+      << lines.join('\n').toStdString();
+}
+
 std::string nameOf(const ::testing::TestParamInfo<std::tuple<AudioSource, DefaultOutput>>& info) {
   std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).Format;
   name += std::get<1>(info.param).Suffix;

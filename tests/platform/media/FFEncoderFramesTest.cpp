@@ -1,4 +1,5 @@
-// The hook path's own frame work: row splitting, pooled frames.
+// The hook path's own frame work: row splitting, pooled frames, finding what
+// the hook changed.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/media/HookChanges.h"
 #include "platform/media/PipelineFrames.h"
 #include "tests/platform/media/support/FFEncoderTestSupport.h"
 
@@ -42,6 +44,45 @@ TEST(FFEncoderFrames, PooledFramesOutliveTheirPoolAndAreReused) {
   }
   kept->data[0][0] = 1;  // still valid after the pool went
   kept.reset();
+}
+
+struct ChangeCase {
+  const char* name;
+  int width, height, blockWidth, blockHeight;
+  int x, y;  // the one pixel changed
+  int band;  // where it shows: the band and the block-aligned columns
+  std::pair<int, int> columns;
+};
+
+TEST(FFEncoderFrames, OneChangedPixelMarksExactlyItsBlock) {
+  const ChangeCase cases[] = {
+      {"FirstPixel", 64, 32, 2, 2, 0, 0, 0, {0, 2}},
+      {"LastPixelOfOddSize", 33, 17, 2, 2, 32, 16, 8, {32, 33}},
+      {"Middle422", 40, 10, 2, 1, 17, 5, 5, {16, 18}},
+      {"Middle444", 40, 10, 1, 1, 17, 5, 5, {17, 18}},
+      {"Middle410", 40, 16, 4, 4, 9, 13, 3, {8, 12}},
+  };
+  for (const ChangeCase& c : cases) {
+    for (int bytes : {3, 4}) {
+      const int stride = c.width * bytes + 8;  // rows padded, as pool frames are
+      std::vector<std::uint8_t> untouched(std::size_t(stride) * c.height, 7);
+      std::vector<std::uint8_t> painted = untouched;
+      painted[std::size_t(c.y) * stride + std::size_t(c.x) * bytes + 1] = 8;
+      painted[std::size_t(c.height - 1) * stride + std::size_t(c.width) * bytes] = 99;  // padding is not picture
+      const media::HookChanges changes = media::FindHookChanges(
+          {painted.data(), stride}, {untouched.data(), stride}, c.width, c.height, bytes, c.blockWidth, c.blockHeight);
+      ASSERT_EQ(int(changes.bands.size()), (c.height + c.blockHeight - 1) / c.blockHeight) << c.name;
+      for (int band = 0; band < int(changes.bands.size()); ++band) {
+        const auto expected = band == c.band ? std::vector<std::pair<int, int>>{c.columns}
+                                             : std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(changes.bands[band], expected) << c.name << " band " << band << ", " << bytes << " bytes";
+      }
+      EXPECT_TRUE(changes.Any());
+      const media::HookChanges none = media::FindHookChanges(
+          {untouched.data(), stride}, {untouched.data(), stride}, c.width, c.height, bytes, c.blockWidth, c.blockHeight);
+      EXPECT_FALSE(none.Any()) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -223,9 +223,7 @@ TEST_F(FFPlayerTest, ATurnedClipIsShownUpright) {
   clips::ClipRecipe r;
   r.FrameCount = 25;
   r.WithAudio = false;
-  // A display matrix of 90 degrees: the ffmpeg command line and players show
-  // the stored picture turned a quarter counterclockwise.
-  r.Rotation = 90;
+  r.Rotation = 90;  // shown turned a quarter clockwise
   const QString path = dir_.filePath(QStringLiteral("turned.mp4"));
   ASSERT_EQ(clips::WriteClip(path.toStdString(), r), "");
   media::TFFPlayer player;
@@ -252,13 +250,13 @@ TEST_F(FFPlayerTest, ATurnedClipIsShownUpright) {
   EXPECT_EQ(shown.size(), QSize(240, 320));
   EXPECT_EQ(fileWidth, 240);
   EXPECT_EQ(fileHeight, 320);
-  // The clip's left band, which carries the picture's level, is now its bottom band.
-  double top = 0;
+  // The clip's left band, which carries the picture's level, is now its top band.
+  double bottom = 0;
   for (int x = 0; x < shown.width(); ++x) {
-    EXPECT_NEAR(qGreen(shown.pixel(x, shown.height() - 4)), LevelAsRgb(0), 4) << x;
-    top += qGreen(shown.pixel(x, 4));
+    EXPECT_NEAR(qGreen(shown.pixel(x, 4)), LevelAsRgb(0), 4) << x;
+    bottom += qGreen(shown.pixel(x, shown.height() - 4));
   }
-  EXPECT_GT(std::abs(top / shown.width() - LevelAsRgb(0)), 10);
+  EXPECT_GT(std::abs(bottom / shown.width() - LevelAsRgb(0)), 10);
 }
 
 TEST_F(FFPlayerTest, AFileThatCannotBeOpenedLeavesThePlayerClosed) {

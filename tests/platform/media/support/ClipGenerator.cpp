@@ -74,18 +74,18 @@ void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, const ClipRecipe& r
   c->bit_rate = recipe.AudioBitRate;
 }
 
-void FillPicture(AVFrame* f, int index, int width, int height, bool colouredChroma, int solidLuma) {
+// Stores an 8-bit level in a sample of the plane's depth (8 to 16 bits).
+void PutSample(uint8_t* row, int x, int depth, int level) {
+  if (depth <= 8) row[x] = uint8_t(level);
+  else reinterpret_cast<uint16_t*>(row)[x] = uint16_t(level << (depth - 8));
+}
+
+void FillPicture(AVFrame* f, int index, int width, int height, const ClipRecipe& recipe) {
   const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(AVPixelFormat(f->format));
+  const int depth = desc->comp[0].depth;
+  const int chromaPlanes = desc->nb_components >= 3 ? 2 : 0;  // grey has none
   const int chromaWidth = -((-width) >> desc->log2_chroma_w);
   const int chromaHeight = -((-height) >> desc->log2_chroma_h);
-  if (solidLuma >= 0) {
-    for (int p = 0; p < 3; ++p) {
-      const int rows = p == 0 ? height : chromaHeight;
-      const int cols = p == 0 ? width : chromaWidth;
-      for (int y = 0; y < rows; ++y) std::fill_n(f->data[p] + y * f->linesize[p], cols, uint8_t(p == 0 ? solidLuma : 128));
-    }
-    return;
-  }
   const int level = FrameLevel(index);
   const int box = std::max(4, std::min(width, height) / 6);
   const int boxX = (index * 4) % std::max(1, width - box);
@@ -93,16 +93,23 @@ void FillPicture(AVFrame* f, int index, int width, int height, bool colouredChro
     uint8_t* row = f->data[0] + y * f->linesize[0];
     for (int x = 0; x < width; ++x) {
       const bool inBox = x >= boxX && x < boxX + box && y >= height / 2 && y < height / 2 + box;
-      row[x] = x < 16 ? uint8_t(level) : inBox ? 235 : uint8_t(16 + (x + y) % 64);
+      const int luma = recipe.SolidLuma >= 0 ? recipe.SolidLuma
+                       : x < 16              ? level
+                       : inBox               ? 235
+                                             : 16 + (x + y) % 64;
+      PutSample(row, x, depth, luma);
     }
   }
-  for (int p = 1; p <= 2; ++p) {
+  for (int p = 1; p <= chromaPlanes; ++p) {
     for (int y = 0; y < chromaHeight; ++y) {
       uint8_t* row = f->data[p] + y * f->linesize[p];
       for (int x = 0; x < chromaWidth; ++x) {
         // A ramp, with a hard edge every 8 samples: what chroma round trips blur.
         const int ramp = p == 1 ? 40 + (x * 5 + index) % 176 : 40 + (y * 7) % 176;
-        row[x] = colouredChroma ? uint8_t(((x / 8 + y / 8) % 2) ? ramp : 255 - ramp) : 128;
+        const int chroma = recipe.SolidLuma >= 0     ? 128
+                           : recipe.ColouredChroma ? ((x / 8 + y / 8) % 2 ? ramp : 255 - ramp)
+                                                   : (p == 1 ? recipe.FlatU : recipe.FlatV);
+        PutSample(row, x, depth, chroma);
       }
     }
   }
@@ -151,7 +158,7 @@ std::string WriteVideoFrame(AVFormatContext* oc, StreamWriter& w, const ClipReci
     if (int r = av::av_frame_get_buffer(f, 0); r < 0) return AvError("frame buffer", r);
   }
   if (int r = av::av_frame_make_writable(f); r < 0) return AvError("writable", r);
-  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height, recipe.ColouredChroma, recipe.SolidLuma);
+  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height, recipe);
   f->color_range = w.Codec->color_range;
   f->colorspace = w.Codec->colorspace;
   f->color_primaries = w.Codec->color_primaries;
@@ -211,7 +218,7 @@ std::string WriteClip(const std::string& path, const ClipRecipe& recipe) {
     auto* matrix = reinterpret_cast<int32_t*>(
         av::av_stream_new_side_data(video.Stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
     if (!matrix) return "out of memory";
-    av::av_display_rotation_set(matrix, -recipe.Rotation);  // the matrix turns counterclockwise
+    av::av_display_rotation_set(matrix, recipe.Rotation);  // set clockwise, read back counterclockwise
   }
   if (!recipe.Title.empty()) av::av_dict_set(&oc->metadata, "title", recipe.Title.c_str(), 0);
   if (!(oc->oformat->flags & AVFMT_NOFILE)) {

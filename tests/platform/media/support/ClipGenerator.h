@@ -23,14 +23,16 @@ struct ClipRecipe {
   int Channels = 2;                  // 6 gives 5.1
   int64_t AudioBitRate = 128000;
   std::string Title;                 // container metadata; empty = none
-  std::string PixelFormat = "yuv420p";  // any 8-bit planar YUV format the encoder takes
+  std::string PixelFormat = "yuv420p";  // any planar YUV or grey format the encoder takes
   // Colour tags in the libraries' names ("bt709", "bt470bg", "smpte170m";
   // range "tv" or "pc"); empty = untagged.
   std::string ColorMatrix;
   std::string ColorPrimaries;
   std::string ColorTransfer;
   std::string ColorRange;
-  bool ColouredChroma = false;       // chroma ramps and edges instead of flat grey
+  bool ColouredChroma = false;       // chroma ramps and edges instead of flat chroma
+  int FlatU = 128;                   // the flat chroma (128, 128: grey)
+  int FlatV = 128;
   // Degrees (90, 180, 270) the stored picture turns clockwise to be shown,
   // written as a display matrix on the video stream; 0 = none.
   int Rotation = 0;
