@@ -10,6 +10,7 @@
 #include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
+#include "app/UpdateForm.h"
 #include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
 #include "editors/EffectForm.h"

@@ -28,6 +28,8 @@
 #include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
+#include "app/UpdateForm.h"
+#include "app/UpdateText.h"
 #include "app/Windows.h"
 #include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
@@ -224,12 +226,20 @@ int RenderAll(const QString& out) {
   } others[] = {
       {TEXT_setup_Form, "text_setup"}, {ADD_IMAGE_FORM, "add_image"},
       {watermark_browse, "browse"},   {ADD_SIGN_FORM, "add_sign"},     {OutPut_form, "output"},
-      {effect_form, "effect"},        {Updata_form, "update"},
+      {effect_form, "effect"},
   };
   for (const auto& w : others) ok &= Render(w.window, out, w.name);
   ok &= Render(ADD_SIGN_FORM, out, "add_sign_hint", ArmShapeWithHint);
   ok &= Render(ADD_SIGN_FORM, out, "add_sign_drawing", DrawShapeInProgress);
   ok &= Render(ADD_SIGN_FORM, out, "add_sign_shapes", DrawSampleShapes);
+  ok &= Render(Updata_form, out, "update", [] {
+    // Half-way through the second of three files.
+    Updata_form->Timer1.stop();
+    Updata_form->Label1->setText(QStringLiteral("[2/3]"));
+    Updata_form->Gauge1->SetRange(0, 1000);
+    Updata_form->Gauge1->SetValue(425);
+    Updata_form->Gauge1->SetProgressText(update::GaugeText(425, 1000));
+  });
   if (LOGO_FLASH) ok &= Save(*LOGO_FLASH, out, "splash");
 
   // The refusal message of an adding, as the real message box shows it.
