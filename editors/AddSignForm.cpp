@@ -78,6 +78,7 @@ constexpr TColor kYellow = 0x00FFFF;
 
 TADD_SIGN_FORM::TADD_SIGN_FORM() : TEditorForm(kLook, 2) {
   SIGN_DISPLAY = Preview;
+  SIGN_DISPLAY->setFocusPolicy(Qt::ClickFocus);
   sign_x = PosX;
   sign_y = PosY;
   ZarvButton11 = CloseButton;
@@ -217,6 +218,8 @@ void TADD_SIGN_FORM::ADD_Sign_BUTTONClick() {
   LayerListUpdate();
   TimeLinePaint();
   SetDrawingLock(true);
+  // The list is locked now; keys (Esc) reach the window through the preview.
+  SIGN_DISPLAY->setFocus();
   SIGN_DISPLAY->grabMouse(Qt::CrossCursor);
   ShowCursor();
   RefreshPreview();

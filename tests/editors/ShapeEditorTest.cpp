@@ -93,7 +93,11 @@ class ShapeEditorTest : public ::testing::Test {
     Mouse(QEvent::MouseButtonRelease, c, button);
     return FramePixel(c);
   }
-  void Esc() { QTest::keyClick(editor.get(), Qt::Key_Escape); }
+  // Esc as the user gives it: to whichever control has the focus.
+  void Esc() {
+    QWidget* focus = editor->focusWidget();
+    QTest::keyClick(focus ? focus : editor.get(), Qt::Key_Escape);
+  }
   TSignLayer* Shape(int i) { return dynamic_cast<TSignLayer*>(LayerList.at(i)); }
   // Adds a shape of `radio`'s kind and draws it through `points`; a right
   // press ends it unless a second corner already did.
