@@ -32,18 +32,23 @@ bool isCodestream(const QByteArray& head) { return head.startsWith(QByteArray(kJ
 
 void quiet(const char*, void*) {}
 
-// One component sampled at output pixel (x, y), scaled to 8 bits.
+// One component sampled at output pixels, scaled to 8 bits. Each row is
+// found once; a component at the full size is read straight.
 class Channel {
  public:
   Channel(const opj_image_comp_t& c, int width, int height)
-      : c_(c), width_(width), height_(height), prec_(std::clamp<int>(c.prec, 1, 31)) {}
+      : c_(c), width_(width), height_(height), prec_(std::clamp<int>(c.prec, 1, 31)), full_(int64_t(c.w) == width) {}
 
   bool Valid() const { return c_.data && c_.w > 0 && c_.h > 0; }
 
-  int At(int x, int y) const {
-    const int cx = std::min<int64_t>(int64_t(x) * c_.w / width_, c_.w - 1);
-    const int cy = std::min<int64_t>(int64_t(y) * c_.h / height_, c_.h - 1);
-    int64_t v = c_.data[size_t(cy) * c_.w + cx];
+  const OPJ_INT32* Row(int y) const {
+    const int64_t cy = std::min<int64_t>(int64_t(y) * c_.h / height_, c_.h - 1);
+    return c_.data + size_t(cy) * c_.w;
+  }
+
+  int At(const OPJ_INT32* row, int x) const {
+    const int64_t cx = full_ ? x : std::min<int64_t>(int64_t(x) * c_.w / width_, c_.w - 1);
+    int64_t v = row[cx];
     if (c_.sgnd) v += int64_t(1) << (prec_ - 1);
     v = prec_ >= 8 ? v >> (prec_ - 8) : v * 255 / ((int64_t(1) << prec_) - 1);
     return int(std::clamp<int64_t>(v, 0, 255));
@@ -52,6 +57,7 @@ class Channel {
  private:
   const opj_image_comp_t& c_;
   int width_, height_, prec_;
+  bool full_;
 };
 
 uint32_t fromYcc(int y, int cb, int cr) {
@@ -78,17 +84,20 @@ class Jp2Pixels {
   }
 
   void Row(int y, uint32_t* line) const {
+    const OPJ_INT32* rows[4] = {};
+    for (size_t i = 0; i < ch_.size(); ++i) rows[i] = ch_[i].Row(y);
+    auto at = [&](int c, int x) { return ch_[c].At(rows[c], x); };
     for (int x = 0; x < width_; ++x) {
       uint32_t rgb;
       if (ycc_) {
-        rgb = fromYcc(ch_[0].At(x, y), ch_[1].At(x, y), ch_[2].At(x, y));
+        rgb = fromYcc(at(0, x), at(1, x), at(2, x));
       } else if (colour_) {
-        rgb = (uint32_t(ch_[0].At(x, y)) << 16) | (uint32_t(ch_[1].At(x, y)) << 8) | uint32_t(ch_[2].At(x, y));
+        rgb = (uint32_t(at(0, x)) << 16) | (uint32_t(at(1, x)) << 8) | uint32_t(at(2, x));
       } else {
-        const uint32_t g = ch_[0].At(x, y);
+        const uint32_t g = at(0, x);
         rgb = (g << 16) | (g << 8) | g;
       }
-      const uint32_t a = alpha_ >= 0 ? uint32_t(ch_[alpha_].At(x, y)) : 255u;
+      const uint32_t a = alpha_ >= 0 ? uint32_t(at(alpha_, x)) : 255u;
       line[x] = (a << 24) | rgb;
     }
   }
