@@ -13,6 +13,7 @@ bool FirstShow = true;
 QString LastOutputFile;
 bool StopRequested = false;
 int32_t FailureCount = 0;
+int32_t AfterDoneAction = 2;  // Open Destination Folder
 
 int64_t PreviewDuration = 0;
 int64_t SeekTarget = 0;
@@ -23,9 +24,9 @@ QPoint DragCursorPos;
 TEffectParams EffectParams;
 std::atomic<bool> EffectBusy{false};
 
-int32_t TimelineCursor = 0;
+int32_t TimelineCursor = 10;
 TRect TimelineCursorRect;
-int32_t TimelinePosition = 0;
+double TimelinePosition = 0;
 bool ShiftLockActive = false;
 QPoint ShiftLockOrigin;
 

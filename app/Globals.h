@@ -32,6 +32,10 @@ extern bool FirstShow;              // until the main window's first show
 extern QString LastOutputFile;
 extern bool StopRequested;
 extern int32_t FailureCount;
+// What follows a run that ended without failure or stop: 0 No Action, 1 Exit,
+// 2 Open Destination Folder, 3 Exit and Open Destination Folder, 4 Restart
+// Computer, 5 Shut Down. Not saved; 2 at every start.
+extern int32_t AfterDoneAction;
 
 // Playback and drag state shared by the main window and the editors.
 extern int64_t PreviewDuration;
@@ -58,9 +62,9 @@ extern TEffectParams EffectParams;
 extern std::atomic<bool> EffectBusy;  // ApplyEffects is running
 
 // The editors' timeline cursor and preview-drag axis lock.
-extern int32_t TimelineCursor;  // timeline pixels
+extern int32_t TimelineCursor;  // x in timeline pixels; its y is always 3
 extern TRect TimelineCursorRect;
-extern int32_t TimelinePosition;  // 1/50 s
+extern double TimelinePosition;  // 1/50 s (fractions from playback)
 extern bool ShiftLockActive;
 extern QPoint ShiftLockOrigin;
 

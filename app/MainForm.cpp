@@ -1,16 +1,24 @@
 #include "app/MainForm.h"
 
 #include <QCloseEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "app/FileListView.h"
 #include "app/Globals.h"
+#include "app/InfoForm.h"
+#include "app/TrayIcon.h"
 #include "app/ProgramTitle.h"
 #include "app/WindowPlacement.h"
+#include "app/Windows.h"
+#include "app/ZarvButton.h"
 #include "platform/media/AVLib.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Settings.h"
+#include "platform/ui/ButtonArt.h"
+#include "platform/ui/WindowArt.h"
 
 namespace {
 
@@ -42,13 +50,115 @@ TForm1::TForm1(QString programFolder)
   Panel_temp->resize(0, kListScrollRect.height());
   ScrollBox1->setWidget(Panel_temp);
 
+  CreateListControls();
+
   Jpeg1 = new QAction(QStringLiteral("JPEG"), this);
   Bmp1 = new QAction(QStringLiteral("BMP"), this);
   Jpeg1->setCheckable(true);
   Bmp1->setCheckable(true);
+  BuildPreviewArea();
+
+  TrayIcon1 = new TTrayIcon(QSystemTrayIcon::isSystemTrayAvailable(), this);
+  Timer_close.setInterval(1000);
+  CreateEditorLaunchButtons();
 }
 
 TForm1::~TForm1() { FormDestroy(); }
+
+namespace {
+
+TZarvButton* MakeListButton(QWidget* parent, const QString& label, ui::Glyph glyph, QPoint at) {
+  auto* button = new TZarvButton(parent);
+  ui::ButtonArtRecipe recipe;
+  recipe.frameSize = QSize(112, 32);
+  recipe.label = label;
+  recipe.glyph = glyph;
+  recipe.background = ui::theme::kPanel.darker(108);
+  button->SetPicture(ui::ButtonStrip(recipe));
+  button->move(at);
+  return button;
+}
+
+QAction* MakeItem(QObject* parent, const char* caption, bool enabled) {
+  auto* item = new QAction(QString::fromLatin1(caption), parent);
+  item->setEnabled(enabled);
+  return item;
+}
+
+}  // namespace
+
+void TForm1::CreateListControls() {
+  MAIN_BACK = new QLabel(this);
+  MAIN_BACK->setGeometry(QRect(QPoint(0, 0), kClientSize));
+  MAIN_BACK->setPixmap(QPixmap::fromImage(ui::MainWindowBackground()));
+  MAIN_BACK->lower();
+  ADD_Button = MakeListButton(this, QStringLiteral("Add Files"), ui::Glyph::Plus, QPoint(12, 38));
+  DELETE_Button = MakeListButton(this, QStringLiteral("Remove"), ui::Glyph::Minus, QPoint(132, 38));
+  DELETE_Button->setEnabled(false);
+  Close1 = MakeItem(this, "Add Files", true);
+  AddFolder1 = MakeItem(this, "Add Folder", true);
+  FileInformation1 = MakeItem(this, "File Information", false);
+  Remove1 = MakeItem(this, "Remove", false);
+  Clear1 = MakeItem(this, "Clear", false);
+  FileListView = new TFileListView(*this);
+  connect(ADD_Button, &TZarvButton::OnClick, this, &TForm1::ADD_ButtonClick);
+  connect(DELETE_Button, &TZarvButton::OnClick, this, &TForm1::DELETE_ButtonClick);
+  connect(Close1, &QAction::triggered, this, &TForm1::ADD_ButtonClick);
+  connect(AddFolder1, &QAction::triggered, this, &TForm1::AddFolder1Click);
+  connect(FileInformation1, &QAction::triggered, this, &TForm1::FileInformation1Click);
+  connect(Remove1, &QAction::triggered, this, &TForm1::DELETE_ButtonClick);
+  connect(Clear1, &QAction::triggered, this, &TForm1::Clear1Click);
+}
+
+void TForm1::ADD_ButtonClick() { FileListView->ADD_ButtonClick(); }
+void TForm1::AddFolder1Click() { FileListView->AddFolder1Click(); }
+void TForm1::WMDropFiles(const QStringList& names) { FileListView->WMDropFiles(names); }
+void TForm1::DELETE_ButtonClick() { FileListView->DELETE_ButtonClick(); }
+void TForm1::Clear1Click() { FileListView->Clear1Click(); }
+
+void TForm1::FileInformation1Click() {
+  if (SelectedFileIndex == -1 || !INFO_form) return;
+  CentreOnScreen(INFO_form);
+  INFO_form->exec();
+}
+
+void TForm1::ApplyListControls(const TListControlChange& c) {
+  const auto enable = [](auto* control, const std::optional<bool>& on) {
+    if (control && on) control->setEnabled(*on);
+  };
+  enable(DELETE_Button, c.Delete);
+  enable(Remove1, c.Delete);
+  enable(FileInformation1, c.FileInfo);
+  enable(Clear1, c.Clear);
+  enable(RUN_Button, c.Run);
+  enable(StartWatermarking1, c.Run);
+  for (TZarvButton* b : {EFFECT_BUTTON, ADD_TEXT_BUTTON, ADD_IMAGE_BUTTON, ADD_SIGN_BUTTON}) enable(b, c.Watermark);
+  for (QAction* a : {AddText1, AddImage1, AddShape1}) enable(a, c.Watermark);
+  if (c.ResetPlayer) {
+    if (Play_Button) {
+      Play_Button->setEnabled(*c.ResetPlayer);
+      Play_Button->show();
+      Play_Button->repaint();
+    }
+    if (Pause_Button) Pause_Button->hide();
+    if (Stop_Button) Stop_Button->setEnabled(false);
+  }
+  if (c.HideDisplay && Display) Display->hide();
+  StopPreviewPlayer();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  QStringList names;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) names << url.toLocalFile();
+  event->acceptProposedAction();
+  // Probing starts once the drop has been answered.
+  QMetaObject::invokeMethod(this, [this, names] { WMDropFiles(names); }, Qt::QueuedConnection);
+}
 
 bool TForm1::LoadLibraries() {
   const QString folder = programFolder_ + QLatin1String(os::kDataFolder);
@@ -66,6 +176,8 @@ bool TForm1::FormCreate() {
     return false;
   }
   InstallHooks();
+  ResetSeekBar();
+  BindEncoderEvents();
 
   FileList.clear();
   LayerList.clear();
@@ -140,6 +252,8 @@ void TForm1::FormCloseQuery(bool& CanClose) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A batch being probed stops first: nothing is added to a closing window.
+  FileListView->Abandon();
   bool canClose = true;
   FormCloseQuery(canClose);
   event->setAccepted(canClose);
@@ -151,7 +265,7 @@ void TForm1::ActivateRunningInstance() {
   activateWindow();
 }
 
-void TForm1::StopPreviewPlayer() {}
+void TForm1::StopPreviewPlayer() { FFPlayer.StopPlayback(true); }
 
 void TForm1::StopWorkers() {
   // Progress and termination arrive on this thread: detached first, none
@@ -176,6 +290,7 @@ void TForm1::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   RemoveHooks();
+  FileListView->Abandon();
   StopWorkers();
   if (listsCreated_) ReleaseLists();
 }

@@ -5,15 +5,28 @@
 // and scroll hooks that keep the file list following its scroll bar.
 
 #include <QAction>
+#include <QLabel>
+#include <QDialog>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
+#include <array>
+
+#include "app/ListControls.h"
 #include "platform/media/FFDecoder.h"
 #include "platform/media/FFEncoder.h"
+#include "platform/media/FFPlayer.h"
 #include "platform/os/InstallPaths.h"
 
+class QDragEnterEvent;
+class QDropEvent;
+class QMenu;
 class QWheelEvent;
+class TFileListView;
+class TTrayIcon;
+class TZarvButton;
 
 class TForm1 : public QWidget {
  public:
@@ -50,19 +63,118 @@ class TForm1 : public QWidget {
   // drawing when the caller changes layers or starts a run.
   void StopPreviewPlayer();
 
+  // The file list (its logic and painting are TFileListView's).
+  QLabel* MAIN_BACK;  // the window's background picture
+  TZarvButton* ADD_Button;
+  TZarvButton* DELETE_Button;
+  QAction* Close1;  // "Add Files"
+  QAction* AddFolder1;
+  QAction* FileInformation1;
+  QAction* Remove1;
+  QAction* Clear1;
+  TFileListView* FileListView;
+  void ADD_ButtonClick();
+  void AddFolder1Click();
+  void WMDropFiles(const QStringList& names);
+  void DELETE_ButtonClick();
+  void Clear1Click();
+  void FileInformation1Click();
+  // Enables, shows and hides the controls a change of the list concerns.
+  void ApplyListControls(const TListControlChange& change);
+
+  // Controls the file list enables and disables that the run and the menu
+  // place; null until they exist.
+  TZarvButton* RUN_Button = nullptr;
+  QAction* AddText1 = nullptr;
+  QAction* AddImage1 = nullptr;
+  QAction* AddShape1 = nullptr;
+  QAction* StartWatermarking1 = nullptr;
+  // The "After Done" radio items in index order (see app/AfterDone.h).
+  std::array<QAction*, 6> AfterDoneItems{};
+  // The preview area (PreviewPlayerArea.cpp, PreviewSnapshot.cpp).
+  media::TFFPlayer FFPlayer;
+  QWidget* Display = nullptr;
+  TZarvButton *Play_Button = nullptr, *Pause_Button = nullptr, *Stop_Button = nullptr, *JD_Button = nullptr,
+              *AUDIO_JD = nullptr, *SOUND_button = nullptr, *Mute_button = nullptr, *snap_button = nullptr,
+              *snot_button = nullptr, *EFFECT_BUTTON = nullptr;
+  QWidget *JD_WIDTH = nullptr, *AUDIO_WIDTH = nullptr;
+  QMenu* snap_menu = nullptr;
+  QAction *Selectoutputfolder1 = nullptr, *Openoutputfolder1 = nullptr;
+  void Play_ButtonClick();
+  void Pause_ButtonClick();
+  void Stop_ButtonClick();
+  void FFPlayerState(media::TPlayState State);
+  void FFPlayerFileOpen(int64_t Duration, int FrameWidth, int FrameHeight, int ScreenWidth, int ScreenHeight);
+  void FFPlayerPosition(int64_t PTS);
+  // On the player's thread.
+  void FFPlayerVideoHook(QImage& Bitmap, int64_t PTS, bool& Update);
+  void JD_ButtonMouseDown(QPoint screenPos);
+  void JD_ButtonMouseMove(QPoint screenPos);
+  void JD_ButtonMouseUp();
+  void AUDIO_JDMouseDown(QPoint screenPos);
+  void AUDIO_JDMouseMove(QPoint screenPos);
+  void AUDIO_JDMouseUp();
+  void SOUND_buttonClick();
+  void Mute_buttonClick();
+  void snap_buttonClick();
+  void snot_buttonClick();
+  void Jpeg1Click();
+  void Bmp1Click();
+  void Selectoutputfolder1Click();
+  void Openoutputfolder1Click();
+  void EFFECT_BUTTONClick();
+
+  QString ProgramFolder() const { return programFolder_; }
+
+  // The conversion run and the encoder's events (MainFormRun.cpp).
+  void RUN_ButtonClick();
+  void FFEncoderVideoInputHook(const media::THookInfo& info);
+  void FFEncoderProgress(const media::TProgressInfo& info);
+  void FFEncoderTerminate(const media::TTerminateInfo& info);
+  void ShutdownComputer(bool Restart);
+  void OpenDestinationFolder();
+  void Pause1Click();
+  void Exit2Click();
+  void NoActions1Click();
+  void Exit1Click();
+  void OpenDestinationFolder1Click();
+  void ExitandOpenDestinationFolder1Click();
+  void RestartComputer1Click();
+  void ShutDown1Click();
+  void Timer_closeTimer();
+
+  TTrayIcon* TrayIcon1;
+  QTimer Timer_close;
+
+  // The watermark editors' launch buttons (EditorLaunch.cpp).
+  TZarvButton* ADD_TEXT_BUTTON = nullptr;
+  TZarvButton* ADD_IMAGE_BUTTON = nullptr;
+  TZarvButton* ADD_SIGN_BUTTON = nullptr;
+  void ADD_TEXT_BUTTONClick();
+  void ADD_IMAGE_BUTTONClick();
+  void ADD_SIGN_BUTTONClick();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   bool LoadLibraries();
+  void BindEncoderEvents();
+  void CreateEditorLaunchButtons();
+  void LaunchEditor(QDialog* editor);
   void InstallHooks();
   void RemoveHooks();
   void ReleaseLists();
   // Stops the workers and waits for them, so no frame hook is inside a
   // layer's Draw when the layers are released.
   void StopWorkers();
+  void CreateListControls();
+  void BuildPreviewArea();
+  void ResetSeekBar();
 
   QString programFolder_;
   bool hooksInstalled_ = false;

@@ -26,21 +26,15 @@ TSecondaryWindow::TSecondaryWindow(const WindowLook& look) : QDialog(nullptr, fl
   setAttribute(Qt::WA_QuitOnClose, false);
 }
 
-// The output, options and update dialogs have no size of their own yet: these
+// The output and update dialogs have no size of their own yet: these
 // fit the controls they will hold.
 #define VESTREL_WINDOW_LOOK(Class, caption, width, height, frame)    \
   const WindowLook Class::kLook{caption, QSize(width, height), frame}; \
   Class::Class() : TSecondaryWindow(kLook) {}
 
-VESTREL_WINDOW_LOOK(TADD_TEXT_Form, "Text Watermark", 896, 585, WindowFrame::FixedNoIcons)
-VESTREL_WINDOW_LOOK(TTEXT_setup_Form, "Font", 338, 407, WindowFrame::FixedOnTop)
 VESTREL_WINDOW_LOOK(TADD_IMAGE_FORM, "Image Watermark", 896, 585, WindowFrame::FixedNoIcons)
 VESTREL_WINDOW_LOOK(Twatermark_browse, "Browse", 656, 188, WindowFrame::FixedNoIcons)
 VESTREL_WINDOW_LOOK(TADD_SIGN_FORM, "Shape", 896, 585, WindowFrame::FixedNoIcons)
-VESTREL_WINDOW_LOOK(TOutPut_form, "Output Process", 600, 460, WindowFrame::FixedWithClose)
-VESTREL_WINDOW_LOOK(TINFO_form, "Video Info", 444, 510, WindowFrame::FixedNoIcons)
-VESTREL_WINDOW_LOOK(Toption_form, "Option", 420, 330, WindowFrame::FixedWithClose)
-VESTREL_WINDOW_LOOK(TABOUT_Form, "About", 408, 233, WindowFrame::FixedWithClose)
 VESTREL_WINDOW_LOOK(TUpdata_form, "Update", 380, 150, WindowFrame::FixedWithClose)
 
 #undef VESTREL_WINDOW_LOOK

@@ -1,9 +1,15 @@
 #include "app/Windows.h"
 
+#include "app/AboutForm.h"
+#include "app/InfoForm.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
+#include "app/OptionForm.h"
+#include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
+#include "editors/AddTextForm.h"
 #include "editors/EffectForm.h"
+#include "editors/FontDialog.h"
 #include "app/SplashForm.h"
 #include "app/WindowPlacement.h"
 
@@ -61,6 +67,8 @@ ProgramWindows::ProgramWindows() : owned_(std::make_unique<Owned>()) {}
 
 ProgramWindows::~ProgramWindows() {
   Owned& o = *owned_;
+  // The player's hook reaches the effects dialog: stopped before any window goes.
+  if (Form1) Form1->StopPreviewPlayer();
   destroy(o.log, Form_log);
   destroy(o.update, Updata_form);
   destroy(o.splash, LOGO_FLASH);
@@ -93,7 +101,8 @@ bool ProgramWindows::Create(const QString& programFolder) {
   create(o.output, OutPut_form);
   create(o.info, INFO_form);
   create(o.effect, effect_form);
-  create(o.option, option_form);
+  o.option = std::make_unique<Toption_form>(programFolder);
+  option_form = o.option.get();
   create(o.about, ABOUT_Form);
   create(o.splash, LOGO_FLASH);
   create(o.update, Updata_form);

@@ -22,9 +22,9 @@
 #include <limits>
 #include <thread>
 
-#include "platform/media/AVFunctions.h"
 #include "platform/media/AVLib.h"
 #include "platform/media/FFEncoder.h"
+#include "platform/media/FFLogger.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load the libraries: %s\n", qPrintable(media::LastLoadError()));
     return 1;
   }
-  av::av_log_set_level(AV_LOG_ERROR);  // as the command line's -v error
+  media::SetConsoleLogLevel(media::TLogLevel::llError);  // as the command line's -v error
   const QString source = makeSource();
   if (source.isEmpty()) return 1;
   Timing cli, ours;

@@ -12,9 +12,11 @@ extern "C" {
 #include <libavutil/avutil.h>
 #include <libavutil/buffer.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -59,12 +61,22 @@ extern "C" {
   X(av_dict_set_int)                \
   X(av_find_nearest_q_idx)          \
   X(av_frame_copy_props)            \
+  X(av_frame_ref)                   \
   X(av_get_pix_fmt)                 \
   X(av_image_fill_arrays)           \
   X(av_log)                         \
   X(av_log_default_callback)        \
   X(av_mul_q)                       \
-  X(av_reduce)
+  X(av_reduce)                      \
+  X(av_pix_fmt_desc_get)            \
+  X(av_pix_fmt_count_planes)        \
+  X(av_image_fill_max_pixsteps)     \
+  X(av_display_rotation_get)        \
+  X(av_display_rotation_set)        \
+  X(av_color_space_from_name)       \
+  X(av_color_primaries_from_name)   \
+  X(av_color_transfer_from_name)    \
+  X(av_color_range_from_name)
 
 #define VESTREL_AVCODEC_FUNCTIONS(X) \
   X(avcodec_version)                 \
@@ -114,7 +126,8 @@ extern "C" {
   X(avformat_query_codec)            \
   X(avio_size)                      \
   X(av_guess_frame_rate)            \
-  X(av_stream_new_side_data)
+  X(av_stream_new_side_data)       \
+  X(av_stream_get_side_data)
 
 #define VESTREL_AVFILTER_FUNCTIONS(X) \
   X(avfilter_version)                 \
@@ -144,7 +157,11 @@ extern "C" {
   X(sws_freeContext)                \
   X(sws_alloc_context)              \
   X(sws_init_context)               \
-  X(sws_scale_frame)
+  X(sws_scale_frame)                \
+  X(sws_isSupportedInput)           \
+  X(sws_isSupportedOutput)          \
+  X(sws_getCoefficients)            \
+  X(sws_setColorspaceDetails)
 
 #define VESTREL_SWRESAMPLE_FUNCTIONS(X) \
   X(swresample_version)                 \
@@ -165,7 +182,10 @@ extern "C" {
   X(SDL_QueueAudio)              \
   X(SDL_GetQueuedAudioSize)      \
   X(SDL_ClearQueuedAudio)        \
-  X(SDL_GetVersion)
+  X(SDL_GetVersion)              \
+  X(SDL_RWFromFile)              \
+  X(SDL_LoadWAV_RW)              \
+  X(SDL_FreeWAV)
 
 #define VESTREL_DECLARE_FUNCTION(name) extern decltype(&::name) name;
 

@@ -1,3 +1,4 @@
+#include "platform/media/LogCapture.h"
 #include "platform/media/AVLib.h"
 
 #include <QDir>
@@ -171,6 +172,7 @@ bool LoadAVLib(const QString& folder, bool withSDL) {
     }
     s.av = std::move(libs);
     s.avLoaded = true;
+    InstallLogDispatch();
   }
   return !withSDL || loadSDLLocked(s, folder, QString::fromLatin1(kSDLLibraryName));
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "platform/gfx/FastBMP.h"
+#include "platform/media/AVOwners.h"
+#include "platform/media/LogCapture.h"
 #include "platform/media/FFDecoderInfoText.h"
 
 namespace media {
@@ -30,12 +32,72 @@ int64_t FileSize(const QString& fileName, AVFormatContext* format) {
 
 }  // namespace
 
-TFFDecoder::TFFDecoder() = default;
-TFFDecoder::~TFFDecoder() = default;
+struct TFFDecoder::State {
+  bool LoadFile(const QString& fileName, const QString& forcedFormat);
+  void CloseFile();
+  TFileInfo GetFileInfo() const;
+  TVideoStreamInfo GetVideoStreamInfo() const;
+  TAudioStreamInfo GetAudioStreamInfo() const;
+  bool SeekFile(int64_t time);
+  bool DecodeFrame();
+  bool CopyFrameToBitmap(QImage& bitmap);
+  bool CopyFrameToBitmap(gfx::TFastBMP& bitmap);
 
-bool TFFDecoder::LoadFile(const QString& fileName, const QString& forcedFormat) {
+  bool OpenInput(const QString& fileName, const QString& forcedFormat);
+  bool Fail(const std::string& reason);
+  bool OpenVideoDecoder();
+  bool SeekVideo(int64_t time);
+  bool RetreatFromOvershoot();
+  int64_t PictureTime(const AVFrame* frame) const;
+  int64_t FrameDuration(const AVFrame* frame) const;
+  bool ReceivePicture(bool& again);
+  bool FeedPacket();
+  bool ConvertInto(uint8_t* pixels, int stride, AVPixelFormat format);
+
+  InputFormatPtr format_;
+  CodecContextPtr video_;
+  FramePtr frame_;
+  PacketPtr packet_;
+  SwsPtr sws_;
+  QString fileName_;
+  QString forcedFormat_;
+  QString infoText_;
+  QString lastError_;
+  LogCapture* log_ = nullptr;  // while a file is being opened
+  int videoIndex_ = -1;
+  int audioIndex_ = -1;
+  int outputBits_ = 24;
+  bool havePicture_ = false;
+  bool draining_ = false;
+  bool endOfStream_ = false;
+  int64_t seekTarget_ = kNoPictureTime;  // pictures ending before it are skipped
+  bool checkLanding_ = false;            // the first picture after a seek is not checked yet
+  static constexpr int64_t kFirstRetreat = 1000000;
+  int64_t retreat_ = kFirstRetreat;      // how far before the target the next retry seeks
+  int64_t lastPictureTime_ = kNoPictureTime;
+  int64_t previousPts_ = AV_NOPTS_VALUE;
+};
+
+static std::string ErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av::av_strerror(code, text, sizeof text);
+  return text;
+}
+
+bool TFFDecoder::State::Fail(const std::string& reason) {
+  lastError_ = QString::fromStdString(log_ ? WithReason(reason, *log_) : reason);
+  return false;
+}
+
+bool TFFDecoder::State::LoadFile(const QString& fileName, const QString& forcedFormat) {
   CloseFile();
-  if (!OpenInput(fileName, forcedFormat)) {
+  lastError_.clear();
+  LogCapture log;
+  LogCapture::Scope logged(log);
+  log_ = &log;
+  const bool opened = OpenInput(fileName, forcedFormat);
+  log_ = nullptr;
+  if (!opened) {
     CloseFile();
     return false;
   }
@@ -47,11 +109,11 @@ bool TFFDecoder::LoadFile(const QString& fileName, const QString& forcedFormat) 
   return true;
 }
 
-bool TFFDecoder::OpenInput(const QString& fileName, const QString& forcedFormat) {
+bool TFFDecoder::State::OpenInput(const QString& fileName, const QString& forcedFormat) {
   const AVInputFormat* input = nullptr;
   if (!forcedFormat.isEmpty()) {
     input = av::av_find_input_format(forcedFormat.toUtf8().constData());
-    if (!input) return false;
+    if (!input) return Fail("Unknown input format: " + forcedFormat.toStdString());
   }
   // The "file:" prefix keeps a name like "pipe:0" a file name, and the
   // whitelist keeps playlists and references inside a file from opening
@@ -62,26 +124,29 @@ bool TFFDecoder::OpenInput(const QString& fileName, const QString& forcedFormat)
   AVFormatContext* raw = nullptr;
   const int opened = av::avformat_open_input(&raw, url.constData(), input, &options);
   av::av_dict_free(&options);
-  if (opened < 0) return false;
+  if (opened < 0) return Fail(ErrorText(opened));
   format_.reset(raw);
-  if (av::avformat_find_stream_info(format_.get(), nullptr) < 0) return false;
+  if (const int found = av::avformat_find_stream_info(format_.get(), nullptr); found < 0)
+    return Fail("Could not find the stream parameters: " + ErrorText(found));
   videoIndex_ = FirstStream(format_.get(), AVMEDIA_TYPE_VIDEO);
   audioIndex_ = FirstStream(format_.get(), AVMEDIA_TYPE_AUDIO);
   return videoIndex_ < 0 || OpenVideoDecoder();
 }
 
-bool TFFDecoder::OpenVideoDecoder() {
+bool TFFDecoder::State::OpenVideoDecoder() {
   const AVCodecParameters* par = format_->streams[videoIndex_]->codecpar;
   const AVCodec* codec = av::avcodec_find_decoder(par->codec_id);
-  if (!codec) return false;
+  if (!codec) return Fail(std::string("No decoder for the video codec ") + av::avcodec_get_name(par->codec_id));
   video_.reset(av::avcodec_alloc_context3(codec));
-  if (!video_ || av::avcodec_parameters_to_context(video_.get(), par) < 0) return false;
+  if (!video_ || av::avcodec_parameters_to_context(video_.get(), par) < 0) return Fail("Out of memory");
   video_->pkt_timebase = format_->streams[videoIndex_]->time_base;
   video_->thread_count = 0;  // as many as the machine has
-  return av::avcodec_open2(video_.get(), codec, nullptr) >= 0;
+  if (const int opened = av::avcodec_open2(video_.get(), codec, nullptr); opened < 0)
+    return Fail(std::string("Cannot open the ") + codec->name + " decoder: " + ErrorText(opened));
+  return true;
 }
 
-void TFFDecoder::CloseFile() {
+void TFFDecoder::State::CloseFile() {
   sws_.reset();
   video_.reset();
   format_.reset();
@@ -97,7 +162,7 @@ void TFFDecoder::CloseFile() {
   checkLanding_ = false;
 }
 
-TFileInfo TFFDecoder::GetFileInfo() const {
+TFileInfo TFFDecoder::State::GetFileInfo() const {
   TFileInfo info;
   if (!format_) return info;
   if (format_->duration != AV_NOPTS_VALUE) info.Duration = format_->duration;
@@ -106,7 +171,7 @@ TFileInfo TFFDecoder::GetFileInfo() const {
   return info;
 }
 
-TVideoStreamInfo TFFDecoder::GetVideoStreamInfo() const {
+TVideoStreamInfo TFFDecoder::State::GetVideoStreamInfo() const {
   TVideoStreamInfo info;
   if (videoIndex_ < 0) return info;
   const AVStream* st = format_->streams[videoIndex_];
@@ -119,7 +184,7 @@ TVideoStreamInfo TFFDecoder::GetVideoStreamInfo() const {
   return info;
 }
 
-TAudioStreamInfo TFFDecoder::GetAudioStreamInfo() const {
+TAudioStreamInfo TFFDecoder::State::GetAudioStreamInfo() const {
   TAudioStreamInfo info;
   if (audioIndex_ < 0) return info;
   const AVCodecParameters* p = format_->streams[audioIndex_]->codecpar;
@@ -129,7 +194,7 @@ TAudioStreamInfo TFFDecoder::GetAudioStreamInfo() const {
   return info;
 }
 
-int64_t TFFDecoder::PictureTime(const AVFrame* frame) const {
+int64_t TFFDecoder::State::PictureTime(const AVFrame* frame) const {
   const AVStream* st = format_->streams[videoIndex_];
   int64_t pts = frame->best_effort_timestamp;
   if (pts == AV_NOPTS_VALUE) pts = frame->pts;
@@ -142,7 +207,7 @@ int64_t TFFDecoder::PictureTime(const AVFrame* frame) const {
 
 // Display time of a picture in microseconds: its own duration, else one
 // frame at the stream's rate.
-int64_t TFFDecoder::FrameDuration(const AVFrame* frame) const {
+int64_t TFFDecoder::State::FrameDuration(const AVFrame* frame) const {
   const AVStream* st = format_->streams[videoIndex_];
   if (frame->pkt_duration > 0) return av::av_rescale_q(frame->pkt_duration, st->time_base, kMicroseconds);
   const AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
@@ -152,7 +217,7 @@ int64_t TFFDecoder::FrameDuration(const AVFrame* frame) const {
 
 // One picture out of the decoder, skipping those that end before a seek
 // target. `again` is set when the decoder needs another packet first.
-bool TFFDecoder::ReceivePicture(bool& again) {
+bool TFFDecoder::State::ReceivePicture(bool& again) {
   again = false;
   for (;;) {
     const int r = av::avcodec_receive_frame(video_.get(), frame_.get());
@@ -193,7 +258,7 @@ bool TFFDecoder::ReceivePicture(bool& again) {
 
 // Sends the next packet of the video stream; at the end of the file (or a
 // read error) the decoder starts draining. False once nothing can be sent.
-bool TFFDecoder::FeedPacket() {
+bool TFFDecoder::State::FeedPacket() {
   if (draining_) return false;
   for (;;) {
     const int r = av::av_read_frame(format_.get(), packet_.get());
@@ -210,7 +275,7 @@ bool TFFDecoder::FeedPacket() {
   }
 }
 
-bool TFFDecoder::DecodeFrame() {
+bool TFFDecoder::State::DecodeFrame() {
   if (!video_ || endOfStream_) return false;
   for (;;) {
     bool again = false;
@@ -219,7 +284,7 @@ bool TFFDecoder::DecodeFrame() {
   }
 }
 
-bool TFFDecoder::SeekFile(int64_t time) {
+bool TFFDecoder::State::SeekFile(int64_t time) {
   if (!format_) return false;
   endOfStream_ = draining_ = false;
   havePicture_ = false;
@@ -239,7 +304,7 @@ bool TFFDecoder::SeekFile(int64_t time) {
   return false;
 }
 
-bool TFFDecoder::SeekVideo(int64_t time) {
+bool TFFDecoder::State::SeekVideo(int64_t time) {
   const AVStream* st = format_->streams[videoIndex_];
   const int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
   const int64_t ts = start + av::av_rescale_q(time, kMicroseconds, st->time_base);
@@ -254,7 +319,7 @@ bool TFFDecoder::SeekVideo(int64_t time) {
 // timestamps and can land past the target. Step back further each time; at
 // the start of the file, open it again, which always lands on its first
 // picture.
-bool TFFDecoder::RetreatFromOvershoot() {
+bool TFFDecoder::State::RetreatFromOvershoot() {
   const int64_t to = seekTarget_ - retreat_;
   previousPts_ = AV_NOPTS_VALUE;
   draining_ = endOfStream_ = false;
@@ -271,7 +336,7 @@ bool TFFDecoder::RetreatFromOvershoot() {
   return false;
 }
 
-bool TFFDecoder::ConvertInto(uint8_t* pixels, int stride, AVPixelFormat format) {
+bool TFFDecoder::State::ConvertInto(uint8_t* pixels, int stride, AVPixelFormat format) {
   const AVFrame* f = frame_.get();
   SwsContext* sws = av::sws_getCachedContext(sws_.release(), f->width, f->height, AVPixelFormat(f->format), f->width,
                                              f->height, format, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -282,7 +347,7 @@ bool TFFDecoder::ConvertInto(uint8_t* pixels, int stride, AVPixelFormat format) 
   return av::sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride) == f->height;
 }
 
-bool TFFDecoder::CopyFrameToBitmap(QImage& bitmap) {
+bool TFFDecoder::State::CopyFrameToBitmap(QImage& bitmap) {
   if (!havePicture_) return false;
   const QImage::Format format = outputBits_ == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888;
   const QSize size(frame_->width, frame_->height);
@@ -292,11 +357,37 @@ bool TFFDecoder::CopyFrameToBitmap(QImage& bitmap) {
   return ConvertInto(bitmap.bits(), int(bitmap.bytesPerLine()), outputBits_ == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGB24);
 }
 
-bool TFFDecoder::CopyFrameToBitmap(gfx::TFastBMP& bitmap) {
+bool TFFDecoder::State::CopyFrameToBitmap(gfx::TFastBMP& bitmap) {
   if (!havePicture_) return false;
   if (bitmap.Width != frame_->width || bitmap.Height != frame_->height) bitmap.SetSize(frame_->width, frame_->height);
   if (bitmap.Empty()) return false;
   return ConvertInto(bitmap.Bits, bitmap.RowBytes(), AV_PIX_FMT_BGR24);
 }
+
+TFFDecoder::TFFDecoder() : d_(std::make_unique<State>()) {}
+TFFDecoder::~TFFDecoder() = default;
+
+bool TFFDecoder::LoadFile(const QString& fileName, const QString& forcedFormat) {
+  return d_->LoadFile(fileName, forcedFormat);
+}
+void TFFDecoder::CloseFile() { d_->CloseFile(); }
+const QString& TFFDecoder::LastError() const { return d_->lastError_; }
+bool TFFDecoder::IsOpen() const { return d_->format_ != nullptr; }
+const QString& TFFDecoder::FileName() const { return d_->fileName_; }
+const QString& TFFDecoder::ForcedFormat() const { return d_->forcedFormat_; }
+const QString& TFFDecoder::FileInfoText() const { return d_->infoText_; }
+TFileInfo TFFDecoder::GetFileInfo() const { return d_->GetFileInfo(); }
+TVideoStreamInfo TFFDecoder::GetVideoStreamInfo() const { return d_->GetVideoStreamInfo(); }
+TAudioStreamInfo TFFDecoder::GetAudioStreamInfo() const { return d_->GetAudioStreamInfo(); }
+int TFFDecoder::VideoStreamIndex() const { return d_->videoIndex_; }
+int TFFDecoder::AudioStreamIndex() const { return d_->audioIndex_; }
+bool TFFDecoder::SeekFile(int64_t time) { return d_->SeekFile(time); }
+bool TFFDecoder::DecodeFrame() { return d_->DecodeFrame(); }
+bool TFFDecoder::EndOfStream() const { return d_->endOfStream_; }
+int64_t TFFDecoder::LastPictureTime() const { return d_->lastPictureTime_; }
+int TFFDecoder::OutputBitsPixel() const { return d_->outputBits_; }
+void TFFDecoder::SetOutputBitsPixel(int bits) { d_->outputBits_ = bits == 24 ? 24 : 32; }
+bool TFFDecoder::CopyFrameToBitmap(QImage& bitmap) { return d_->CopyFrameToBitmap(bitmap); }
+bool TFFDecoder::CopyFrameToBitmap(gfx::TFastBMP& bitmap) { return d_->CopyFrameToBitmap(bitmap); }
 
 }  // namespace media

@@ -6,8 +6,7 @@
 
 #include <cstdint>
 #include <limits>
-
-#include "platform/media/AVOwners.h"
+#include <memory>
 
 class QImage;
 namespace gfx {
@@ -52,19 +51,23 @@ class TFFDecoder {
   // empty. Closes the file open before. The libraries must be loaded.
   bool LoadFile(const QString& fileName, const QString& forcedFormat = {});
   void CloseFile();
-  bool IsOpen() const { return format_ != nullptr; }
-  const QString& FileName() const { return fileName_; }
-  const QString& ForcedFormat() const { return forcedFormat_; }
+  // Why the last LoadFile failed ("Invalid data found when processing
+  // input", "No decoder for the video codec ..."), with the libraries' own
+  // last error line when they logged one; empty after a successful one.
+  const QString& LastError() const;
+  bool IsOpen() const;
+  const QString& FileName() const;
+  const QString& ForcedFormat() const;
 
   // Lines separated by CR LF: "Duration: ", "File Size: ", one line per
   // stream with "Video: " / "Audio: ", "File Name: ". Built from the
   // libraries' codec facts only, never from the file's own tags.
-  const QString& FileInfoText() const { return infoText_; }
+  const QString& FileInfoText() const;
   TFileInfo GetFileInfo() const;
   TVideoStreamInfo GetVideoStreamInfo() const;
   TAudioStreamInfo GetAudioStreamInfo() const;
-  int VideoStreamIndex() const { return videoIndex_; }
-  int AudioStreamIndex() const { return audioIndex_; }
+  int VideoStreamIndex() const;
+  int AudioStreamIndex() const;
 
   // Seeks so that the next decoded picture is the one shown at `time`
   // (microseconds from the stream start). Clears the end of stream and the
@@ -74,14 +77,14 @@ class TFFDecoder {
   // decoder is drained, so the last pictures come out too. False when no
   // picture is left (then EndOfStream is set) or on an error.
   bool DecodeFrame();
-  bool EndOfStream() const { return endOfStream_; }
+  bool EndOfStream() const;
   // pts − stream start of the last decoded picture, in microseconds;
   // kNoPictureTime since opening or seeking.
-  int64_t LastPictureTime() const { return lastPictureTime_; }
+  int64_t LastPictureTime() const;
 
   // Depth of the pictures CopyFrameToBitmap gives a QImage: 32 (RGB32) or 24 (RGB888).
-  int OutputBitsPixel() const { return outputBits_; }
-  void SetOutputBitsPixel(int bits) { outputBits_ = bits == 24 ? 24 : 32; }
+  int OutputBitsPixel() const;
+  void SetOutputBitsPixel(int bits);
 
   // Copies the last decoded picture, resizing the bitmap to the picture's
   // size; its memory is reused when it already has that size. False when
@@ -90,36 +93,8 @@ class TFFDecoder {
   bool CopyFrameToBitmap(gfx::TFastBMP& bitmap);
 
  private:
-  bool OpenInput(const QString& fileName, const QString& forcedFormat);
-  bool OpenVideoDecoder();
-  bool SeekVideo(int64_t time);
-  bool RetreatFromOvershoot();
-  int64_t PictureTime(const AVFrame* frame) const;
-  int64_t FrameDuration(const AVFrame* frame) const;
-  bool ReceivePicture(bool& again);
-  bool FeedPacket();
-  bool ConvertInto(uint8_t* pixels, int stride, AVPixelFormat format);
-
-  InputFormatPtr format_;
-  CodecContextPtr video_;
-  FramePtr frame_;
-  PacketPtr packet_;
-  SwsPtr sws_;
-  QString fileName_;
-  QString forcedFormat_;
-  QString infoText_;
-  int videoIndex_ = -1;
-  int audioIndex_ = -1;
-  int outputBits_ = 24;
-  bool havePicture_ = false;
-  bool draining_ = false;
-  bool endOfStream_ = false;
-  int64_t seekTarget_ = kNoPictureTime;  // pictures ending before it are skipped
-  bool checkLanding_ = false;            // the first picture after a seek is not checked yet
-  static constexpr int64_t kFirstRetreat = 1000000;
-  int64_t retreat_ = kFirstRetreat;      // how far before the target the next retry seeks
-  int64_t lastPictureTime_ = kNoPictureTime;
-  int64_t previousPts_ = AV_NOPTS_VALUE;
+  struct State;  // the FFmpeg side, kept out of this header
+  std::unique_ptr<State> d_;
 };
 
 }  // namespace media

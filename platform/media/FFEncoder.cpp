@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "platform/media/AVLib.h"
+#include "platform/media/LogCapture.h"
 #include "platform/media/OptionText.h"
 #include "platform/media/PipelineControl.h"
 #include "platform/media/PipelineInput.h"
@@ -68,8 +69,10 @@ int TFFEncoder::AddTask(const TInputOptions& input) {
     return -1;
   }
   PipelineInput probe;
+  LogCapture log;
+  LogCapture::Scope logged(log);
   if (!probe.Open(task.inputPath, task.inputSettings.ForcedFormat, error)) {
-    setError(QString::fromStdString(error));
+    setError(QString::fromStdString(WithReason(error, log)));
     return -1;
   }
   task.source = probe.Source();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/media/AVFunctions.h"
+#include "platform/media/LogCapture.h"
 
 namespace media {
 namespace {
@@ -110,18 +111,21 @@ void logCallback(void* avcl, int level, const char* fmt, va_list args) {
 
 }  // namespace
 
+void SetConsoleLogLevel(TLogLevel level) { av::av_log_set_level(static_cast<int>(level)); }
+
 TFFLogger::TFFLogger(QObject* parent) : QObject(parent), level_(static_cast<int>(TLogLevel::llError)) {}
 
 TFFLogger::~TFFLogger() {
   if (sink().logger != this) return;
   sink().logger = nullptr;
-  if (av::av_log_set_callback) av::av_log_set_callback(av::av_log_default_callback);
+  SetLogForwarder(nullptr);
 }
 
 void TFFLogger::Attach() {
   sink().logger = this;
   sink().level.store(level_, std::memory_order_relaxed);
-  av::av_log_set_callback(&logCallback);
+  SetLogForwarder(&logCallback);
+  InstallLogDispatch();
 }
 
 void TFFLogger::SetLogLevel(TLogLevel level) {

@@ -22,6 +22,10 @@ enum class TLogLevel : int {
   llDebug = 48,
 };
 
+// Threshold of the libraries' own console output, used while no logger is
+// attached; the libraries must be loaded.
+void SetConsoleLogLevel(TLogLevel level);
+
 class TFFLogger : public QObject {
  public:
   // thread: an id of the thread that raised the message; level: its severity.

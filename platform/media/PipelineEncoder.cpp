@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/media/LogCapture.h"
 #include "platform/media/PipelineInput.h"
 
 namespace media {
@@ -156,6 +158,83 @@ CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const AudioSettings& sett
   applyStrict(c, settings.Strict);
   if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   return open(std::move(context), codec, error);
+}
+
+namespace {
+
+// Rates tried when the encoder lists none of its own, and bit rates in kb/s.
+constexpr int kSampleRates[] = {48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
+constexpr int kBitRates[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+
+// `first`, then the others nearest to it first.
+template <typename T>
+std::vector<T> nearestFirst(T first, std::vector<T> others) {
+  std::stable_sort(others.begin(), others.end(),
+                   [&](T a, T b) { return std::llabs(int64_t(a) - first) < std::llabs(int64_t(b) - first); });
+  std::vector<T> order{first};
+  for (T value : others)
+    if (value != first) order.push_back(value);
+  return order;
+}
+
+std::string describe(int64_t bitRate, int channels, int sampleRate) {
+  std::string text = bitRate > 0 ? std::to_string(bitRate / 1000) + " kb/s " : std::string("its default bit rate ");
+  text += channels == 1 ? "mono" : channels == 2 ? "stereo" : std::to_string(channels) + " channels";
+  return text + " at " + std::to_string(sampleRate) + " Hz";
+}
+
+}  // namespace
+
+CodecContextPtr OpenAudioEncoderNearest(const AVCodec* codec, const AudioSettings& settings,
+                                        AudioEncoderFormat& format, bool globalHeader, std::string& error) {
+  CodecContextPtr encoder = OpenAudioEncoder(codec, settings, format, globalHeader, error);
+  if (encoder) return encoder;
+  const std::string firstError = error;
+  std::vector<int> rates{format.sampleRate};
+  if (!codec->supported_samplerates) rates = nearestFirst(format.sampleRate, {std::begin(kSampleRates), std::end(kSampleRates)});
+  std::vector<int> channels{format.layout.nb_channels};
+  for (int fewer : {2, 1})
+    if (fewer < format.layout.nb_channels) channels.push_back(fewer);
+  std::vector<int64_t> bitRates{settings.BitRate};
+  if (settings.BitRate > 0) {
+    std::vector<int64_t> ladder;
+    for (int kb : kBitRates) ladder.push_back(int64_t(kb) * 1000);
+    bitRates = nearestFirst(settings.BitRate, ladder);
+  }
+  // The refusals of the trials are expected: keep them out of the task's reason.
+  LogCapture trials;
+  LogCapture::Scope quiet(trials);
+  for (int count : channels) {
+    for (int rate : rates) {
+      for (int64_t bitRate : bitRates) {
+        if (count == format.layout.nb_channels && rate == format.sampleRate && bitRate == settings.BitRate) continue;
+        AudioEncoderFormat candidate;
+        candidate.sampleFormat = format.sampleFormat;
+        candidate.sampleRate = rate;
+        if (count == format.layout.nb_channels) av::av_channel_layout_copy(&candidate.layout, &format.layout);
+        else av::av_channel_layout_default(&candidate.layout, count);
+        AudioSettings changed = settings;
+        changed.BitRate = bitRate;
+        std::string ignored;
+        encoder = OpenAudioEncoder(codec, changed, candidate, globalHeader, ignored);
+        if (!encoder) {
+          av::av_channel_layout_uninit(&candidate.layout);
+          continue;
+        }
+        av::av_log(nullptr, AV_LOG_WARNING, "Audio: %s cannot take %s; using %s\n", codec->name,
+                   describe(settings.BitRate, format.layout.nb_channels, format.sampleRate).c_str(),
+                   describe(bitRate, count, rate).c_str());
+        av::av_channel_layout_uninit(&format.layout);
+        format.layout = candidate.layout;
+        format.sampleRate = rate;
+        return encoder;
+      }
+    }
+  }
+  error = firstError + "; the encoder " + codec->name + " takes no nearby setting: change the audio bit rate (" +
+          describe(settings.BitRate, format.layout.nb_channels, format.sampleRate) +
+          "), the sample rate or the channel count";
+  return nullptr;
 }
 
 bool EncodeFrame(AVCodecContext* encoder, const AVFrame* frame, const std::function<bool(AVPacket*)>& write,

@@ -42,6 +42,13 @@ AudioEncoderFormat ChooseAudioFormat(const AVCodec* codec, const AudioSettings& 
                                      const AVCodecContext& source);
 CodecContextPtr OpenAudioEncoder(const AVCodec* codec, const AudioSettings& settings,
                                  const AudioEncoderFormat& format, bool globalHeader, std::string& error);
+// OpenAudioEncoder, and when the encoder refuses the settings (Vorbis takes
+// no 128 kb/s stereo at 8000 Hz), the nearest it accepts: another bit rate
+// first, then another sample rate, then fewer channels; `format` is updated
+// and each change logged. The error names the settings to change when none
+// works.
+CodecContextPtr OpenAudioEncoderNearest(const AVCodec* codec, const AudioSettings& settings,
+                                        AudioEncoderFormat& format, bool globalHeader, std::string& error);
 
 // Sends one frame (null: the end) and hands every packet ready to `write`.
 bool EncodeFrame(AVCodecContext* encoder, const AVFrame* frame, const std::function<bool(AVPacket*)>& write,

@@ -1,7 +1,6 @@
 #pragma once
 // Per-frame helpers of the hook path: pictures from a reused buffer pool (no
-// fresh full-frame allocation per frame), the 32-bit bitmap turned back into
-// 4:2:0, and row loops split over cores.
+// fresh full-frame allocation per frame) and row loops split over cores.
 
 #include <cstdint>
 #include <functional>
@@ -31,10 +30,5 @@ class FramePool {
 
 // Runs `rows(begin, end)` over [0, count) in up to `parts` slices at once.
 void ParallelRows(int count, int parts, const std::function<void(int begin, int end)>& rows);
-
-// B, G, R, A bytes to 4:2:0 with BT.601 limited-range coefficients (the
-// libraries' default), each chroma sample from the mean of its 2x2 block.
-// Converts the chroma rows [rowBegin, rowEnd) and the luma rows they cover.
-void BgraToYuv420p(const AVFrame& bgra, AVFrame& yuv, int rowBegin, int rowEnd);
 
 }  // namespace media

@@ -1,7 +1,11 @@
 #include "platform/media/PipelineHook.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
+
+#include "platform/gfx/ParallelFor.h"
+#include "platform/media/HookChanges.h"
 
 namespace media {
 
@@ -10,75 +14,39 @@ int ConversionThreads() {
   return std::clamp(cores / 2, 1, 8);
 }
 
-PipelineHook::PipelineHook(int width, int height, int bitsPerPixel, AVRational timeBase, std::int64_t origin,
-                           Hook hook)
-    : width_(width),
-      height_(height),
-      format_(bitsPerPixel == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA),
-      imageFormat_(bitsPerPixel == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32),
-      timeBase_(timeBase),
-      origin_(origin),
-      hook_(std::move(hook)),
-      bitmaps_(std::make_unique<FramePool>(format_, width, height)) {}
-
-PipelineHook::~PipelineHook() = default;
-
-void PipelineHook::ConvertTo420() {
-  if (format_ == AV_PIX_FMT_BGRA) pictures_ = std::make_unique<FramePool>(AV_PIX_FMT_YUV420P, width_, height_);
-}
-
-AVPixelFormat PipelineHook::OutputFormat() const { return pictures_ ? AV_PIX_FMT_YUV420P : format_; }
-
-FramePtr PipelineHook::to420(const AVFrame& bitmap, std::string& error) {
-  FramePtr picture = pictures_->Get();
-  if (!picture) {
-    error = "out of memory for a picture";
-    return nullptr;
-  }
-  ParallelRows((height_ + 1) / 2, ConversionThreads(),
-               [&](int begin, int end) { BgraToYuv420p(bitmap, *picture, begin, end); });
-  av::av_frame_copy_props(picture.get(), &bitmap);
-  picture->sample_aspect_ratio = bitmap.sample_aspect_ratio;
-  picture->color_range = AVCOL_RANGE_MPEG;  // what BgraToYuv420p writes, whatever the source's range
-  return picture;
-}
-
-std::int64_t PipelineHook::FrameTime(std::int64_t pts) const {
-  return av::av_rescale_q(pts - origin_, timeBase_, {1, 1000000});
-}
-
-SwsContext* PipelineHook::converterFor(const AVFrame& decoded, std::string& error) {
-  if (converter_ && decoded.width == fromWidth_ && decoded.height == fromHeight_ && decoded.format == fromFormat_)
-    return converter_.get();
-  // A picture whose size changes mid-stream is scaled back to the source
-  // size, so every bitmap the hook sees has the same geometry.
-  SwsPtr converter(av::sws_alloc_context());
-  if (!converter) {
-    error = "out of memory";
-    return nullptr;
-  }
-  SwsContext* c = converter.get();
-  av::av_opt_set_int(c, "srcw", decoded.width, 0);
-  av::av_opt_set_int(c, "srch", decoded.height, 0);
-  av::av_opt_set_int(c, "src_format", decoded.format, 0);
-  av::av_opt_set_int(c, "dstw", width_, 0);
-  av::av_opt_set_int(c, "dsth", height_, 0);
-  av::av_opt_set_int(c, "dst_format", format_, 0);
-  av::av_opt_set_int(c, "sws_flags", SWS_BILINEAR, 0);
-  av::av_opt_set_int(c, "threads", ConversionThreads(), 0);
-  if (av::sws_init_context(c, nullptr, nullptr) < 0) {
-    error = "cannot convert the decoded picture for the frame hook";
-    return nullptr;
-  }
-  converter_ = std::move(converter);
-  fromWidth_ = decoded.width;
-  fromHeight_ = decoded.height;
-  fromFormat_ = decoded.format;
-  return converter_.get();
-}
-
 namespace {
 
+// Rows converted back per call: a multiple of every chroma block height.
+constexpr int kStripRows = 16;
+
+bool convertible(AVPixelFormat format) {
+  return format != AV_PIX_FMT_NONE && av::sws_isSupportedInput(format) > 0 && av::sws_isSupportedOutput(format) > 0;
+}
+
+// Planar layouts and packed ones without subsampling have each block's
+// samples at a fixed place in each plane.
+bool writableByBlocks(const AVPixFmtDescriptor* desc) {
+  if (!desc || desc->flags & (AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL |
+                              AV_PIX_FMT_FLAG_BAYER))
+    return false;
+  return (desc->flags & AV_PIX_FMT_FLAG_PLANAR) || (desc->log2_chroma_w == 0 && desc->log2_chroma_h == 0);
+}
+
+bool isChromaPlane(const AVPixFmtDescriptor* desc, int plane) {
+  if (desc->flags & AV_PIX_FMT_FLAG_RGB) return false;
+  for (int c = 1; c <= 2 && c < desc->nb_components; ++c)
+    if (desc->comp[c].plane == plane && desc->comp[0].plane != plane) return true;
+  return false;
+}
+
+void copyRows(const AVFrame& from, AVFrame& to, int rowBytes, int begin, int end) {
+  for (int y = begin; y < end; ++y)
+    std::memcpy(to.data[0] + std::ptrdiff_t(y) * to.linesize[0], from.data[0] + std::ptrdiff_t(y) * from.linesize[0],
+                std::size_t(rowBytes));
+}
+
+// A hook that replaced the image rather than painting on it still has its
+// picture encoded.
 void copyBack(const QImage& painted, QImage::Format format, AVFrame& bitmap) {
   const QImage image = painted.convertToFormat(format).scaled(bitmap.width, bitmap.height, Qt::IgnoreAspectRatio,
                                                               Qt::FastTransformation);
@@ -89,31 +57,183 @@ void copyBack(const QImage& painted, QImage::Format format, AVFrame& bitmap) {
 
 }  // namespace
 
-FramePtr PipelineHook::Process(const AVFrame& decoded, std::int64_t frameTime, std::string& error) {
-  SwsContext* converter = converterFor(decoded, error);
-  if (!converter) return nullptr;
-  FramePtr bitmap = bitmaps_->Get();
-  if (!bitmap) {
-    error = "out of memory for the frame bitmap";
-    return nullptr;
+PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
+                           std::int64_t origin, Hook hook)
+    : width_(width),
+      height_(height),
+      format_(convertible(format) ? format : AV_PIX_FMT_YUV444P),
+      bitmapFormat_(bitsPerPixel == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA),
+      imageFormat_(bitsPerPixel == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32),
+      bytesPerPixel_(bitsPerPixel == 24 ? 3 : 4),
+      timeBase_(timeBase),
+      origin_(origin),
+      hook_(std::move(hook)),
+      bitmaps_(std::make_unique<FramePool>(bitmapFormat_, width, height)),
+      pictures_(std::make_unique<FramePool>(format_, width, height)) {
+  const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(format_);
+  partialWrites_ = writableByBlocks(desc);
+  if (!desc) return;
+  planes_ = av::av_pix_fmt_count_planes(format_);
+  av::av_image_fill_max_pixsteps(planeStep_, nullptr, desc);
+  for (int p = 0; p < planes_ && p < 4; ++p) {
+    const bool chroma = isChromaPlane(desc, p);
+    planeShiftW_[p] = chroma ? desc->log2_chroma_w : 0;
+    planeShiftH_[p] = chroma ? desc->log2_chroma_h : 0;
   }
-  if (av::sws_scale_frame(converter, bitmap.get(), &decoded) < 0) {
+  if (!(desc->flags & AV_PIX_FMT_FLAG_RGB)) {
+    blockWidth_ = 1 << desc->log2_chroma_w;
+    blockHeight_ = 1 << desc->log2_chroma_h;
+  }
+}
+
+PipelineHook::~PipelineHook() = default;
+
+std::int64_t PipelineHook::FrameTime(std::int64_t pts) const {
+  return av::av_rescale_q(pts - origin_, timeBase_, {1, 1000000});
+}
+
+PipelineHook::Colour PipelineHook::colourOf(const AVFrame& picture) const {
+  Colour colour;
+  const int space = picture.colorspace;
+  // The libraries' own table covers the matrices up to BT.2020; the rest
+  // (and "unspecified") take their default, BT.601.
+  colour.matrix = space >= AVCOL_SPC_BT709 && space <= AVCOL_SPC_BT2020_CL ? space : SWS_CS_DEFAULT;
+  const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
+  const bool jpegFormat = desc && std::strncmp(desc->name, "yuvj", 4) == 0;
+  colour.fullRange = picture.color_range == AVCOL_RANGE_JPEG || jpegFormat;
+  return colour;
+}
+
+// The decoded picture in the source's size and format; a picture whose size
+// or format changes mid-stream is converted to them, so every bitmap has the
+// same geometry.
+FramePtr PipelineHook::fitted(FramePtr decoded, std::string& error) {
+  if (decoded->width == width_ && decoded->height == height_ && decoded->format == format_) return decoded;
+  if (!fit_ || decoded->width != fitWidth_ || decoded->height != fitHeight_ || decoded->format != fitFormat_) {
+    fit_.reset(av::sws_getContext(decoded->width, decoded->height, static_cast<AVPixelFormat>(decoded->format),
+                                  width_, height_, format_, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    fitWidth_ = decoded->width;
+    fitHeight_ = decoded->height;
+    fitFormat_ = decoded->format;
+  }
+  FramePtr picture = pictures_->Get();
+  if (!fit_ || !picture ||
+      av::sws_scale(fit_.get(), decoded->data, decoded->linesize, 0, decoded->height, picture->data,
+                    picture->linesize) != height_) {
     error = "cannot convert the decoded picture for the frame hook";
     return nullptr;
   }
-  av::av_frame_copy_props(bitmap.get(), &decoded);
-  // The bitmap is full-range RGB now; a full-range source's tag must not
-  // follow it into the output.
-  bitmap->color_range = AVCOL_RANGE_UNSPECIFIED;
-  bitmap->sample_aspect_ratio = decoded.sample_aspect_ratio;
-  if (hook_) {
-    QImage image(bitmap->data[0], width_, height_, bitmap->linesize[0], imageFormat_);
-    hook_(image, frameTime);
-    // A hook that replaced the image rather than painting on it still has
-    // its picture encoded.
-    if (image.constBits() != bitmap->data[0]) copyBack(image, imageFormat_, *bitmap);
+  av::av_frame_copy_props(picture.get(), decoded.get());
+  return picture;
+}
+
+SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int rows, const Colour& colour) {
+  if (slot.sws && slot.rows == rows && slot.colour == colour) return slot.sws.get();
+  const AVPixelFormat from = toBitmap ? format_ : bitmapFormat_;
+  const AVPixelFormat to = toBitmap ? bitmapFormat_ : format_;
+  const int flags = SWS_BILINEAR | SWS_ACCURATE_RND | (toBitmap ? SWS_FULL_CHR_H_INT : 0);
+  slot.sws.reset(av::sws_getContext(width_, rows, from, width_, rows, to, flags, nullptr, nullptr, nullptr));
+  if (!slot.sws) return nullptr;
+  const int* table = av::sws_getCoefficients(colour.matrix);
+  // RGB is full range; the YUV side has the source's matrix and range.
+  av::sws_setColorspaceDetails(slot.sws.get(), table, toBitmap ? colour.fullRange : 1, table,
+                               toBitmap ? 1 : colour.fullRange, 0, 1 << 16, 1 << 16);
+  slot.rows = rows;
+  slot.colour = colour;
+  return slot.sws.get();
+}
+
+void PipelineHook::copyBlocks(const AVFrame& from, AVFrame& to, int band, int begin, int end) const {
+  const int y0 = band * blockHeight_;
+  const int y1 = std::min(y0 + blockHeight_, height_);
+  for (int p = 0; p < planes_; ++p) {
+    const int sw = planeShiftW_[p];
+    const int sh = planeShiftH_[p];
+    const int x0 = (begin >> sw) * planeStep_[p];
+    const int x1 = (-((-end) >> sw)) * planeStep_[p];  // rounded up: an odd last column has its sample
+    const int rowEnd = -((-y1) >> sh);
+    for (int y = y0 >> sh; y < rowEnd; ++y)
+      std::memcpy(to.data[p] + std::ptrdiff_t(y) * to.linesize[p] + x0,
+                  from.data[p] + std::ptrdiff_t(y) * from.linesize[p] + x0, std::size_t(x1 - x0));
   }
-  return pictures_ ? to420(*bitmap, error) : std::move(bitmap);
+}
+
+// The changed blocks, converted with the picture's own matrix and range,
+// replace the same blocks of the picture.
+bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, AVFrame& picture,
+                             const Colour& colour, std::string& error) {
+  if (!partialWrites_) {
+    SwsContext* whole = converter(fromBitmap_, false, height_, colour);
+    if (!whole || av::sws_scale(whole, bitmap.data, bitmap.linesize, 0, height_, picture.data, picture.linesize) !=
+                      height_) {
+      error = "cannot convert the painted picture back";
+      return false;
+    }
+    return true;
+  }
+  if (!scratch_) scratch_ = pictures_->Get();
+  if (!scratch_) {
+    error = "out of memory for a picture";
+    return false;
+  }
+  const int bandsPerStrip = kStripRows / blockHeight_;
+  const int bandCount = static_cast<int>(changes.bands.size());
+  for (int first = 0; first < bandCount; first += bandsPerStrip) {
+    const int last = std::min(first + bandsPerStrip, bandCount);
+    bool changed = false;
+    for (int b = first; b < last && !changed; ++b) changed = !changes.bands[b].empty();
+    if (!changed) continue;
+    const int y0 = first * blockHeight_;
+    const int rows = std::min(kStripRows, height_ - y0);
+    SwsContext* sws = converter(rows == kStripRows ? fromBitmap_ : fromBitmapLast_, false, rows, colour);
+    const std::uint8_t* src[4] = {bitmap.data[0] + std::ptrdiff_t(y0) * bitmap.linesize[0]};
+    std::uint8_t* dst[4] = {};
+    for (int p = 0; p < planes_; ++p)
+      dst[p] = scratch_->data[p] + std::ptrdiff_t(y0 >> planeShiftH_[p]) * scratch_->linesize[p];
+    if (!sws || av::sws_scale(sws, src, bitmap.linesize, 0, rows, dst, scratch_->linesize) != rows) {
+      error = "cannot convert the painted picture back";
+      return false;
+    }
+    for (int b = first; b < last; ++b)
+      for (const auto& [begin, end] : changes.bands[b]) copyBlocks(*scratch_, picture, b, begin, end);
+  }
+  return true;
+}
+
+FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::string& error) {
+  FramePtr picture = fitted(std::move(decoded), error);
+  if (!picture) return nullptr;
+  if (!hook_) return picture;
+  const Colour colour = colourOf(*picture);
+  FramePtr bitmap = bitmaps_->Get();
+  FramePtr untouched = bitmaps_->Get();
+  if (!bitmap || !untouched) {
+    error = "out of memory for the frame bitmap";
+    return nullptr;
+  }
+  SwsContext* toBitmap = converter(toBitmap_, true, height_, colour);
+  if (!toBitmap || av::sws_scale(toBitmap, picture->data, picture->linesize, 0, height_, bitmap->data,
+                                 bitmap->linesize) != height_) {
+    error = "cannot convert the decoded picture for the frame hook";
+    return nullptr;
+  }
+  const int rowBytes = width_ * bytesPerPixel_;
+  gfx::ParallelFor(height_, 64, [&](int begin, int end) { copyRows(*bitmap, *untouched, rowBytes, begin, end); });
+
+  QImage image(bitmap->data[0], width_, height_, bitmap->linesize[0], imageFormat_);
+  hook_(image, frameTime);
+  if (image.constBits() != bitmap->data[0]) copyBack(image, imageFormat_, *bitmap);
+
+  const HookChanges changes = FindHookChanges({bitmap->data[0], bitmap->linesize[0]},
+                                              {untouched->data[0], untouched->linesize[0]}, width_, height_,
+                                              bytesPerPixel_, blockWidth_, blockHeight_);
+  if (!changes.Any()) return picture;
+  if (av::av_frame_make_writable(picture.get()) < 0) {
+    error = "out of memory for a picture";
+    return nullptr;
+  }
+  if (!writeBack(*bitmap, changes, *picture, colour, error)) return nullptr;
+  return picture;
 }
 
 }  // namespace media

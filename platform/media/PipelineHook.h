@@ -1,9 +1,12 @@
 #pragma once
-// Turns each decoded picture into the top-down bitmap of the source size that
-// the frame hook paints on in place: 32 bits (B, G, R, A bytes;
-// QImage::Format_RGB32) or 24 bits (B, G, R; QImage::Format_BGR888). The
-// painted frame goes on down the pipeline, as 4:2:0 when the encoder takes
-// that (converted here, over several cores).
+// The frame hook stage. Each decoded picture is shown to the hook as a
+// top-down bitmap of the source size: 32 bits (B, G, R, A bytes;
+// QImage::Format_RGB32) or 24 bits (B, G, R; QImage::Format_BGR888),
+// converted with the source's own matrix and range. The picture handed on is
+// the decoded one, in the source's format: only the blocks the hook changed
+// are converted back into it, so untouched pixels and the colour tags pass
+// through exactly and the filters after the hook see what they would see
+// without it.
 
 #include <QImage>
 
@@ -17,45 +20,75 @@
 
 namespace media {
 
+struct HookChanges;
+
 class PipelineHook {
  public:
   // frameTime: microseconds since the video stream's start.
   using Hook = std::function<void(QImage& bitmap, std::int64_t frameTime)>;
 
-  // width x height: the source size every bitmap has; origin: the stream's
+  // width x height, format: the source's pictures; origin: the stream's
   // start in `timeBase` units.
-  PipelineHook(int width, int height, int bitsPerPixel, AVRational timeBase, std::int64_t origin, Hook hook);
+  PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
+               std::int64_t origin, Hook hook);
   ~PipelineHook();
 
-  // Hands painted 32-bit bitmaps on as 4:2:0 pictures.
-  void ConvertTo420();
-  // The pixel format of the frames handed on.
-  AVPixelFormat OutputFormat() const;
+  // The pixel format of the pictures handed on: the source's, unless the
+  // libraries cannot convert it (then 4:4:4).
+  AVPixelFormat OutputFormat() const { return format_; }
 
-  // The bitmap frame after the hook, which is handed `frameTime`, carrying
-  // the decoded frame's timestamps; null with `error` set when conversion fails.
-  FramePtr Process(const AVFrame& decoded, std::int64_t frameTime, std::string& error);
+  // The picture after the hook, which is handed `frameTime`, with the
+  // decoded frame's timestamps and tags; null with `error` set on failure.
+  FramePtr Process(FramePtr decoded, std::int64_t frameTime, std::string& error);
 
   // Microseconds since the stream start of a timestamp in the stream's units.
   std::int64_t FrameTime(std::int64_t pts) const;
 
  private:
-  SwsContext* converterFor(const AVFrame& decoded, std::string& error);
-  FramePtr to420(const AVFrame& bitmap, std::string& error);
+  struct Colour {
+    int matrix = 0;   // SWS_CS_* / AVColorSpace value
+    bool fullRange = false;
+    friend bool operator==(const Colour&, const Colour&) = default;
+  };
+  // A conversion of `rows` full-width rows between the picture and the bitmap.
+  struct Converter {
+    SwsPtr sws;
+    Colour colour;
+    int rows = 0;
+  };
+  Colour colourOf(const AVFrame& picture) const;
+  FramePtr fitted(FramePtr decoded, std::string& error);
+  SwsContext* converter(Converter& slot, bool toBitmap, int rows, const Colour& colour);
+  bool writeBack(const AVFrame& bitmap, const HookChanges& changes, AVFrame& picture, const Colour& colour,
+                 std::string& error);
+  void copyBlocks(const AVFrame& from, AVFrame& to, int band, int begin, int end) const;
 
   int width_;
   int height_;
   AVPixelFormat format_;
+  AVPixelFormat bitmapFormat_;
   QImage::Format imageFormat_;
+  int bytesPerPixel_;
   AVRational timeBase_;
   std::int64_t origin_;
   Hook hook_;
+  bool partialWrites_ = false;  // the format's planes can be written block by block
+  int blockWidth_ = 1;
+  int blockHeight_ = 1;
+  int planes_ = 0;
+  int planeStep_[4] = {};       // bytes per sample
+  int planeShiftW_[4] = {};
+  int planeShiftH_[4] = {};
   std::unique_ptr<FramePool> bitmaps_;
-  std::unique_ptr<FramePool> pictures_;  // 4:2:0, when converting
-  SwsPtr converter_;
-  int fromWidth_ = 0;
-  int fromHeight_ = 0;
-  int fromFormat_ = AV_PIX_FMT_NONE;
+  std::unique_ptr<FramePool> pictures_;
+  FramePtr scratch_;            // the bitmap converted back, strip by strip
+  SwsPtr fit_;
+  int fitWidth_ = 0;
+  int fitHeight_ = 0;
+  int fitFormat_ = AV_PIX_FMT_NONE;
+  Converter toBitmap_;
+  Converter fromBitmap_;
+  Converter fromBitmapLast_;    // the shorter last strip
 };
 
 // Threads for one frame conversion, bounded so the codecs keep theirs.

@@ -4,6 +4,7 @@
 
 #include "platform/media/PipelineConversion.h"
 #include "platform/media/PipelineEncoder.h"
+#include "platform/media/LogCapture.h"
 
 namespace media {
 namespace {
@@ -37,17 +38,17 @@ void hookStage(Conversion& c) {
       if (c.task.progress) c.task.progress(time, total);
       if (c.task.videoHook) {
         std::string error;
-        FramePtr bitmap;
+        FramePtr painted;
         try {
-          bitmap = c.hook->Process(frame, time, error);
+          painted = c.hook->Process(std::move(item->frame), time, error);
         } catch (...) {
           error = "the frame hook failed";
         }
-        if (!bitmap) {
+        if (!painted) {
           c.fail(error);
           break;
         }
-        item->frame = std::move(bitmap);
+        item->frame = std::move(painted);
       }
       retime(*item->frame, c.videoTiming, c.videoFrameTicks);
     } else if (item->kind == PipelineItem::Kind::Audio) {
@@ -194,30 +195,36 @@ void writeStage(Conversion& c) {
 
 PipelineResult RunPipeline(const PipelineTask& task, PipelineControl& control) {
   PipelineResult result;
+  // Every stage thread logs into one capture, so a failure carries the
+  // libraries' last error line as its reason.
+  LogCapture log;
+  LogCapture::Scope logged(log);
+  auto failed = [&](const std::string& message) {
+    result.error = true;
+    result.message = WithReason(message, log);
+    return result;
+  };
   Conversion c(task, control);
   std::string error;
-  if (!SetUpConversion(c, error)) {
-    result.error = true;
-    result.message = error;
-    return result;  // the output's destructor removes the temporary file
-  }
+  if (!SetUpConversion(c, error)) return failed(error);  // the output's destructor removes the temporary file
   {
-    std::jthread reader([&] { readStage(c); });
-    std::jthread hooker([&] { hookStage(c); });
-    std::jthread filterer([&] { filterStage(c); });
+    std::jthread reader([&] {
+      LogCapture::Scope scope(log);
+      readStage(c);
+    });
+    std::jthread hooker([&] {
+      LogCapture::Scope scope(log);
+      hookStage(c);
+    });
+    std::jthread filterer([&] {
+      LogCapture::Scope scope(log);
+      filterStage(c);
+    });
     writeStage(c);
     if (control.Failed()) c.fail(control.Error());
   }
-  if (control.Failed()) {
-    result.error = true;
-    result.message = control.Error();
-    return result;
-  }
-  if (!c.output.Finish(error)) {
-    result.error = true;
-    result.message = error;
-    return result;
-  }
+  if (control.Failed()) return failed(control.Error());
+  if (!c.output.Finish(error)) return failed(error);
   result.finished = !control.StopRequested();
   return result;
 }

@@ -27,8 +27,8 @@ bool setUpVideo(Conversion& c, std::string& error) {
   c.videoTiming = timingOf(stream, c.input.StartTime());
   c.videoFrameTicks = std::max<std::int64_t>(1, av::av_rescale_q(1, av_inv_q(sourceRate), stream->time_base));
   const std::int64_t streamStart = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-  c.hook = std::make_unique<PipelineHook>(width, height, c.task.hookBitsPerPixel, stream->time_base,
-                                          streamStart, c.task.hook);
+  c.hook = std::make_unique<PipelineHook>(width, height, decoder->pix_fmt, c.task.hookBitsPerPixel,
+                                          stream->time_base, streamStart, c.task.hook);
 
   const Rational asked = settings.Video.FrameRate;
   const AVRational rate = ChooseFrameRate(codec, asked.IsSet() ? AVRational{asked.Num, asked.Den} : sourceRate);
@@ -39,7 +39,6 @@ bool setUpVideo(Conversion& c, std::string& error) {
   parts.filters = settings.Video.Filters;
   parts.rate = rate;
   parts.pixelFormat = av::av_get_pix_fmt_name(pixelFormat);
-  if (pixelFormat == AV_PIX_FMT_YUV420P) c.hook->ConvertTo420();
   const AVPixelFormat sourceFormat = c.task.videoHook ? c.hook->OutputFormat() : decoder->pix_fmt;
   const std::string sourceArgs =
       VideoSourceArgs(width, height, sourceFormat, stream->time_base, decoder->sample_aspect_ratio, sourceRate);
@@ -88,7 +87,7 @@ bool setUpAudio(Conversion& c, std::string& error) {
   if (!codec) return false;
   const AVCodecContext* decoder = c.input.AudioDecoder();
   AudioEncoderFormat format = ChooseAudioFormat(codec, settings.Audio, *decoder);
-  c.audioEncoder = OpenAudioEncoder(codec, settings.Audio, format, c.output.NeedsGlobalHeader(), error);
+  c.audioEncoder = OpenAudioEncoderNearest(codec, settings.Audio, format, c.output.NeedsGlobalHeader(), error);
   const std::string layout = DescribeLayout(format.layout);
   av::av_channel_layout_uninit(&format.layout);
   if (!c.audioEncoder) return false;

@@ -15,6 +15,9 @@
 
 namespace os {
 
+// The main program's instance name (its lock and socket).
+inline constexpr const char* kVestrelInstanceName = "Vestrel_Software";
+
 class SingleInstance {
  public:
   // `name` names the lock and the socket (with the user id appended);

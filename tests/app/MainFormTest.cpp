@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include "app/FileListView.h"
 #include "app/Globals.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -80,7 +81,8 @@ class MainFormScrollTest : public MainFormTest {
   void SetUp() override {
     ASSERT_TRUE(form.FormCreate());
     ASSERT_TRUE(app_test::showAndWaitExposed(form));
-    form.Panel_temp->resize(0, 2000);
+    FileList.resize(25);  // a list long enough to scroll
+    form.FileListView->UpdateScrollRange();
     bar()->setValue(300);
   }
   QScrollBar* bar() const { return form.ScrollBox1->verticalScrollBar(); }

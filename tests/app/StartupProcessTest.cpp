@@ -93,7 +93,9 @@ TEST_F(StartupProcessTest, CopyStartedAfterTheFirstDiedRunsOnItsOwn) {
 // A program folder holding a copy of the program and a Data folder that
 // lacks one library.
 TEST_F(StartupProcessTest, MissingLibraryShowsTheTipAndEndsCleanly) {
-  const QStringList libraries = QDir(testing_paths::DataDir()).entryList(QDir::Files | QDir::System);
+  // Data also holds data files (the old-film clip); only the libraries count here.
+  const QStringList libraries =
+      QDir(testing_paths::DataDir()).entryList({QStringLiteral("*.so*")}, QDir::Files | QDir::System);
   ASSERT_GE(libraries.size(), 7);
   for (const QString& missing : libraries) {
     SCOPED_TRACE(missing.toStdString());

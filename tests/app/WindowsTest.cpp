@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AboutForm.h"
+#include "app/InfoForm.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
+#include "app/OptionForm.h"
+#include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
+#include "editors/AddTextForm.h"
 #include "editors/EffectForm.h"
+#include "editors/FontDialog.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -28,8 +34,8 @@ TEST(ProgramWindowsTest, EveryWindowExistsWithItsCaptionAndClientSize) {
         {Form1, "Quindle Watermark Velmor", {837, 520}}, {ADD_TEXT_Form, "Text Watermark", {896, 585}},
         {TEXT_setup_Form, "Font", {338, 407}},           {ADD_IMAGE_FORM, "Image Watermark", {896, 585}},
         {watermark_browse, "Browse", {656, 188}},        {ADD_SIGN_FORM, "Shape", {896, 585}},
-        {OutPut_form, "Output Process", {600, 460}},     {INFO_form, "Video Info", {444, 510}},
-        {effect_form, "Effect", {644, 443}},             {option_form, "Option", {420, 330}},
+        {OutPut_form, "Output Process", {720, 480}},     {INFO_form, "Video Info", {444, 510}},
+        {effect_form, "Effect", {644, 443}},             {option_form, "Option", {480, 332}},
         {ABOUT_Form, "About", {408, 233}},               {LOGO_FLASH, "", {420, 160}},
         {Updata_form, "Update", {380, 150}},             {Form_log, "Log window", {577, 391}},
     };

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include "platform/media/AVFunctions.h"
 #include "platform/media/AVLib.h"
 #include "platform/media/FFDecoder.h"
 #include "platform/media/FFDecoderInfoText.h"

@@ -54,7 +54,13 @@ void ConfigureVideo(AVCodecContext* c, const AVCodec*, const ClipRecipe& recipe)
   c->height = recipe.Height;
   c->time_base = {recipe.FrameRate.Den, recipe.FrameRate.Num};
   c->framerate = {recipe.FrameRate.Num, recipe.FrameRate.Den};
-  c->pix_fmt = AV_PIX_FMT_YUV420P;
+  c->pix_fmt = av::av_get_pix_fmt(recipe.PixelFormat.c_str());
+  if (!recipe.ColorMatrix.empty()) c->colorspace = AVColorSpace(av::av_color_space_from_name(recipe.ColorMatrix.c_str()));
+  if (!recipe.ColorPrimaries.empty())
+    c->color_primaries = AVColorPrimaries(av::av_color_primaries_from_name(recipe.ColorPrimaries.c_str()));
+  if (!recipe.ColorTransfer.empty())
+    c->color_trc = AVColorTransferCharacteristic(av::av_color_transfer_from_name(recipe.ColorTransfer.c_str()));
+  if (!recipe.ColorRange.empty()) c->color_range = AVColorRange(av::av_color_range_from_name(recipe.ColorRange.c_str()));
   c->gop_size = recipe.Gop;
   c->max_b_frames = recipe.BFrames;
   c->bit_rate = recipe.VideoBitRate;
@@ -68,7 +74,18 @@ void ConfigureAudio(AVCodecContext* c, const AVCodec* codec, const ClipRecipe& r
   c->bit_rate = recipe.AudioBitRate;
 }
 
-void FillPicture(AVFrame* f, int index, int width, int height) {
+void FillPicture(AVFrame* f, int index, int width, int height, bool colouredChroma, int solidLuma) {
+  const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(AVPixelFormat(f->format));
+  const int chromaWidth = -((-width) >> desc->log2_chroma_w);
+  const int chromaHeight = -((-height) >> desc->log2_chroma_h);
+  if (solidLuma >= 0) {
+    for (int p = 0; p < 3; ++p) {
+      const int rows = p == 0 ? height : chromaHeight;
+      const int cols = p == 0 ? width : chromaWidth;
+      for (int y = 0; y < rows; ++y) std::fill_n(f->data[p] + y * f->linesize[p], cols, uint8_t(p == 0 ? solidLuma : 128));
+    }
+    return;
+  }
   const int level = FrameLevel(index);
   const int box = std::max(4, std::min(width, height) / 6);
   const int boxX = (index * 4) % std::max(1, width - box);
@@ -80,9 +97,13 @@ void FillPicture(AVFrame* f, int index, int width, int height) {
     }
   }
   for (int p = 1; p <= 2; ++p) {
-    for (int y = 0; y < (height + 1) / 2; ++y) {
+    for (int y = 0; y < chromaHeight; ++y) {
       uint8_t* row = f->data[p] + y * f->linesize[p];
-      for (int x = 0; x < (width + 1) / 2; ++x) row[x] = 128;
+      for (int x = 0; x < chromaWidth; ++x) {
+        // A ramp, with a hard edge every 8 samples: what chroma round trips blur.
+        const int ramp = p == 1 ? 40 + (x * 5 + index) % 176 : 40 + (y * 7) % 176;
+        row[x] = colouredChroma ? uint8_t(((x / 8 + y / 8) % 2) ? ramp : 255 - ramp) : 128;
+      }
     }
   }
 }
@@ -130,7 +151,11 @@ std::string WriteVideoFrame(AVFormatContext* oc, StreamWriter& w, const ClipReci
     if (int r = av::av_frame_get_buffer(f, 0); r < 0) return AvError("frame buffer", r);
   }
   if (int r = av::av_frame_make_writable(f); r < 0) return AvError("writable", r);
-  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height);
+  FillPicture(f, int(w.NextPts), recipe.Width, recipe.Height, recipe.ColouredChroma, recipe.SolidLuma);
+  f->color_range = w.Codec->color_range;
+  f->colorspace = w.Codec->colorspace;
+  f->color_primaries = w.Codec->color_primaries;
+  f->color_trc = w.Codec->color_trc;
   f->pts = w.NextPts++;
   return Drain(oc, w, f);
 }
@@ -181,6 +206,12 @@ std::string WriteClip(const std::string& path, const ClipRecipe& recipe) {
     if (std::string e = OpenEncoder(oc.get(), recipe.AudioCodec, audio, ConfigureAudio, recipe); !e.empty()) return e;
   } else {
     audio.Done = true;
+  }
+  if (recipe.Rotation) {
+    auto* matrix = reinterpret_cast<int32_t*>(
+        av::av_stream_new_side_data(video.Stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+    if (!matrix) return "out of memory";
+    av::av_display_rotation_set(matrix, -recipe.Rotation);  // the matrix turns counterclockwise
   }
   if (!recipe.Title.empty()) av::av_dict_set(&oc->metadata, "title", recipe.Title.c_str(), 0);
   if (!(oc->oformat->flags & AVFMT_NOFILE)) {

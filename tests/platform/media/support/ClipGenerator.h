@@ -23,6 +23,18 @@ struct ClipRecipe {
   int Channels = 2;                  // 6 gives 5.1
   int64_t AudioBitRate = 128000;
   std::string Title;                 // container metadata; empty = none
+  std::string PixelFormat = "yuv420p";  // any 8-bit planar YUV format the encoder takes
+  // Colour tags in the libraries' names ("bt709", "bt470bg", "smpte170m";
+  // range "tv" or "pc"); empty = untagged.
+  std::string ColorMatrix;
+  std::string ColorPrimaries;
+  std::string ColorTransfer;
+  std::string ColorRange;
+  bool ColouredChroma = false;       // chroma ramps and edges instead of flat grey
+  // Degrees (90, 180, 270) the stored picture turns clockwise to be shown,
+  // written as a display matrix on the video stream; 0 = none.
+  int Rotation = 0;
+  int SolidLuma = -1;                // 0..255: every picture one flat grey of that luma
 };
 
 // Loads the libraries from the test Data folder and writes the clip to `path`

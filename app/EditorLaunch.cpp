@@ -1,0 +1,47 @@
+// The main window's buttons that open the three watermark editors.
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "app/SecondaryWindows.h"
+#include "app/WindowPlacement.h"
+#include "app/Windows.h"
+#include "app/ZarvButton.h"
+#include "editors/AddTextForm.h"
+#include "platform/ui/ButtonArt.h"
+
+namespace {
+
+TZarvButton* MakeLaunchButton(QWidget* parent, QPoint at, const char* label) {
+  auto* button = new TZarvButton(parent);
+  ui::ButtonArtRecipe recipe;
+  recipe.frameSize = {87, 33};
+  recipe.label = QString::fromLatin1(label);
+  recipe.glyph = ui::Glyph::Plus;
+  button->SetPicture(ui::ButtonStrip(recipe));
+  button->move(at);
+  button->setEnabled(false);
+  return button;
+}
+
+}  // namespace
+
+void TForm1::CreateEditorLaunchButtons() {
+  ADD_TEXT_BUTTON = MakeLaunchButton(this, {449, 425}, "Text");
+  ADD_IMAGE_BUTTON = MakeLaunchButton(this, {545, 425}, "Image");
+  ADD_SIGN_BUTTON = MakeLaunchButton(this, {641, 425}, "Shape");
+  connect(ADD_TEXT_BUTTON, &TZarvButton::OnClick, this, &TForm1::ADD_TEXT_BUTTONClick);
+  connect(ADD_IMAGE_BUTTON, &TZarvButton::OnClick, this, &TForm1::ADD_IMAGE_BUTTONClick);
+  connect(ADD_SIGN_BUTTON, &TZarvButton::OnClick, this, &TForm1::ADD_SIGN_BUTTONClick);
+}
+
+void TForm1::LaunchEditor(QDialog* editor) {
+  if (AppClosing || !editor) return;
+  StopPreviewPlayer();
+  hide();
+  CentreOnScreen(editor);
+  editor->exec();
+  show();
+}
+
+void TForm1::ADD_TEXT_BUTTONClick() { LaunchEditor(ADD_TEXT_Form); }
+void TForm1::ADD_IMAGE_BUTTONClick() { LaunchEditor(ADD_IMAGE_FORM); }
+void TForm1::ADD_SIGN_BUTTONClick() { LaunchEditor(ADD_SIGN_FORM); }

@@ -1,0 +1,223 @@
+// The main window's side of a conversion run: the RUN button, the encoder's
+// frame hook, progress and termination events, the after-done actions and
+// the tray menu's Pause and Exit.
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QThread>
+
+#include "app/Globals.h"
+#include "app/LogWindow.h"
+#include "app/MainForm.h"
+#include "app/OutputForm.h"
+#include "app/ProgramTitle.h"
+#include "app/RunProgress.h"
+#include "app/TrayIcon.h"
+#include "app/WindowPlacement.h"
+#include "app/Windows.h"
+#include "editors/EffectForm.h"
+#include "platform/media/SoundPlayer.h"
+#include "platform/os/DesktopActions.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/Settings.h"
+
+namespace {
+
+const char* const kNoChangesText =
+    "No any changes, if you just would like to convert video format, please click \"Ok\".\nIf you would like to add "
+    "watermark to your video, please click \"Cancel\" to back to main interface.";
+const char* const kStopQuestion =
+    "Are you sure to stop converting?\nUnfinished-conversion file in some formats cannot be played properly.";
+
+bool NoEffects() {
+  const TEffectParams& e = EffectParams;
+  for (const std::atomic<int32_t>* v : {&e.Mirror, &e.Flip, &e.Lightness, &e.Contrast, &e.Saturation, &e.Mosaic,
+                                        &e.Blur, &e.Sharpen, &e.Emboss, &e.Noise, &e.OldFilm})
+    if (v->load() != 0) return false;
+  return true;
+}
+
+enum AfterDone { kNoAction = 0, kExit, kOpenFolder, kExitAndOpenFolder, kRestart, kShutDown };
+
+}  // namespace
+
+void TForm1::BindEncoderEvents() {
+  FFEncoder.OnVideoInputHook = [this](const media::THookInfo& info) { FFEncoderVideoInputHook(info); };
+  FFEncoder.OnProgress = [this](const media::TProgressInfo& info) { FFEncoderProgress(info); };
+  FFEncoder.OnTerminate = [this](const media::TTerminateInfo& info) { FFEncoderTerminate(info); };
+  connect(&Timer_close, &QTimer::timeout, this, &TForm1::Timer_closeTimer, Qt::UniqueConnection);
+  connect(TrayIcon1->Pause1, &QAction::triggered, this, &TForm1::Pause1Click, Qt::UniqueConnection);
+  connect(TrayIcon1->Exit2, &QAction::triggered, this, &TForm1::Exit2Click, Qt::UniqueConnection);
+}
+
+void TForm1::RUN_ButtonClick() {
+  FailureCount = 0;
+  if (Form_log) Form_log->Memo1->clear();
+  if (LayerList.empty() && NoEffects() &&
+      os::ShowMessage(this, QStringLiteral("Tips"), QLatin1String(kNoChangesText), os::MessageButtons::OkCancel) ==
+          os::MessageAnswer::Cancel)
+    return;
+  StopPreviewPlayer();
+  const os::SettingsFile settings(programFolder_);
+  // The options dialog writes every change at once, so the file holds its
+  // priority choice.
+  FFEncoder.ThreadPriority = settings.ReadNumber(os::SettingKey::ThreadMode);
+  if (!OutPut_form) return;
+  CentreOnScreen(OutPut_form);
+  OutPut_form->ShowModal();
+
+  if (FailureCount > 0 && Form_log) {
+    QPlainTextEdit* memo = Form_log->Memo1;
+    memo->setPlainText(QLatin1Char('\n') + FailureSummary(FailureCount) + QLatin1Char('\n') + memo->toPlainText());
+    memo->ensureCursorVisible();
+    Form_log->show();
+  }
+}
+
+void TForm1::FFEncoderVideoInputHook(const media::THookInfo& info) {
+  for (int i = static_cast<int>(LayerList.size()) - 1; i >= 0; --i) {
+    TLayer* layer = LayerList[i];
+    if (layer->Visible) layer->Draw(*info.Bitmap, true, info.FrameTime);
+  }
+  if (effect_form) effect_form->ApplyEffects(*info.Bitmap, true);
+}
+
+void TForm1::FFEncoderProgress(const media::TProgressInfo& info) {
+  if (!OutPut_form) return;
+  const int count = FFEncoder.TaskCount();
+  const QString text = ProgressText(info.TaskIndex, count, FFEncoder.GetOutputOptions(info.TaskIndex).FileName);
+  const std::optional<int> current = CurrentPercent(info.CurrentDuration, info.TotalDuration);
+  if (!current) return;
+  OutPut_form->Gauge->SetProgress(*current);
+  OutPut_form->Label20->setText(text);
+  const int overall = OverallPercent(*current, info.TaskIndex, count);
+  OutPut_form->Main_Gauge->SetProgress(overall);
+  TrayIcon1->SetImage(TrayImageIndex(overall));
+  TrayIcon1->SetHint(TrayHint(text, OutPut_form->Label16->text(), OutPut_form->Label19->text(), overall));
+}
+
+void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
+  if (info.Exception) {
+    TrayIcon1->RestoreFromTray();
+    if (OutPut_form) {
+      OutPut_form->raise();
+      OutPut_form->activateWindow();
+    }
+    StopRequested = true;
+    os::ShowMessage(OutPut_form, QLatin1String(kApplicationTitle), info.ExceptionMsg, os::MessageButtons::Ok,
+                    os::MessageIcon::Warning);
+  }
+  if (info.TaskIndex == -1) {
+    if (OutPut_form) {
+      OutPut_form->Gauge->SetProgressNow(100);
+      OutPut_form->Main_Gauge->SetProgressNow(100);
+      OutPut_form->run_button->show();
+      OutPut_form->pause->hide();
+      OutPut_form->Timer1.stop();
+      OutPut_form->back_button->setEnabled(false);
+    }
+    TrayIcon1->SetImage(10);
+    TrayIcon1->SetHint(FinishedTrayHint());
+    TrayIcon1->RestoreFromTray();
+    if (OutPut_form) OutPut_form->Timer2.start();
+    if (!StopRequested) {
+      switch (AfterDoneAction) {
+        case kExit:
+          Timer_close.start();
+          break;
+        case kOpenFolder:
+          OpenDestinationFolder();
+          break;
+        case kExitAndOpenFolder:
+          OpenDestinationFolder();
+          Timer_close.start();
+          break;
+        case kRestart:
+          ShutdownComputer(true);
+          break;
+        case kShutDown:
+          ShutdownComputer(false);
+          break;
+        default:
+          break;
+      }
+    }
+    FFEncoder.ClearTasks();
+  } else if (info.Finished) {
+    if (OutPut_form) OutPut_form->Gauge->SetProgressNow(100);
+    LastOutputFile = FFEncoder.GetOutputOptions(info.TaskIndex).FileName;
+    const os::SettingsFile settings(programFolder_);
+    if (settings.ReadBoolean(os::SettingKey::Sound))
+      media::PlaySoundAsync(settings.ReadText(os::SettingKey::SoundFile));
+  }
+  if (info.Exception) ++FailureCount;
+}
+
+void TForm1::OpenDestinationFolder() {
+  if (!LastOutputFile.isEmpty() && QFileInfo::exists(LastOutputFile))
+    os::ShowFileInFolder(LastOutputFile);
+  else
+    os::OpenFolder(os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
+}
+
+void TForm1::ShutdownComputer(bool Restart) {
+  if (Restart)
+    os::RestartComputer();
+  else
+    os::ShutDownComputer();
+}
+
+void TForm1::Pause1Click() {
+  QAction* item = TrayIcon1->Pause1;
+  if (item->text() == QLatin1String("Pause")) {
+    item->setText(QStringLiteral("Resume"));
+    FFEncoder.PauseTasks();
+    if (OutPut_form) {
+      OutPut_form->Timer1.stop();
+      OutPut_form->run_button->show();
+      OutPut_form->pause->hide();
+    }
+  } else if (item->text() == QLatin1String("Resume")) {
+    item->setText(QStringLiteral("Pause"));
+    FFEncoder.ResumeTasks();
+    if (OutPut_form) {
+      OutPut_form->Timer1.start();
+      OutPut_form->run_button->hide();
+      OutPut_form->pause->show();
+    }
+  }
+}
+
+void TForm1::Exit2Click() {
+  if (FFEncoder.Working()) {
+    FFEncoder.PauseTasks();
+    if (os::ShowMessage(this, QStringLiteral("Warning"), QLatin1String(kStopQuestion), os::MessageButtons::YesNo,
+                        os::MessageIcon::Warning) == os::MessageAnswer::No) {
+      FFEncoder.ResumeTasks();
+      return;
+    }
+  }
+  StopRequested = true;
+  if (OutPut_form) OutPut_form->Timer1.stop();
+  FFEncoder.StopTasks(true);
+  for (int pass = 0; pass < 1000 && FFEncoder.Working(); ++pass) {
+    QThread::msleep(10);
+    QCoreApplication::processEvents();
+  }
+  FFEncoder.ClearTasks();
+  if (OutPut_form) OutPut_form->close();
+  close();
+}
+
+void TForm1::NoActions1Click() { AfterDoneAction = kNoAction; }
+void TForm1::Exit1Click() { AfterDoneAction = kExit; }
+void TForm1::OpenDestinationFolder1Click() { AfterDoneAction = kOpenFolder; }
+void TForm1::ExitandOpenDestinationFolder1Click() { AfterDoneAction = kExitAndOpenFolder; }
+void TForm1::RestartComputer1Click() { AfterDoneAction = kRestart; }
+void TForm1::ShutDown1Click() { AfterDoneAction = kShutDown; }
+
+void TForm1::Timer_closeTimer() {
+  Timer_close.stop();
+  close();
+}

@@ -1,0 +1,51 @@
+#include "editors/EditorArt.h"
+
+#include "platform/ui/Theme.h"
+
+namespace editor_art {
+
+QPalette WindowPalette() { return ui::theme::Palette(); }
+
+QFont WindowFont() {
+  QFont font = ui::theme::LabelFont(11, false);
+  return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* text, QPoint at, QColor colour) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, colour.isValid() ? colour : ui::theme::kText);
+  label->setPalette(p);
+  label->move(at);
+  label->adjustSize();
+  return label;
+}
+
+TZarvButton* MakeButton(QWidget* parent, QRect place, const char* label, ui::Glyph glyph, ui::ButtonStyle style) {
+  auto* button = new TZarvButton(parent);
+  ui::ButtonArtRecipe recipe;
+  recipe.frameSize = place.size();
+  recipe.label = QString::fromUtf8(label);
+  recipe.glyph = glyph;
+  recipe.style = style;
+  button->SetPicture(ui::ButtonStrip(recipe));
+  button->move(place.topLeft());
+  return button;
+}
+
+TZarvButton* MakeKnob(QWidget* parent, QRect place) {
+  return MakeButton(parent, place, "", ui::Glyph::None, ui::ButtonStyle::Knob);
+}
+
+QWidget* MakePanel(QWidget* parent, QRect place) {
+  auto* panel = new QWidget(parent);
+  panel->setAutoFillBackground(true);
+  QPalette p = panel->palette();
+  p.setColor(QPalette::Window, ui::theme::kPanel);
+  panel->setPalette(p);
+  panel->setGeometry(place);
+  panel->lower();
+  return panel;
+}
+
+}  // namespace editor_art

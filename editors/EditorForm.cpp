@@ -1,0 +1,176 @@
+// Construction, activation, preview refresh and closing of the editors.
+#include "editors/EditorForm.h"
+
+#include <QCloseEvent>
+#include <QScrollBar>
+#include <QShowEvent>
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "app/ProgramTitle.h"
+#include "app/TimeText.h"
+#include "app/Windows.h"
+#include "editors/EditorArt.h"
+#include "platform/os/MessageBox.h"
+
+using namespace editors;
+
+std::vector<TEditorForm*>& TEditorForm::ScaleGroup() {
+  static std::vector<TEditorForm*> group;
+  return group;
+}
+
+TEditorForm::TEditorForm(const WindowLook& look, int32_t kind) : TSecondaryWindow(look), kind_(kind) {
+  CreateControls();
+  ScaleGroup().push_back(this);
+  // Every editor follows the scale the others show.
+  for (TEditorForm* other : ScaleGroup()) {
+    if (other == this) continue;
+    Min_BUTTON->setHidden(other->Min_BUTTON->isHidden());
+    break;
+  }
+}
+
+TEditorForm::~TEditorForm() {
+  auto& group = ScaleGroup();
+  group.erase(std::remove(group.begin(), group.end(), this), group.end());
+}
+
+void TEditorForm::CreateControls() {
+  setAutoFillBackground(true);
+  setPalette(editor_art::WindowPalette());
+  setFont(editor_art::WindowFont());
+  Preview = new TPreviewView(this);
+  Preview->setGeometry(0, 24, 481, 361);
+  connect(Preview, &TPreviewView::MouseDown, this,
+          [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { PreviewMouseDown(b, p); });
+  connect(Preview, &TPreviewView::MouseMove, this,
+          [this](Qt::KeyboardModifiers m, QPoint p) { PreviewMouseMove(m & Qt::ShiftModifier, p); });
+  connect(Preview, &TPreviewView::MouseUp, this, [this](Qt::MouseButton, QPoint) { PreviewMouseUp(); });
+  CreatePlaybackControls();
+  CreateTimelineControls();
+  CreateLayerControls();
+  CreateValueControls();
+  Label19 = editor_art::MakeLabel(this, "You can press 'Shift' and drag key point to copy the key.", {503, 450},
+                                  editor_art::kLime);
+  Label8 = editor_art::MakeLabel(this, "Click the 'Add' button to start ->", {497, 410});
+  Label8->setWordWrap(true);
+  Label8->setGeometry(497, 410, 146, 30);
+  CloseButton = editor_art::MakeButton(this, {799, 556, 67, 22}, "Close");
+  connect(CloseButton, &TZarvButton::OnClick, this, [this] { close(); });
+}
+
+void TEditorForm::ResetKnobsOnActivate() {
+  SetKnobX(JD_Button, kSeekKnobLeft);
+  SetKnobX(Opacity_JD, kValueKnobRight);
+  SetKnobX(Rotate_JD, kValueKnobLeft);
+  if (TITLE_JD) SetKnobX(TITLE_JD, kTileKnobLeft);
+  JD_WIDTH->setGeometry(kSeekBarLeft, JD_WIDTH->y(), 0, JD_WIDTH->height());
+  Label5->setText(QStringLiteral("0"));
+  Label6->setText(QStringLiteral("0"));
+  if (Label9) Label9->setText(QStringLiteral("0"));
+  ROTATE_X->setValue(1);
+}
+
+void TEditorForm::FormActivate() {
+  if (AppClosing) return;
+  MouseDragging = false;
+  ResumeAfterSeek = false;
+  ShiftLockActive = false;
+  draggedKey_ = nullptr;
+  draggedKnob_ = nullptr;
+  LoadingControls = true;
+  ResetKnobsOnActivate();
+  LoadingControls = false;
+  Play_Button->show();
+  Pause_Button->hide();
+
+  media::TFFDecoder& decoder = Form1->FFDecoder;
+  const bool haveEntry = SelectedFileIndex >= 0 && SelectedFileIndex < static_cast<int32_t>(FileList.size());
+  PreviewDuration = haveEntry ? FileList[SelectedFileIndex].Duration : 0;
+  if (!haveEntry || !decoder.LoadFile(FileList[SelectedFileIndex].FullPath)) {
+    decoder.CloseFile();
+    Timer2.start();
+    return;
+  }
+  decoder.SeekFile(0);
+  if (!decoder.DecodeFrame()) {
+    decoder.CloseFile();
+    Timer2.start();
+    return;
+  }
+  ResetCursor();
+  TimeLinePaint();
+  const int64_t T = decoder.LastPictureTime();
+  Label10->setText(MicrosecondsToHMS(T == media::kNoPictureTime ? 0 : T));
+  Label12->setText(MicrosecondsToHMS(PreviewDuration));
+
+  layer_list->Clear();
+  if (!LayerList.empty()) {
+    for (size_t i = 0; i < LayerList.size(); ++i) layer_list->AddItem();
+    layer_list->show();
+    SelectedLayerIndex = static_cast<int32_t>(LayerList.size()) - 1;
+    layer_list->setFocus();
+    layer_list->SetItemIndex(0);
+    LayerListUpdate();
+  }
+  RefreshPreview();
+}
+
+void TEditorForm::Timer2Timer() {
+  Timer2.stop();
+  os::ShowMessage(this, QLatin1String(kApplicationTitle), QStringLiteral("Open File Error!"));
+  close();
+}
+
+void TEditorForm::RefreshPreview() {
+  if (AppClosing || !Form1) return;
+  media::TFFDecoder& decoder = Form1->FFDecoder;
+  decoder.SetOutputBitsPixel(32);
+  if (!decoder.CopyFrameToBitmap(PreviewFrame)) return;
+  const int64_t t = FrameTime();
+  for (int i = static_cast<int>(LayerList.size()) - 1; i >= 0; --i) {
+    if (LayerList[i]->Visible) LayerList[i]->Draw(PreviewFrame, false, t);
+  }
+  Preview->SetBitmap(PreviewFrame);
+}
+
+int64_t TEditorForm::FrameTime() const { return FrameTimeAtPosition(TimelinePosition); }
+
+void TEditorForm::FormClose() {
+  PLAY_Timer.stop();
+  MouseDragging = false;
+  ResumeAfterSeek = false;
+  ShiftLockActive = false;
+  draggedKey_ = nullptr;
+  draggedKnob_ = nullptr;
+}
+
+void TEditorForm::showEvent(QShowEvent* event) {
+  TSecondaryWindow::showEvent(event);
+  if (!event->spontaneous()) FormActivate();
+}
+
+void TEditorForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  TSecondaryWindow::closeEvent(event);
+}
+
+// Escape closes the window like the close button.
+void TEditorForm::reject() {
+  FormClose();
+  TSecondaryWindow::reject();
+}
+
+TLayer* TEditorForm::SelectedLayerOfKind() const {
+  if (SelectedLayerIndex < 0 || SelectedLayerIndex >= static_cast<int32_t>(LayerList.size())) return nullptr;
+  TLayer* layer = LayerList[SelectedLayerIndex];
+  return layer->LayerKind == kind_ ? layer : nullptr;
+}
+
+TLayer* TEditorForm::ItemLayerOfKind() const {
+  const int i = layer_list->ItemIndex();
+  if (i < 0 || i >= static_cast<int>(LayerList.size())) return nullptr;
+  TLayer* layer = LayerList[i];
+  return layer->LayerKind == kind_ ? layer : nullptr;
+}

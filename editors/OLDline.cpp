@@ -1,0 +1,36 @@
+#include "editors/OLDline.h"
+
+#include <cmath>
+
+#include "layers/KeyframeRule.h"
+#include "layers/Random.h"
+
+TOLDLine::TOLDLine(int32_t X, int32_t FramesLeft, double DX, uint32_t Color)
+    : FramesLeft(FramesLeft), X(X), DX(DX), Color(Color) {}
+
+TOLDLine* TOLDLine::CreateRandom(int32_t frameWidth) {
+  const int32_t x = layers::Random(frameWidth);
+  const int32_t frames = layers::Random(90) + 10;
+  const double dx = (layers::Random(10) - 5) / 5.0;
+  return new TOLDLine(x, frames, dx, 0);
+}
+
+int32_t TOLDLine::Column() const {
+  const int64_t c = layers::RoundHalfEven(X);
+  return c < INT32_MIN ? INT32_MIN : c > INT32_MAX ? INT32_MAX : int32_t(c);
+}
+
+void TOLDLine::DrawStep(gfx::TFastBMP& Bitmap) {
+  const int32_t column = Column();
+  if (column >= 0 && column < Bitmap.Width) {
+    const uint8_t b = uint8_t(Color >> 16), g = uint8_t(Color >> 8), r = uint8_t(Color);
+    for (int y = 0; y < Bitmap.Height; ++y) {
+      uint8_t* p = Bitmap.Row(y) + 3 * column;
+      p[0] = b;
+      p[1] = g;
+      p[2] = r;
+    }
+  }
+  X += DX;
+  if (--FramesLeft <= 0) Done = true;
+}

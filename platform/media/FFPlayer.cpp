@@ -1,0 +1,191 @@
+#include "platform/media/FFPlayer.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "platform/media/PlayerSession.h"
+#include "platform/media/PlayerSurface.h"
+
+namespace media {
+
+struct TFFPlayer::Impl {
+  QObject context;  // events are queued through it to the player's own thread
+  std::unique_ptr<PlayerSession> session;
+  QPointer<PlayerSurface> surface;
+  QWidget* display = nullptr;
+  QString fileName;
+  int audioIndex = -1;
+  int videoIndex = -1;
+  int64_t duration = 0;
+  bool paused = true;
+  int volume = 255;
+  bool mute = false;
+  TPlaybackStats lastStats;
+  std::atomic<uint64_t> liveId{0};  // the session whose pictures and events count
+  mutable std::mutex shownLock;
+  QImage shown;
+
+  template <typename F>
+  void Post(uint64_t id, F f) {
+    QMetaObject::invokeMethod(
+        &context, [this, id, f] {
+          if (id == liveId.load()) f();
+        },
+        Qt::QueuedConnection);
+  }
+  template <typename F>
+  void PostAlways(F f) {
+    QMetaObject::invokeMethod(&context, f, Qt::QueuedConnection);
+  }
+  void EndSession(bool wait) {
+    if (!session) return;
+    session->RequestStop();
+    lastStats = session->Stats();
+    if (wait) session.reset();
+  }
+  void Forget() {
+    liveId.fetch_add(1);
+    fileName.clear();
+    audioIndex = videoIndex = -1;
+    duration = 0;
+    paused = true;
+    std::lock_guard<std::mutex> hold(shownLock);
+    shown = QImage();
+  }
+};
+
+TFFPlayer::TFFPlayer() : d(std::make_unique<Impl>()) {}
+
+TFFPlayer::~TFFPlayer() {
+  d->EndSession(true);
+  d->liveId.fetch_add(1);
+  delete d->surface.data();
+}
+
+bool TFFPlayer::OpenPlayback(const QString& FileName, QWidget* Display, const QString& ForcedFormat) {
+  const bool wasOpen = !d->fileName.isEmpty();
+  d->EndSession(true);
+  if (wasOpen) {
+    d->Forget();
+    if (OnState) d->PostAlways([this] { if (OnState) OnState(TPlayState::psStop); });
+  }
+  std::unique_ptr<PlayerSession> session =
+      PlayerSession::Open(FileName, ForcedFormat, VideoHookBitsPixel == 24 ? 24 : 32);
+  if (!session) return false;
+  const uint64_t id = d->liveId.fetch_add(1) + 1;
+
+  if (Display != d->display || !d->surface) {
+    delete d->surface.data();
+    d->display = Display;
+    if (Display) {
+      d->surface = new PlayerSurface(
+          Display, [this] { return CurrentFrame(); }, [this] { return AspectRatio; });
+      d->surface->show();
+    }
+  }
+  d->fileName = FileName;
+  d->audioIndex = session->AudioIndex;
+  d->videoIndex = session->VideoIndex;
+  d->duration = session->Duration;
+  d->paused = false;
+
+  PlayerCallbacks callbacks;
+  callbacks.Hook = OnVideoHook;
+  callbacks.Shown = [this, id](const QImage& image, int64_t time) {
+    {
+      std::lock_guard<std::mutex> hold(d->shownLock);
+      if (id != d->liveId.load()) return;
+      d->shown = image.copy();
+    }
+    d->Post(id, [this, time] {
+      if (d->surface) d->surface->update();
+      if (OnPosition) OnPosition(time);
+    });
+  };
+  callbacks.Ended = [this, id] {
+    d->Post(id, [this] {
+      if (OnState) OnState(TPlayState::psEnd);
+      d->EndSession(true);
+      d->Forget();
+      if (d->surface) d->surface->update();
+      if (OnState) OnState(TPlayState::psStop);
+    });
+  };
+  session->Start(std::move(callbacks), d->volume, d->mute);
+  d->session = std::move(session);
+
+  const int64_t duration = d->duration;
+  const int w = d->session->Width, h = d->session->Height, sw = ScreenWidth, sh = ScreenHeight;
+  d->Post(id, [this, duration, w, h, sw, sh] {
+    if (OnFileOpen) OnFileOpen(duration, w, h, sw, sh);
+  });
+  d->Post(id, [this] {
+    if (OnState) OnState(TPlayState::psPlay);
+  });
+  return true;
+}
+
+void TFFPlayer::PausePlayback() {
+  if (!d->session || d->paused) return;
+  d->session->SetPaused(true);
+  d->paused = true;
+  d->Post(d->liveId.load(), [this] {
+    if (OnState) OnState(TPlayState::psPause);
+  });
+}
+
+void TFFPlayer::ResumePlayback() {
+  if (!d->session || !d->paused || d->fileName.isEmpty()) return;
+  d->session->SetPaused(false);
+  d->paused = false;
+  d->Post(d->liveId.load(), [this] {
+    if (OnState) OnState(TPlayState::psResume);
+  });
+}
+
+void TFFPlayer::StopPlayback(bool Wait) {
+  const bool wasOpen = !d->fileName.isEmpty();
+  d->EndSession(Wait);
+  if (!wasOpen) return;
+  d->Forget();
+  if (d->surface) d->surface->update();
+  d->PostAlways([this] {
+    if (OnState) OnState(TPlayState::psStop);
+  });
+}
+
+void TFFPlayer::SeekPlayback(int, int, int64_t Position) {
+  if (d->session && !d->fileName.isEmpty()) d->session->Seek(Position);
+}
+
+bool TFFPlayer::Paused() const { return d->fileName.isEmpty() || d->paused; }
+const QString& TFFPlayer::FileName() const { return d->fileName; }
+int TFFPlayer::AudioStreamIndex() const { return d->audioIndex; }
+int TFFPlayer::VideoStreamIndex() const { return d->videoIndex; }
+int64_t TFFPlayer::Duration() const { return d->duration; }
+
+void TFFPlayer::SetAudioVolume(int Volume) {
+  d->volume = std::clamp(Volume, 0, 255);
+  if (d->session) d->session->SetVolume(d->volume, d->mute);
+}
+int TFFPlayer::AudioVolume() const { return d->volume; }
+
+void TFFPlayer::SetMute(bool Mute) {
+  d->mute = Mute;
+  if (d->session) d->session->SetVolume(d->volume, d->mute);
+}
+bool TFFPlayer::Mute() const { return d->mute; }
+
+QImage TFFPlayer::CurrentFrame() const {
+  std::lock_guard<std::mutex> hold(d->shownLock);
+  return d->shown;
+}
+
+TPlaybackStats TFFPlayer::Stats() const { return d->session ? d->session->Stats() : d->lastStats; }
+
+}  // namespace media

@@ -1,0 +1,122 @@
+#include "setup/InstallJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace setup {
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool fail(QString* error, const QString& text) {
+  if (error) *error = text;
+  return false;
+}
+
+// Writes all of `data` to a new file; false with errno set.
+bool writeNew(const QByteArray& path, const char* data, qint64 size, uint32_t mode) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  qint64 done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size_t(std::min<qint64>(size - done, 1 << 20)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int saved = errno;
+      ::close(fd);
+      ::unlink(path.constData());
+      errno = saved ? saved : EIO;
+      return false;
+    }
+    done += n;
+  }
+  if (::fchmod(fd, mode & 07777) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
+    const int saved = errno;
+    ::unlink(path.constData());
+    errno = saved;
+    return false;
+  }
+  return true;
+}
+
+QString sibling(const QString& file, const char* suffix) {
+  const QFileInfo info(file);
+  return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
+}
+
+}  // namespace
+
+bool InstallJournal::MakeFolder(const QString& folder, QString* error) {
+  const QString clean = QDir::cleanPath(folder);
+  QStringList missing;
+  for (QString f = clean; !QFileInfo::exists(f) && f != QLatin1String("/"); f = QFileInfo(f).path())
+    missing.prepend(f);
+  for (const QString& f : missing) {
+    if (::mkdir(native(f).constData(), 0755) != 0 && errno != EEXIST) return fail(error, systemError());
+    folders_.push_back(f);
+  }
+  if (!QFileInfo(clean).isDir()) return fail(error, QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+  return true;
+}
+
+bool InstallJournal::WriteFile(const QString& file, const QByteArray& content, uint32_t mode, QString* error) {
+  return WriteFile(file, content.constData(), content.size(), mode, error);
+}
+
+bool InstallJournal::WriteFile(const QString& file, const char* data, qint64 size, uint32_t mode, QString* error) {
+  const QString temporary = sibling(file, ".vestrel-new");
+  ::unlink(native(temporary).constData());
+  if (!writeNew(native(temporary), data, size, mode)) return fail(error, systemError());
+
+  Written written{file, {}};
+  struct stat st {};
+  if (::lstat(native(file).constData(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      ::unlink(native(temporary).constData());
+      return fail(error, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    }
+    written.keptAside = sibling(file, ".vestrel-old");
+    if (::rename(native(file).constData(), native(written.keptAside).constData()) != 0) {
+      const QString text = systemError();
+      ::unlink(native(temporary).constData());
+      return fail(error, text);
+    }
+  }
+  if (::rename(native(temporary).constData(), native(file).constData()) != 0) {
+    const QString text = systemError();
+    ::unlink(native(temporary).constData());
+    if (!written.keptAside.isEmpty()) ::rename(native(written.keptAside).constData(), native(file).constData());
+    return fail(error, text);
+  }
+  files_.push_back(written);
+  return true;
+}
+
+void InstallJournal::RollBack() {
+  for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+    ::unlink(native(it->file).constData());
+    if (!it->keptAside.isEmpty()) ::rename(native(it->keptAside).constData(), native(it->file).constData());
+  }
+  for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) ::rmdir(native(*it).constData());
+  files_.clear();
+  folders_.clear();
+}
+
+void InstallJournal::Commit() {
+  for (const Written& w : files_)
+    if (!w.keptAside.isEmpty()) ::unlink(native(w.keptAside).constData());
+  files_.clear();
+  folders_.clear();
+}
+
+}  // namespace setup

@@ -1,0 +1,104 @@
+#pragma once
+// VestrelSetup's wizard: eight pages changed only by the buttons (welcome,
+// licence, destination, menu folder, tasks, ready, installing, completing).
+// The install itself is the Installer; the window feeds it one payload file
+// per timer tick so it stays responsive.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "setup/Installer.h"
+#include "setup/PayloadArchive.h"
+#include "setup/SetupEnvironment.h"
+#include "setup/SetupSettings.h"
+
+namespace setup {
+
+enum class SetupPage { Welcome = 0, Licence, Destination, MenuFolder, Tasks, Ready, Installing, Completing };
+
+class SetupForm : public QWidget {
+ public:
+  // `payload` outlives the window; `fileDelayMs` is the pause after each file.
+  SetupForm(const PayloadArchive& payload, SetupEnvironment env, SetupSettings settings, int fileDelayMs = 18);
+  ~SetupForm() override;
+
+  SetupPage Page() const { return SetupPage(PageControl1->currentIndex()); }
+  QString InstallFolder() const;
+
+  QStackedWidget* PageControl1;
+  QPushButton* BackButton;
+  QPushButton* NextButton;
+  QPushButton* CancelButton;
+  // Licence
+  QPlainTextEdit* LicenceMemo;
+  QRadioButton* AcceptRadio;
+  QRadioButton* DeclineRadio;
+  // Destination
+  QLineEdit* Edit1;
+  QPushButton* BrowseButton;
+  QLabel* FreeSpaceLabel;
+  // Menu folder
+  QLineEdit* Edit2;
+  QListWidget* ListBox3;
+  QCheckBox* NoShortcutsCheck;
+  // Tasks
+  QCheckBox* DesktopIconCheck;
+  // Ready
+  QLabel* SummaryDestination;
+  QLabel* SummaryMenuFolder;
+  QLabel* SummaryTasksTitle;
+  QLabel* SummaryIconsTitle;
+  QLabel* SummaryDesktopIcon;
+  // Installing
+  QLabel* InstallPathLabel;
+  QProgressBar* ProgressBar1;
+  // Completing
+  QCheckBox* LaunchCheck;
+
+  void NextClick();
+  void BackClick();
+  void CancelClick();
+  void BrowseClick();
+
+  // Tests: called when the program would end (after Finish, or a Yes to the
+  // Cancel question); the default quits the application.
+  std::function<void()> OnQuit;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildPages();
+  void showPage(SetupPage page);
+  void enterDestination();
+  void fillMenuFolders();
+  void fillSummary();
+  void startInstall();
+  void installStep();
+  void installEnded();
+  void finish();
+  bool confirmExit();
+  void quit();
+
+  const PayloadArchive& payload_;
+  SetupEnvironment env_;
+  SetupSettings settings_;
+  std::unique_ptr<Installer> installer_;
+  QTimer installTimer_;
+  bool exitWhenInstalled_ = false;
+  bool quitting_ = false;
+};
+
+}  // namespace setup

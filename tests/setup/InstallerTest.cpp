@@ -1,0 +1,236 @@
+// The install steps: what lands where, the log, the shortcuts and the entry,
+// and what a failed attempt leaves behind.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/os/RegistryKey.h"
+#include "setup/InstallFolders.h"
+#include "setup/Installer.h"
+#include "setup/ProductNames.h"
+#include "tests/setup/support/TempHome.h"
+
+namespace {
+
+using setup::InstallChoices;
+using setup::Installer;
+using setup::InstallState;
+using setup_test::ReadAll;
+using setup_test::TempHome;
+using setup_test::TestPayload;
+
+const QString kProduct = QStringLiteral("Quindle Watermark Velmor");
+const setup::SetupSettings kSettings{QStringLiteral("https://home.test/qwv"), QStringLiteral("Publisher Test")};
+
+uint32_t modeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class InstallerTest : public ::testing::Test {
+ protected:
+  InstallChoices choices() const {
+    InstallChoices c;
+    c.destination = setup::DocumentsDestination(home.env);
+    c.menuFolderName = kProduct;
+    return c;
+  }
+  QString installFolder() const { return setup::DocumentsDestination(home.env) + QLatin1Char('/') + kProduct + '/'; }
+  QString menuFolder(const QString& name = kProduct) const { return home.env.applications + '/' + name + '/'; }
+
+  TempHome home;
+  TestPayload payload{setup_test::SmallProduct()};
+};
+
+TEST_F(InstallerTest, DefaultInstallWritesEveryFileTheLogShortcutsAndEntry) {
+  Installer installer(payload.archive(), home.env, kSettings, choices());
+  ASSERT_EQ(installer.Run(), InstallState::Done);
+  const QString f = installFolder();
+  EXPECT_EQ(installer.InstallFolder(), f);
+
+  for (const auto& item : setup_test::SmallProduct()) {
+    EXPECT_EQ(ReadAll(f + item.path), item.content) << item.path.toStdString();
+    EXPECT_EQ(modeOf(f + item.path), item.mode) << item.path.toStdString();
+  }
+  for (const QString& folder : setup::ProductFoldersToMake()) EXPECT_TRUE(QFileInfo(f + folder).isDir()) << folder.toStdString();
+
+  QStringList expected = {QStringLiteral("Quindle Watermark Velmor Uninstall")};
+  for (const auto& item : setup_test::SmallProduct()) expected.push_back(f + item.path);
+  expected.push_back(f + "Uninstall.txt");
+  expected.push_back(home.env.desktop + "/Quindle Watermark Velmor.desktop");
+  for (const char* folder : {"Example/Animated", "Example/Business", "Example/Cute", "Example/Digital",
+                             "Example/Feature", "Example/Festival", "Example/Icon", "Example/Life", "Example/Love",
+                             "Example/Protection", "Example", "Data", "OutputVideo", "OutputPicture"})
+    expected.push_back("<DIR>" + f + folder);
+  expected.push_back("<SDIR>" + f);
+  const QString m = menuFolder();
+  for (const char* entry : {"Quindle Watermark Velmor.desktop", "Help.desktop", "Uninstall.desktop",
+                            "Quindle Watermark Velmor on the web.desktop"})
+    expected.push_back(m + entry);
+  expected.push_back("<SDIR>" + m);
+  EXPECT_EQ(installer.Log(), expected);
+
+  QByteArray bytes;
+  for (const QString& line : expected) bytes += line.toLocal8Bit() + "\r\n";
+  EXPECT_EQ(ReadAll(f + "Uninstall.txt"), bytes);
+
+  const QByteArray program = ReadAll(m + "Quindle Watermark Velmor.desktop");
+  EXPECT_TRUE(program.contains("Type=Application\n"));
+  EXPECT_TRUE(program.contains("Exec=\"" + (f + "Vestrel").toUtf8() + "\"\n")) << program.toStdString();
+  EXPECT_TRUE(program.contains("Path=" + f.toUtf8() + "\n"));
+  EXPECT_TRUE(ReadAll(m + "Uninstall.desktop").contains("Exec=\"" + (f + "Vestrun").toUtf8() + "\"\n"));
+  for (const char* link : {"Help.desktop", "Quindle Watermark Velmor on the web.desktop"}) {
+    const QByteArray text = ReadAll(m + link);
+    EXPECT_TRUE(text.contains("Type=Link\n") && text.contains("URL=https://home.test/qwv\n")) << link;
+  }
+  EXPECT_EQ(ReadAll(home.env.desktop + "/Quindle Watermark Velmor.desktop"), program);
+
+  const os::RegistryKey key(home.env.configHome,
+                            QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuindleWatermarkVelmor"));
+  EXPECT_EQ(key.ReadString("DisplayName"), kProduct);
+  EXPECT_EQ(key.ReadString("UninstallString"), '"' + f + "Vestrun\"");
+  EXPECT_EQ(key.ReadString("DisplayIcon"), f + "Vestrel");
+  EXPECT_EQ(key.ReadString("InstallLocation"), f);
+  EXPECT_EQ(key.ReadString("Publisher"), QStringLiteral("Publisher Test"));
+  for (const char* name : {"URLInfoAbout", "HelpLink", "URLUpdateInfo"})
+    EXPECT_EQ(key.ReadString(name), QStringLiteral("https://home.test/qwv")) << name;
+}
+
+struct ChoiceCase {
+  const char* name;
+  bool desktopIcon;
+  bool menuShortcuts;
+  const char* menuName;
+  const char* expectedMenuFolder;  // relative to the applications folder; nullptr: none
+  bool menuError;
+};
+
+class InstallChoiceTest : public InstallerTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(InstallChoiceTest, LogFollowsTheChoices) {
+  const ChoiceCase& c = GetParam();
+  InstallChoices ch = choices();
+  ch.desktopIcon = c.desktopIcon;
+  ch.menuShortcuts = c.menuShortcuts;
+  ch.menuFolderName = QString::fromUtf8(c.menuName);
+  Installer installer(payload.archive(), home.env, kSettings, ch);
+  ASSERT_EQ(installer.Run(), InstallState::Done);
+  const QStringList& log = installer.Log();
+  const int items = int(setup_test::SmallProduct().size());
+
+  EXPECT_EQ(log.filter(QStringLiteral("<DIR>")).size(), 14);
+  EXPECT_EQ(log[items + 1], installFolder() + "Uninstall.txt");
+  const QString desktopLine = home.env.desktop + "/Quindle Watermark Velmor.desktop";
+  EXPECT_EQ(log.contains(desktopLine), c.desktopIcon);
+  EXPECT_EQ(QFileInfo::exists(desktopLine), c.desktopIcon);
+  EXPECT_EQ(installer.MenuFolderFailed(), c.menuError);
+
+  const QStringList walks = log.filter(QRegularExpression(QStringLiteral("^<SDIR>")));
+  if (c.expectedMenuFolder) {
+    const QString m = home.env.applications + '/' + c.expectedMenuFolder + '/';
+    ASSERT_EQ(walks, (QStringList{"<SDIR>" + installFolder(), "<SDIR>" + m}));
+    EXPECT_EQ(log.back(), "<SDIR>" + m);
+    EXPECT_TRUE(QFileInfo::exists(m + "Uninstall.desktop"));
+    EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 14 + 1 + 4 + 1);
+  } else {
+    EXPECT_EQ(walks, QStringList{"<SDIR>" + installFolder()});
+    EXPECT_EQ(log.back(), "<SDIR>" + installFolder());
+    EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 14 + 1);
+  }
+  // Nothing of the menu lands outside the applications folder.
+  EXPECT_FALSE(QFileInfo::exists(home.path("escaped")));
+  EXPECT_FALSE(QFileInfo::exists(home.env.home + "/.local/share/escaped"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, InstallChoiceTest,
+    ::testing::Values(ChoiceCase{"Default", true, true, "Quindle Watermark Velmor", "Quindle Watermark Velmor", false},
+                      ChoiceCase{"NoDesktopIcon", false, true, "Quindle Watermark Velmor", "Quindle Watermark Velmor", false},
+                      ChoiceCase{"NoShortcuts", true, false, "Quindle Watermark Velmor", nullptr, false},
+                      ChoiceCase{"EmptyMenuName", true, true, "", nullptr, false},
+                      ChoiceCase{"LeadingSlashDropped", true, true, "/Tools/Quindle Watermark Velmor",
+                                 "Tools/Quindle Watermark Velmor", false},
+                      ChoiceCase{"ParentPartsRefused", true, true, "../escaped", nullptr, true},
+                      ChoiceCase{"DeepParentPartsRefused", true, true, "Tools/../../../../escaped", nullptr, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerTest, MenuFolderThroughALinkOutOfTheApplicationsFolderIsRefused) {
+  QDir().mkpath(home.env.applications);
+  QDir().mkpath(home.path("outside"));
+  ASSERT_TRUE(QFile::link(home.path("outside"), home.env.applications + "/Linked"));
+  InstallChoices ch = choices();
+  ch.menuFolderName = QStringLiteral("Linked/Quindle Watermark Velmor");
+  Installer installer(payload.archive(), home.env, kSettings, ch);
+  ASSERT_EQ(installer.Run(), InstallState::Done);
+  EXPECT_TRUE(installer.MenuFolderFailed());
+  EXPECT_TRUE(QDir(home.path("outside")).isEmpty());
+}
+
+TEST_F(InstallerTest, FailedWriteTakesBackWhatTheAttemptWroteAndRestoresReplacedFiles) {
+  const QString f = installFolder();
+  // A file of an earlier install that this attempt replaces, and a folder
+  // where a payload file must go.
+  ASSERT_TRUE(setup_test::WriteAll(f + "Help.txt", "earlier help"));
+  ASSERT_TRUE(QDir().mkpath(f + "Data/OldFilm.Dat"));
+  const QStringList before = setup_test::Tree(home.env.home);
+
+  Installer installer(payload.archive(), home.env, kSettings, choices());
+  EXPECT_EQ(installer.Run(), InstallState::Failed);
+  EXPECT_FALSE(installer.Retried());
+  EXPECT_EQ(setup_test::Tree(home.env.home), before);
+  EXPECT_EQ(ReadAll(f + "Help.txt"), "earlier help");
+  EXPECT_FALSE(os::RegistryKey(home.env.configHome, QString::fromLatin1(setup::kUninstallKey)).Exists());
+}
+
+TEST_F(InstallerTest, AdministratorsFailedAttemptIsTriedOnceMoreInTheDocumentsFolder) {
+  home.env.administrator = true;
+  InstallChoices ch = choices();
+  ch.destination = setup::InitialDestination(home.env);
+  const QString first = setup::InstallFolderFor(ch.destination);
+  ASSERT_TRUE(QDir().mkpath(first + "Vestrun"));  // a folder where a file must go
+
+  Installer installer(payload.archive(), home.env, kSettings, ch);
+  ASSERT_EQ(installer.Run(), InstallState::Done);
+  EXPECT_TRUE(installer.Retried());
+  EXPECT_EQ(installer.InstallFolder(), installFolder());
+  EXPECT_EQ(ReadAll(installFolder() + "Vestrun"), "uninstaller");
+  EXPECT_EQ(setup_test::Tree(first), QStringList{"Vestrun/"});
+}
+
+TEST_F(InstallerTest, SecondFailureIsNotTriedAgain) {
+  home.env.administrator = true;
+  InstallChoices ch = choices();
+  ch.destination = setup::InitialDestination(home.env);
+  ASSERT_TRUE(QDir().mkpath(setup::InstallFolderFor(ch.destination) + "Vestrun"));
+  ASSERT_TRUE(QDir().mkpath(installFolder() + "Vestrun"));
+
+  Installer installer(payload.archive(), home.env, kSettings, ch);
+  EXPECT_EQ(installer.Run(), InstallState::Failed);
+  EXPECT_TRUE(installer.Retried());
+  EXPECT_EQ(setup_test::Tree(installFolder()), QStringList{"Vestrun/"});
+}
+
+TEST_F(InstallerTest, InstallFolderThatCannotBeMadeLeavesNothing) {
+  ASSERT_TRUE(setup_test::WriteAll(home.path("plain-file"), "x"));
+  InstallChoices ch = choices();
+  ch.destination = home.path("plain-file/below");
+  const QStringList before = setup_test::Tree(home.root());
+  Installer installer(payload.archive(), home.env, kSettings, ch);
+  EXPECT_EQ(installer.Run(), InstallState::FolderFailed);
+  EXPECT_EQ(setup_test::Tree(home.root()), before);
+}
+
+TEST_F(InstallerTest, ProductFolderThatCannotBeMadeFailsWithTheSystemError) {
+  ASSERT_TRUE(setup_test::WriteAll(installFolder() + "OutputVideo", "a file in the way"));
+  Installer installer(payload.archive(), home.env, kSettings, choices());
+  EXPECT_EQ(installer.Run(), InstallState::Failed);
+  EXPECT_TRUE(installer.ProductFolderFailed());
+  EXPECT_FALSE(installer.ErrorText().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(installFolder() + "Data"));
+}
+
+}  // namespace

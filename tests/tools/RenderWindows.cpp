@@ -1,0 +1,158 @@
+// Renders every window of the program offscreen into PNG files, with a file
+// list of generated clips, so the windows can be looked at without a display.
+//
+//   render_windows <output folder>
+//
+// Each window is a row of the table in RenderAll(); a new window is one row.
+
+#include <QApplication>
+#include <QDir>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AboutForm.h"
+#include "app/FileListView.h"
+#include "app/Globals.h"
+#include "app/InfoForm.h"
+#include "app/LogWindow.h"
+#include "app/MainForm.h"
+#include "app/OptionForm.h"
+#include "app/OutputForm.h"
+#include "app/SecondaryWindows.h"
+#include "app/SplashForm.h"
+#include "app/Windows.h"
+#include "editors/AddTextForm.h"
+#include "editors/EffectForm.h"
+#include "editors/FontDialog.h"
+#include "platform/os/DesktopActions.h"
+#include "platform/os/MessageBox.h"
+#include "platform/ui/Theme.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/platform/media/support/ClipGenerator.h"
+
+namespace {
+
+struct SampleClip {
+  const char* name;
+  clips::ClipRecipe recipe;
+};
+
+std::vector<SampleClip> SampleClips() {
+  std::vector<SampleClip> list;
+  clips::ClipRecipe base;
+  base.FrameCount = 50;
+  list.push_back({"holiday.mp4", base});
+  clips::ClipRecipe surround = base;
+  surround.Width = 640;
+  surround.Height = 360;
+  surround.Channels = 6;
+  surround.AudioBitRate = 384000;
+  list.push_back({"concert 5.1.mkv", surround});
+  clips::ClipRecipe silent = base;
+  silent.WithAudio = false;
+  silent.FrameRate = {30000, 1001};
+  list.push_back({"no audio, ntsc.avi", silent});
+  clips::ClipRecipe odd = base;
+  odd.Width = 317;
+  odd.Height = 179;
+  list.push_back({"odd size.mov", odd});
+  clips::ClipRecipe portrait = base;
+  portrait.Width = 180;
+  portrait.Height = 320;
+  list.push_back({"portrait phone clip.mp4", portrait});
+  list.push_back({"Ünïcödé видео 映像.mp4", base});
+  list.push_back({"a very long file name that goes on and on and does not stop before the end.mp4", base});
+  return list;
+}
+
+bool Save(const QWidget& window, const QString& folder, const char* name) {
+  const QString path = QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+  const bool ok = const_cast<QWidget&>(window).grab().save(path);
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+  return ok;
+}
+
+// Shows a window without a modal loop, lets it settle, grabs it, hides it.
+bool Render(QWidget* window, const QString& folder, const char* name, const std::function<void()>& prepare = {}) {
+  if (!window) return false;
+  window->show();
+  app_test::waitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+  if (prepare) prepare();
+  QCoreApplication::processEvents();
+  const bool ok = Save(*window, folder, name);
+  window->hide();
+  return ok;
+}
+
+int RenderAll(const QString& out) {
+  app_test::ProgramFolder program;
+  QTemporaryDir clipFolder;
+  QStringList names;
+  for (const SampleClip& c : SampleClips()) {
+    const QString path = clipFolder.filePath(QString::fromUtf8(c.name));
+    const std::string error = clips::WriteClip(path.toStdString(), c.recipe);
+    if (!error.empty()) std::fprintf(stderr, "clip %s: %s\n", c.name, error.c_str());
+    names << path;
+  }
+
+  os::MessageBoxRecorder boxes;
+  os::DesktopRecorder desktop;
+  ProgramWindows windows;
+  if (!windows.Create(program.path())) {
+    std::fprintf(stderr, "the main window could not load its libraries\n");
+    return 1;
+  }
+  Form1->show();
+  app_test::waitFor([] { return Form1->windowHandle() && Form1->windowHandle()->isExposed(); });
+  bool ok = Save(*Form1, out, "main_empty");
+  Form1->WMDropFiles(names);
+  app_test::waitFor([] { return !Form1->FileListView->Adding(); }, 60000);
+  ok &= Save(*Form1, out, "main_list");
+  SelectedFileIndex = 1;
+  MarkOnly(FileList, 1);
+  Form1->PaintBox1->repaint();
+  ok &= Save(*Form1, out, "main_list_selected");
+
+  ok &= Render(INFO_form, out, "info", [] { app_test::waitFor([] { return !INFO_form->Edit1->text().isEmpty(); }); });
+  ok &= Render(option_form, out, "option");
+  ok &= Render(ABOUT_Form, out, "about");
+  ok &= Render(Form_log, out, "log", [] {
+    Form_log->Memo1->setPlainText(QStringLiteral("2 file(s) failed.\n[mpeg4] Error while decoding frame"));
+  });
+  const struct {
+    QWidget* window;
+    const char* name;
+  } others[] = {
+      {ADD_TEXT_Form, "add_text"},    {TEXT_setup_Form, "text_setup"}, {ADD_IMAGE_FORM, "add_image"},
+      {watermark_browse, "browse"},   {ADD_SIGN_FORM, "add_sign"},     {OutPut_form, "output"},
+      {effect_form, "effect"},        {Updata_form, "update"},
+  };
+  for (const auto& w : others) ok &= Render(w.window, out, w.name);
+  if (LOGO_FLASH) ok &= Save(*LOGO_FLASH, out, "splash");
+  Form1->hide();
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: render_windows <output folder>\n");
+    return 2;
+  }
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setPalette(ui::theme::Palette());
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  if (!QDir().mkpath(out)) {
+    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+    return 2;
+  }
+  return RenderAll(out);
+}
