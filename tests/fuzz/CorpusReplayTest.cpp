@@ -6,6 +6,11 @@
 
 #include "tests/fuzz/FuzzEntries.h"
 
+namespace fuzz {
+// Names the target in test output.
+inline void PrintTo(const Target& target, std::ostream* os) { *os << target.Name; }
+}  // namespace fuzz
+
 namespace {
 
 class CorpusReplay : public ::testing::TestWithParam<fuzz::Target> {};
