@@ -72,6 +72,7 @@ TFileListView::TFileListView(TForm1& form)
       list1_(ui::ListRowPicture(false)),
       list2_(ui::ListRowPicture(true)),
       shadow_(ui::ListShadowMask()) {
+  paintBox_ = form_.PaintBox1;
   form_.PaintBox1->installEventFilter(this);
   form_.PaintBox1->setMouseTracking(true);
   form_.PaintBox1->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -87,7 +88,7 @@ void TFileListView::Abandon() {
 }
 
 bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != form_.PaintBox1) return QObject::eventFilter(watched, event);
+  if (!paintBox_ || watched != paintBox_) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::Paint: {
       if (AppClosing) return true;
