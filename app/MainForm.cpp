@@ -63,6 +63,7 @@ TForm1::TForm1(QString programFolder)
   TrayIcon1 = new TTrayIcon(QSystemTrayIcon::isSystemTrayAvailable(), this);
   Timer_close.setInterval(1000);
   CreateEditorLaunchButtons();
+  CreateRunControls();
   CreateMainMenu();
   CreateBottomButtons();
 }

@@ -201,6 +201,7 @@ class TForm1 : public QWidget {
  private:
   bool LoadLibraries();
   void BindEncoderEvents();
+  void CreateRunControls();
   void CreateEditorLaunchButtons();
   void LaunchEditor(QDialog* editor);
   void CreateMainMenu();
