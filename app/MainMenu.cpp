@@ -55,13 +55,13 @@ void TForm1::CreateMainMenu() {
   bsSkinMainMenuBar1 = new QMenuBar(this);
   bsSkinMainMenuBar1->setGeometry(0, 0, width(), kMenuBarHeight);
 
-  // The file list made its items; the menu places them and adds the rest.
+  // The file list and the run made their items; the menu places them and
+  // adds the rest.
   QMenu* file = bsSkinMainMenuBar1->addMenu(QStringLiteral("File"));
   file->addAction(Close1);
   file->addAction(AddFolder1);
   file->addAction(FileInformation1);
-  StartWatermarking1 = addItem(file, "Start Watermarking", false);
-  connect(StartWatermarking1, &QAction::triggered, this, &TForm1::RUN_ButtonClick);
+  file->addAction(StartWatermarking1);
   file->addSeparator();
   Close2 = addItem(file, "Close");
 
