@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 supp="$PWD/tests/sanitizers"
+timeout=600
 
 mode="${1:-}"
 case "$mode" in
@@ -24,6 +25,8 @@ case "$mode" in
     dir=build-tsan
     # The tests start ffprobe and ffmpeg (fork) while threads run.
     export TSAN_OPTIONS="suppressions=$supp/tsan.supp:second_deadlock_stack=1:die_after_fork=0"
+    export VESTREL_TEST_TIMEOUT_SCALE=10
+    timeout=6000
     ;;
   *)
     bash scripts/build.sh
@@ -32,4 +35,4 @@ case "$mode" in
 esac
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout "$timeout" "$@"

@@ -1,5 +1,7 @@
 #include "tests/platform/media/support/FFEncoderTestSupport.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,9 +24,11 @@ void Record(media::TFFEncoder& encoder, RunRecord& record) {
 }
 
 bool WaitForEnd(const RunRecord& record, int timeoutMs) {
+  // Instrumented builds (ThreadSanitizer) convert several times slower.
+  const qint64 scale = std::max(1, qEnvironmentVariableIntValue("VESTREL_TEST_TIMEOUT_SCALE"));
   QElapsedTimer timer;
   timer.start();
-  while (!record.ended() && timer.elapsed() < timeoutMs) {
+  while (!record.ended() && timer.elapsed() < timeoutMs * scale) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(2);
   }
