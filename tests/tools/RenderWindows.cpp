@@ -30,6 +30,7 @@
 #include "app/SplashForm.h"
 #include "app/Windows.h"
 #include "editors/AddTextForm.h"
+#include "editors/ClipArtBrowser.h"
 #include "editors/EffectForm.h"
 #include "editors/FontDialog.h"
 #include "platform/os/DesktopActions.h"
@@ -94,6 +95,8 @@ bool Render(QWidget* window, const QString& folder, const char* name, const std:
 
 int RenderAll(const QString& out) {
   app_test::ProgramFolder program;
+  // The clip-art library the build wrote, for the browser.
+  QFile::link(QStringLiteral(VESTREL_BUILD_DIR "/Example"), program.path() + QStringLiteral("Example"));
   QTemporaryDir clipFolder;
   QStringList names;
   for (const SampleClip& c : SampleClips()) {
@@ -155,10 +158,17 @@ int RenderAll(const QString& out) {
     const char* name;
   } others[] = {
       {TEXT_setup_Form, "text_setup"}, {ADD_IMAGE_FORM, "add_image"},
-      {watermark_browse, "browse"},   {ADD_SIGN_FORM, "add_sign"},     {OutPut_form, "output"},
+      {ADD_SIGN_FORM, "add_sign"},     {OutPut_form, "output"},
       {effect_form, "effect"},        {Updata_form, "update"},
   };
   for (const auto& w : others) ok &= Render(w.window, out, w.name);
+  ok &= Render(watermark_browse, out, "browse", [] { watermark_browse->LoadThumbnails(); });
+  ok &= Render(watermark_browse, out, "browse_animated", [] {
+    watermark_browse->ChooseCategory(9);
+    watermark_browse->LoadThumbnails();
+    watermark_browse->SelectAt(100);
+    watermark_browse->AnimateGif();
+  });
   if (LOGO_FLASH) ok &= Save(*LOGO_FLASH, out, "splash");
 
   // The refusal message of an adding, as the real message box shows it.
