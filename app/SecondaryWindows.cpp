@@ -32,7 +32,6 @@ TSecondaryWindow::TSecondaryWindow(const WindowLook& look) : QDialog(nullptr, fl
   const WindowLook Class::kLook{caption, QSize(width, height), frame}; \
   Class::Class() : TSecondaryWindow(kLook) {}
 
-VESTREL_WINDOW_LOOK(TADD_IMAGE_FORM, "Image Watermark", 896, 585, WindowFrame::FixedNoIcons)
 VESTREL_WINDOW_LOOK(TADD_SIGN_FORM, "Shape", 896, 585, WindowFrame::FixedNoIcons)
 VESTREL_WINDOW_LOOK(TUpdata_form, "Update", 380, 150, WindowFrame::FixedWithClose)
 

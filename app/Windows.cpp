@@ -7,6 +7,7 @@
 #include "app/OptionForm.h"
 #include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
+#include "editors/AddImageForm.h"
 #include "editors/AddTextForm.h"
 #include "editors/ClipArtBrowser.h"
 #include "editors/EffectForm.h"

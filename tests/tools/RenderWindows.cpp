@@ -29,6 +29,7 @@
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
 #include "app/Windows.h"
+#include "editors/AddImageForm.h"
 #include "editors/AddTextForm.h"
 #include "editors/ClipArtBrowser.h"
 #include "editors/EffectForm.h"
@@ -157,11 +158,17 @@ int RenderAll(const QString& out) {
     QWidget* window;
     const char* name;
   } others[] = {
-      {TEXT_setup_Form, "text_setup"}, {ADD_IMAGE_FORM, "add_image"},
+      {TEXT_setup_Form, "text_setup"},
       {ADD_SIGN_FORM, "add_sign"},     {OutPut_form, "output"},
       {effect_form, "effect"},        {Updata_form, "update"},
   };
   for (const auto& w : others) ok &= Render(w.window, out, w.name);
+  ok &= Render(ADD_IMAGE_FORM, out, "add_image", [] {
+    ChosenClipArtFile = QStringLiteral(VESTREL_BUILD_DIR "/Example/Love/01.png");
+    ADD_IMAGE_FORM->LoadPicture(ChosenClipArtFile);
+    ADD_IMAGE_FORM->ADD_TEXT_BUTTONClick();
+    ADD_IMAGE_FORM->ADD_KEYClick();
+  });
   ok &= Render(watermark_browse, out, "browse", [] { watermark_browse->LoadThumbnails(); });
   ok &= Render(watermark_browse, out, "browse_animated", [] {
     watermark_browse->ChooseCategory(9);
