@@ -73,6 +73,7 @@ TFileListView::TFileListView(TForm1& form)
       list1_(ui::ListRowPicture(false)),
       list2_(ui::ListRowPicture(true)),
       shadow_(ui::ListShadowMask()) {
+  paintBox_ = form_.PaintBox1;
   form_.PaintBox1->installEventFilter(this);
   form_.PaintBox1->setMouseTracking(true);
   form_.PaintBox1->setAttribute(Qt::WA_OpaquePaintEvent);

@@ -72,7 +72,10 @@ class TFileListView : public QObject {
   QString RunFolderDialog();
 
   TForm1& form_;
-  QWidget* paintBox_;
+  // The watched box, kept apart from form_: the filter still sees events
+  // while the form's QWidget base is being destroyed, when form_ is no
+  // longer a TForm1.
+  QPointer<QWidget> paintBox_;
   QImage background_;  // the list's part of MAIN_BACK, 435 x 408
   QImage list1_;
   QImage list2_;

@@ -3,14 +3,16 @@
 #include <QCloseEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include "app/FileListView.h"
 #include "app/Globals.h"
 #include "app/InfoForm.h"
-#include "app/TrayIcon.h"
 #include "app/ProgramTitle.h"
+#include "app/TrayIcon.h"
+#include "app/UpdateCheck.h"
 #include "app/WindowPlacement.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
@@ -61,6 +63,9 @@ TForm1::TForm1(QString programFolder)
   TrayIcon1 = new TTrayIcon(QSystemTrayIcon::isSystemTrayAvailable(), this);
   Timer_close.setInterval(1000);
   CreateEditorLaunchButtons();
+  CreateRunControls();
+  CreateMainMenu();
+  CreateBottomButtons();
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -178,6 +183,7 @@ bool TForm1::FormCreate() {
   InstallHooks();
   ResetSeekBar();
   BindEncoderEvents();
+  AttachLogger();
 
   FileList.clear();
   LayerList.clear();
@@ -239,7 +245,13 @@ void TForm1::FormWindowProc(const QWheelEvent& event) {
 
 void TForm1::ListScrollWindowProc() { PaintBox1->repaint(); }
 
-void TForm1::FormShow() { CentreOnScreen(this); }
+void TForm1::FormShow() {
+  CentreOnScreen(this);
+  if (!FirstShow) return;
+  FirstShow = false;
+  // Once the window has painted.
+  QTimer::singleShot(0, this, [this] { update::RunScheduledCheck(programFolder_, Updata_form, this); });
+}
 
 void TForm1::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();

@@ -7,16 +7,19 @@
 #include <QAction>
 #include <QLabel>
 #include <QDialog>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 
 #include "app/ListControls.h"
 #include "platform/media/FFDecoder.h"
 #include "platform/media/FFEncoder.h"
+#include "platform/media/FFLogger.h"
 #include "platform/media/FFPlayer.h"
 #include "platform/os/InstallPaths.h"
 
@@ -154,6 +157,40 @@ class TForm1 : public QWidget {
   void ADD_IMAGE_BUTTONClick();
   void ADD_SIGN_BUTTONClick();
 
+  // Main menu (MainMenu.cpp); the file list's items are above.
+  QMenuBar* bsSkinMainMenuBar1;
+  QAction* Close2;  // "Close"
+  QAction* Option1;
+  QAction* NoActions1;  // the "After Done" radio items, also in AfterDoneItems
+  QAction* Exit1;
+  QAction* OpenDestinationFolder1;
+  QAction* ExitandOpenDestinationFolder1;
+  QAction* RestartComputer1;
+  QAction* ShutDown1;
+  QAction* HelpContent1;
+  QAction* Support1;
+  QAction* ProductPage1;
+  QAction* CheckforUpgrades1;  // Tag 99: the loud check
+  QAction* About1;
+  TZarvButton* ZarvButton1;  // options
+  TZarvButton* ZarvButton2;  // open the output
+  TZarvButton* ZarvButton3;  // latest-version page
+  media::TFFLogger FFLogger1;
+
+  void Close2Click();
+  void Option1Click();
+  void HelpContent1Click();
+  void Support1Click();
+  void ProductPage1Click();
+  void CheckforUpgrades1Click();
+  void About1Click();
+  void ZarvButton1Click();
+  void ZarvButton2Click();
+  void ZarvButton3Click();
+  void FFLogger1Log(std::uint64_t thread, int level, const QString& message);
+  // A click on the tray icon: the window forward, the tray menu at `point`.
+  void TrayIcon1MouseUp(QPoint point);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -164,8 +201,12 @@ class TForm1 : public QWidget {
  private:
   bool LoadLibraries();
   void BindEncoderEvents();
+  void CreateRunControls();
   void CreateEditorLaunchButtons();
   void LaunchEditor(QDialog* editor);
+  void CreateMainMenu();
+  void CreateBottomButtons();
+  void AttachLogger();
   void InstallHooks();
   void RemoveHooks();
   void ReleaseLists();

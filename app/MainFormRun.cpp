@@ -11,11 +11,15 @@
 #include "app/Globals.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
+#include "app/OptionForm.h"
+#include "app/OutputFrameHook.h"
 #include "app/OutputForm.h"
 #include "app/ProgramTitle.h"
 #include "app/RunProgress.h"
 #include "app/TrayIcon.h"
 #include "app/WindowPlacement.h"
+#include "app/ZarvButton.h"
+#include "platform/ui/ButtonArt.h"
 #include "app/Windows.h"
 #include "editors/EffectForm.h"
 #include "platform/media/SoundPlayer.h"
@@ -43,6 +47,22 @@ enum AfterDone { kNoAction = 0, kExit, kOpenFolder, kExitAndOpenFolder, kRestart
 
 }  // namespace
 
+void TForm1::CreateRunControls() {
+  RUN_Button = new TZarvButton(this);
+  ui::ButtonArtRecipe recipe;
+  recipe.frameSize = {87, 33};
+  recipe.label = QStringLiteral("Run");
+  recipe.glyph = ui::Glyph::Play;
+  recipe.style = ui::ButtonStyle::Primary;
+  RUN_Button->SetPicture(ui::ButtonStrip(recipe));
+  RUN_Button->move(737, 425);
+  RUN_Button->setEnabled(false);
+  StartWatermarking1 = new QAction(QStringLiteral("Start Watermarking"), this);
+  StartWatermarking1->setEnabled(false);
+  connect(RUN_Button, &TZarvButton::OnClick, this, &TForm1::RUN_ButtonClick);
+  connect(StartWatermarking1, &QAction::triggered, this, &TForm1::RUN_ButtonClick);
+}
+
 void TForm1::BindEncoderEvents() {
   FFEncoder.OnVideoInputHook = [this](const media::THookInfo& info) { FFEncoderVideoInputHook(info); };
   FFEncoder.OnProgress = [this](const media::TProgressInfo& info) { FFEncoderProgress(info); };
@@ -60,10 +80,10 @@ void TForm1::RUN_ButtonClick() {
           os::MessageAnswer::Cancel)
     return;
   StopPreviewPlayer();
-  const os::SettingsFile settings(programFolder_);
-  // The options dialog writes every change at once, so the file holds its
-  // priority choice.
-  FFEncoder.ThreadPriority = settings.ReadNumber(os::SettingKey::ThreadMode);
+  // Every run starts the old-film overlay from the clip's beginning.
+  if (effect_form) effect_form->Effects.RewindClip();
+  FFEncoder.ThreadPriority = option_form ? option_form->PriorityIndex()
+                                         : os::SettingsFile(programFolder_).ReadNumber(os::SettingKey::ThreadMode);
   if (!OutPut_form) return;
   CentreOnScreen(OutPut_form);
   OutPut_form->ShowModal();
@@ -76,13 +96,7 @@ void TForm1::RUN_ButtonClick() {
   }
 }
 
-void TForm1::FFEncoderVideoInputHook(const media::THookInfo& info) {
-  for (int i = static_cast<int>(LayerList.size()) - 1; i >= 0; --i) {
-    TLayer* layer = LayerList[i];
-    if (layer->Visible) layer->Draw(*info.Bitmap, true, info.FrameTime);
-  }
-  if (effect_form) effect_form->ApplyEffects(*info.Bitmap, true);
-}
+void TForm1::FFEncoderVideoInputHook(const media::THookInfo& info) { DrawOutputFrame(*info.Bitmap, info.FrameTime); }
 
 void TForm1::FFEncoderProgress(const media::TProgressInfo& info) {
   if (!OutPut_form) return;
@@ -148,9 +162,7 @@ void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
   } else if (info.Finished) {
     if (OutPut_form) OutPut_form->Gauge->SetProgressNow(100);
     LastOutputFile = FFEncoder.GetOutputOptions(info.TaskIndex).FileName;
-    const os::SettingsFile settings(programFolder_);
-    if (settings.ReadBoolean(os::SettingKey::Sound))
-      media::PlaySoundAsync(settings.ReadText(os::SettingKey::SoundFile));
+    if (option_form && option_form->Sound_complete->isChecked()) media::PlaySoundAsync(option_form->Edit3->text());
   }
   if (info.Exception) ++FailureCount;
 }

@@ -8,6 +8,7 @@
 #include "app/AfterDone.h"
 #include "app/FileListRules.h"
 #include "app/Globals.h"
+#include "app/UpdateCheck.h"
 #include "app/ZarvButton.h"
 #include "platform/ui/ButtonArt.h"
 #include "platform/ui/WindowArt.h"
@@ -235,4 +236,4 @@ void Toption_form::CANCEL_BUTTONClick() {
   reject();
 }
 
-void Toption_form::Button_nowClick(QObject*) {}
+void Toption_form::Button_nowClick(QObject* Sender) { update::CheckNow(programFolder_, Sender, this, Button_now); }

@@ -49,7 +49,7 @@ class Toption_form : public TSecondaryWindow {
   void RESETALL_BUTTONClick();
   void OK_BUTTONClick();
   void CANCEL_BUTTONClick();
-  // The update check now (filled in by the online update).
+  // The update check now: loud while this dialog shows.
   void Button_nowClick(QObject* Sender);
 
   // Sets a control from code; its handler runs as after a user's choice.

@@ -262,10 +262,12 @@ void TOutPut_form::FormCreate() { Edit1->setText(OutputFolderSetting()); }
 
 void TOutPut_form::ShowModal() {
   setWindowModality(Qt::ApplicationModal);
-  show();
   QEventLoop loop;
   modalLoop_ = &loop;
-  loop.exec(QEventLoop::DialogExec);
+  closed_ = false;
+  show();
+  // Showing processes events, which may already have closed the dialog.
+  if (!closed_) loop.exec(QEventLoop::DialogExec);
   modalLoop_ = nullptr;
 }
 
@@ -276,7 +278,6 @@ void TOutPut_form::showEvent(QShowEvent* event) {
 
 void TOutPut_form::FormActivate() {
   if (DialogActive) return;
-  QCoreApplication::processEvents();
   DialogActive = true;
   StopRequested = false;
   Label20->setText(QStringLiteral("Current Clip [1/%1]: ").arg(FileList.size()));
@@ -289,18 +290,19 @@ void TOutPut_form::FormActivate() {
   run_button->show();
   pause->hide();
   back_button->setEnabled(false);
-  RadioButton1->setEnabled(true);
-  RadioButton2->setEnabled(true);
-  const bool toFolder = RadioButton2->isChecked();
-  Edit1->setEnabled(toFolder);
-  openfolderbutton->setEnabled(toFolder);
+  SetDestinationEnabled(true);
   SetProfileEnabled(true);
   VideoBitrate->setEnabled(!VBR_CHECK->isChecked());
   VBR_CHECK->setToolTip(VbrHintText());
+  VBR_CHECK->setToolTipDuration(5000);
+  // Pending messages only once the dialog is prepared, so a click waiting
+  // among them finds it ready.
+  QCoreApplication::processEvents();
 }
 
 void TOutPut_form::FormClose() {
   DialogActive = false;
+  closed_ = true;
   Timer1.stop();
   hide();
   if (modalLoop_) modalLoop_->quit();
@@ -438,21 +440,34 @@ void TOutPut_form::run_buttonClick() {
     QCoreApplication::processEvents();
   }
   Gauge->SetProgress(0);
+  // The controls show the working state before the encoder starts, so no
+  // event of the run can arrive before them.
+  SetDestinationEnabled(false);
+  SetProfileEnabled(false);
   LastOutputFile.clear();
+  back_button->setEnabled(true);
+  SetRunning();
   if (!encoder.StartTask(1)) {
     // Nothing to convert, or the encoder refused: say so rather than wait.
     encoder.ClearTasks();
+    Timer1.stop();
+    pause->hide();
+    run_button->show();
+    back_button->setEnabled(false);
+    SetDestinationEnabled(true);
+    SetProfileEnabled(true);
+    VideoBitrate->setEnabled(!VBR_CHECK->isChecked());
     os::ShowMessage(this, QLatin1String(kApplicationTitle),
                     QStringLiteral("Cannot do Run, error: ") + encoder.LastError());
-    return;
   }
-  RadioButton1->setEnabled(false);
-  RadioButton2->setEnabled(false);
-  Edit1->setEnabled(false);
-  openfolderbutton->setEnabled(false);
-  SetProfileEnabled(false);
-  back_button->setEnabled(true);
-  SetRunning();
+}
+
+void TOutPut_form::SetDestinationEnabled(bool enabled) {
+  RadioButton1->setEnabled(enabled);
+  RadioButton2->setEnabled(enabled);
+  const bool folder = enabled && RadioButton2->isChecked();
+  Edit1->setEnabled(folder);
+  openfolderbutton->setEnabled(folder);
 }
 
 void TOutPut_form::SetRunning() {

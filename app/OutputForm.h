@@ -104,9 +104,11 @@ class TOutPut_form : public TSecondaryWindow {
   void BuildDestinationControls();
   void BuildRunControls();
   void SetProfileEnabled(bool enabled);
+  void SetDestinationEnabled(bool enabled);
   void SetRunning();  // pause shown, timer on
   QString OutputFolderSetting() const;
 
   QString programFolder_;
   QEventLoop* modalLoop_ = nullptr;
+  bool closed_ = false;
 };

@@ -26,13 +26,11 @@ TSecondaryWindow::TSecondaryWindow(const WindowLook& look) : QDialog(nullptr, fl
   setAttribute(Qt::WA_QuitOnClose, false);
 }
 
-// The output and update dialogs have no size of their own yet: these
+// The output dialog has no size of its own yet: this
 // fit the controls they will hold.
 #define VESTREL_WINDOW_LOOK(Class, caption, width, height, frame)    \
   const WindowLook Class::kLook{caption, QSize(width, height), frame}; \
   Class::Class() : TSecondaryWindow(kLook) {}
 
-VESTREL_WINDOW_LOOK(TADD_SIGN_FORM, "Shape", 896, 585, WindowFrame::FixedNoIcons)
-VESTREL_WINDOW_LOOK(TUpdata_form, "Update", 380, 150, WindowFrame::FixedWithClose)
 
 #undef VESTREL_WINDOW_LOOK

@@ -31,7 +31,5 @@ class TSecondaryWindow : public QDialog {
     static const WindowLook kLook;      \
   };
 
-VESTREL_SECONDARY_WINDOW(TADD_SIGN_FORM)
-VESTREL_SECONDARY_WINDOW(TUpdata_form)
 
 #undef VESTREL_SECONDARY_WINDOW

@@ -8,11 +8,13 @@
 #include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
 #include "editors/AddImageForm.h"
+#include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
 #include "editors/ClipArtBrowser.h"
 #include "editors/EffectForm.h"
 #include "editors/FontDialog.h"
 #include "app/SplashForm.h"
+#include "app/UpdateForm.h"
 #include "app/WindowPlacement.h"
 
 TForm1* Form1 = nullptr;
@@ -103,7 +105,8 @@ bool ProgramWindows::Create(const QString& programFolder) {
   create(o.addSign, ADD_SIGN_FORM);
   create(o.output, OutPut_form);
   create(o.info, INFO_form);
-  create(o.effect, effect_form);
+  o.effect = std::make_unique<Teffect_form>(programFolder);
+  effect_form = o.effect.get();
   o.option = std::make_unique<Toption_form>(programFolder);
   option_form = o.option.get();
   create(o.about, ABOUT_Form);

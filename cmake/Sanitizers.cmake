@@ -27,5 +27,15 @@ if(_vestrel_sanitize_flags)
   add_link_options(${_vestrel_sanitize_flags})
 endif()
 
+# libFuzzer programs (tests/fuzz), clang only; everything they link is
+# instrumented for coverage.
+option(VESTREL_FUZZ "Build the libFuzzer programs (clang only)" OFF)
+if(VESTREL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VESTREL_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Suppression files the test scripts point the sanitizers at.
 set(VESTREL_SANITIZER_DIR ${CMAKE_SOURCE_DIR}/tests/sanitizers)

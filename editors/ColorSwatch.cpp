@@ -20,6 +20,12 @@ void TColorSwatch::paintEvent(QPaintEvent*) {
   p.setPen(ui::theme::kBorder);
   p.setBrush(ToQColor(colour_));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
+  // A disabled swatch shows its colour faded into the window.
+  if (!isEnabled()) {
+    QColor veil = palette().color(QPalette::Window);
+    veil.setAlpha(170);
+    p.fillRect(rect(), veil);
+  }
 }
 
 void TColorSwatch::mouseReleaseEvent(QMouseEvent* event) { emit Released(event->button()); }

@@ -9,6 +9,8 @@
 #include "layers/FastFX_Oxbrel.h"
 #include "layers/Random.h"
 #include "platform/gfx/FastBMPOps.h"
+#include "platform/gfx/ParallelFor.h"
+#include "platform/media/AVLib.h"
 
 using gfx::TFastBMP;
 
@@ -51,7 +53,7 @@ void ApplyEffectSteps(TFastBMP& F, const TEffectValues& v) {
 // ---- the overlay clip ----
 
 bool TOldFilmClip::Open(const QString& path) {
-  if (!decoder_.LoadFile(path)) return false;
+  if (!media::AVLibLoaded() || !decoder_.LoadFile(path)) return false;
   decoder_.SetOutputBitsPixel(24);
   Rewind();
   return true;
@@ -152,35 +154,51 @@ namespace {
 // of those is restored on its own with the chance that at least one of the
 // w x h draws hits it, which gives the same picture statistics without
 // touching the rest of the frame.
-void BreakUpLines(const TFastBMP& frame, TFastBMP& scratch, const std::set<int>& columns) {
-  const double total = double((frame.Width * 3 + 3) & ~3) * frame.Height;
-  const double draws = double(frame.Width) * frame.Height;
+struct SavedColumn {
+  int X;
+  std::vector<uint8_t> Bytes;  // 3 a row, top to bottom
+};
+
+std::vector<SavedColumn> SaveColumns(const TFastBMP& frame, const std::set<int>& columns) {
+  std::vector<SavedColumn> saved;
+  for (int x : columns) {
+    SavedColumn c{x, std::vector<uint8_t>(size_t(frame.Height) * 3)};
+    for (int y = 0; y < frame.Height; ++y) std::copy_n(frame.Row(y) + 3 * x, 3, c.Bytes.begin() + 3 * y);
+    saved.push_back(std::move(c));
+  }
+  return saved;
+}
+
+void BreakUpLines(TFastBMP& scratch, const std::vector<SavedColumn>& saved) {
+  const double total = double((scratch.Width * 3 + 3) & ~3) * scratch.Height;
+  const double draws = double(scratch.Width) * scratch.Height;
   const double hit = 1.0 - std::exp(draws * std::log1p(-1.0 / total));
   std::mt19937_64 gen(layers::RandomBits());
   std::bernoulli_distribution restored(hit);
-  for (int column : columns)
-    for (int y = 0; y < frame.Height; ++y)
-      for (int c = 0; c < 3; ++c)
-        if (restored(gen)) scratch.Row(y)[3 * column + c] = frame.Row(y)[3 * column + c];
+  for (const SavedColumn& c : saved)
+    for (int y = 0; y < scratch.Height; ++y)
+      for (int ch = 0; ch < 3; ++ch)
+        if (restored(gen)) scratch.Row(y)[3 * c.X + ch] = c.Bytes[size_t(3 * y + ch)];
 }
 
 }  // namespace
 
-void TEffectEngine::OldFilmOverlay(const TFastBMP& frame, TFastBMP& scratch) {
-  scratch = frame;
+// `F` holds the frame; on return it holds the frame with the scratch lines,
+// multiplied by the clip's picture when the clip gives one.
+void TEffectEngine::OldFilmOverlay(TFastBMP& F) {
   std::set<int> columns;
   for (const TOLDLine* line : lines_)
-    if (line->Column() >= 0 && line->Column() < frame.Width) columns.insert(line->Column());
-  DrawLines(scratch, frame.Width);
-  BreakUpLines(frame, scratch, columns);
+    if (line->Column() >= 0 && line->Column() < F.Width) columns.insert(line->Column());
+  const std::vector<SavedColumn> saved = SaveColumns(F, columns);
+  DrawLines(F, F.Width);
+  BreakUpLines(F, saved);
 
   if (!clip_.Advance() || !clip_.CopyFrame(clipFrame_)) return;  // no clip picture: lines only
-  if (stretched_.Width != frame.Width || stretched_.Height != frame.Height)
-    stretched_.SetSize(frame.Width, frame.Height);
+  if (stretched_.Width != F.Width || stretched_.Height != F.Height) stretched_.SetSize(F.Width, F.Height);
+  if (multiplied_.Width != F.Width || multiplied_.Height != F.Height) multiplied_.SetSize(F.Width, F.Height);
   gfx::SmoothResize(clipFrame_, stretched_);
-  TFastBMP multiplied(frame.Width, frame.Height);
-  layers::MultiplyBlend(multiplied, scratch, stretched_, 255);
-  scratch = std::move(multiplied);
+  layers::MultiplyBlend(multiplied_, F, stretched_, 255);
+  std::swap(F, multiplied_);
 }
 
 void TEffectEngine::Pass(QImage& Bitmap, QImage* preview) {
@@ -194,21 +212,20 @@ void TEffectEngine::Pass(QImage& Bitmap, QImage* preview) {
   QImage& frame32 = (Bitmap.format() == QImage::Format_RGB32 || Bitmap.format() == QImage::Format_ARGB32)
                         ? Bitmap
                         : (converted = Bitmap.convertToFormat(QImage::Format_RGB32));
-  TFastBMP F(frame32.width(), frame32.height());
-  gfx::CopyFromFrame(frame32, 0, 0, F);
-  if (v.OldFilm) {
-    TFastBMP scratch;
-    OldFilmOverlay(F, scratch);
-    F = std::move(scratch);
-  }
-  ApplyEffectSteps(F, v);
+  if (work_.Width != frame32.width() || work_.Height != frame32.height())
+    work_.SetSize(frame32.width(), frame32.height());
+  const gfx::TFrameView in = gfx::ViewOf(frame32);
+  gfx::ParallelFor(work_.Height, 64, [&](int32_t b, int32_t e) { gfx::CopyFromFrame(in, 0, 0, work_, b, e); });
+  if (v.OldFilm) OldFilmOverlay(work_);
+  ApplyEffectSteps(work_, v);
+  QImage* target = &frame32;
   if (preview) {
     if (preview->size() != frame32.size() || preview->format() != QImage::Format_RGB32)
       *preview = QImage(frame32.size(), QImage::Format_RGB32);
-    gfx::CopyToFrame(F, *preview, 0, 0);
-  } else {
-    gfx::CopyToFrame(F, frame32, 0, 0);
-    if (&frame32 != &Bitmap) Bitmap = frame32.convertToFormat(Bitmap.format());
+    target = preview;
   }
+  const gfx::TFrameView out = gfx::ViewOf(*target);
+  gfx::ParallelFor(work_.Height, 64, [&](int32_t b, int32_t e) { gfx::CopyToFrame(work_, out, 0, 0, b, e); });
+  if (!preview && &frame32 != &Bitmap) Bitmap = frame32.convertToFormat(Bitmap.format());
   EffectBusy.store(false);
 }

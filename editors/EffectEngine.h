@@ -78,7 +78,7 @@ class TEffectEngine {
 
  private:
   void Pass(QImage& Bitmap, QImage* preview);
-  void OldFilmOverlay(const gfx::TFastBMP& frame, gfx::TFastBMP& scratch);
+  void OldFilmOverlay(gfx::TFastBMP& F);
   void DrawLines(gfx::TFastBMP& scratch, int frameWidth);
   void FreeLines();
 
@@ -87,4 +87,6 @@ class TEffectEngine {
   TOldFilmClip clip_;
   gfx::TFastBMP clipFrame_;
   gfx::TFastBMP stretched_;
+  gfx::TFastBMP multiplied_;
+  gfx::TFastBMP work_;  // the 24-bit working copy of the frame
 };

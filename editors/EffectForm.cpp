@@ -1,17 +1,475 @@
 #include "editors/EffectForm.h"
 
+#include <QLabel>
+#include <QPainter>
+#include <QShowEvent>
+#include <QThread>
+
+#include <algorithm>
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "app/ProgramTitle.h"
+#include "app/Windows.h"
+#include "app/ZarvButton.h"
+#include "editors/EffectSliders.h"
+#include "layers/KeyframeRule.h"
+#include "platform/media/PlayerSurface.h"
 #include "platform/os/InstallPaths.h"
+#include "platform/os/MessageBox.h"
+#include "platform/ui/ButtonArt.h"
+#include "platform/ui/Theme.h"
 
 const WindowLook Teffect_form::kLook{"Effect", QSize(644, 443), WindowFrame::FixedNoIcons};
 
-Teffect_form::Teffect_form(const QString& programFolder) : TSecondaryWindow(kLook) {}
+namespace {
 
-Teffect_form::~Teffect_form() = default;
+const char* const kMissingFilesText = "Can not find required files, please reinstall!";
+const char* const kOpenErrorText = "Open File Error!";
+const char* const kTipsCaption = "Tips";
+
+constexpr int kSeekLeft = 38;       // position 0 and the fill's left end
+constexpr int kSeekLowest = 37;     // the knob's range
+constexpr int kSeekHighest = 607;
+constexpr int kSeekSteps = 570;
+constexpr int kStepBack = 10000;    // microseconds a step when looking for the last picture
+constexpr int kMaxStepsBack = 500;  // 5 s back at most
+constexpr int kMaxDecodeTries = 3;
+
+TZarvButton* MakeButton(QWidget* parent, QPoint at, QSize size, const QString& label, ui::Glyph glyph = ui::Glyph::None,
+                        ui::ButtonStyle style = ui::ButtonStyle::Standard) {
+  auto* b = new TZarvButton(parent);
+  ui::ButtonArtRecipe recipe;
+  recipe.frameSize = size;
+  recipe.label = label;
+  recipe.glyph = glyph;
+  recipe.style = style;
+  b->SetPicture(ui::ButtonStrip(recipe));
+  b->move(at);
+  return b;
+}
+
+QWidget* MakeBar(QWidget* parent, QRect geometry, const QColor& colour) {
+  auto* bar = new QWidget(parent);
+  bar->setAutoFillBackground(true);
+  QPalette p = bar->palette();
+  p.setColor(QPalette::Window, colour);
+  bar->setPalette(p);
+  bar->setGeometry(geometry);
+  bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return bar;
+}
+
+media::TFFDecoder* MainDecoder() { return Form1 ? &Form1->FFDecoder : nullptr; }
+
+const TList_item* SelectedItem() {
+  if (SelectedFileIndex < 0 || SelectedFileIndex >= int(FileList.size())) return nullptr;
+  return &FileList[size_t(SelectedFileIndex)];
+}
+
+}  // namespace
+
+void TFitImage::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+void TFitImage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  if (picture_.isNull()) return;
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(media::PlayerSurface::Letterbox(picture_.size(), rect(), 0), picture_);
+}
+
+Teffect_form::Teffect_form(const QString& programFolder) : TSecondaryWindow(kLook) {
+  BuildControls();
+  PLAY_Timer.setInterval(30);
+  Timer2.setInterval(500);
+  Timer2.setSingleShot(true);
+  connect(&PLAY_Timer, &QTimer::timeout, this, &Teffect_form::PLAY_TimerTimer);
+  connect(&Timer2, &QTimer::timeout, this, &Teffect_form::Timer2Timer);
+
+  for (std::atomic<int32_t>* v : {&EffectParams.Mirror, &EffectParams.Flip}) v->store(0);
+  for (int e = 0; e < kEffectCount; ++e) EffectValue(e).store(0);
+  const QString folder = programFolder.isEmpty() ? os::ProgramFolder() : programFolder;
+  if (!Effects.OpenClip(folder + QLatin1String(os::kOldFilmClip))) {
+    os::ShowMessage(nullptr, QLatin1String(kTipsCaption), QLatin1String(kMissingFilesText));
+    Effects.CloseClip();
+    Timer2.start();
+  }
+  ChooseEffect(0);
+  ShowSwitches();
+}
+
+Teffect_form::~Teffect_form() {
+  PLAY_Timer.stop();
+  Effects.CloseClip();
+}
+
+void Teffect_form::BuildControls() {
+  Image32 = new TFitImage(this);
+  Image32->setGeometry(0, 24, 322, 240);
+  Image = new TFitImage(this);
+  Image->setGeometry(323, 24, 320, 240);
+
+  MakeBar(this, QRect(kSeekLeft, 278, kSeekHighest + 13 - kSeekLeft, 6), ui::theme::kSurface);
+  JD_WIDTH = MakeBar(this, QRect(kSeekLeft, 278, 0, 6), ui::theme::kAccent);
+  JD_Button = MakeButton(this, {kSeekLeft, 274}, {13, 14}, {}, ui::Glyph::None, ui::ButtonStyle::Knob);
+
+  Play_Button = MakeButton(this, {466, 294}, {25, 25}, {}, ui::Glyph::Play);
+  Pause_Button = MakeButton(this, {466, 294}, {25, 25}, {}, ui::Glyph::Pause);
+  Stop_Button = MakeButton(this, {498, 295}, {25, 25}, {}, ui::Glyph::Stop);
+  Image_cz1 = MakeButton(this, {553, 295}, {30, 25}, QStringLiteral("\u21C5"));
+  Image_cz2 = MakeButton(this, {553, 295}, {30, 25}, QStringLiteral("\u21C5"), ui::Glyph::None, ui::ButtonStyle::Primary);
+  Image_sp1 = MakeButton(this, {585, 295}, {30, 25}, QStringLiteral("\u21C6"));
+  Image_sp2 = MakeButton(this, {585, 295}, {30, 25}, QStringLiteral("\u21C6"), ui::Glyph::None, ui::ButtonStyle::Primary);
+  Image_cz1->setToolTip(QStringLiteral("Flip"));
+  Image_cz2->setToolTip(QStringLiteral("Flip"));
+  Image_sp1->setToolTip(QStringLiteral("Mirror"));
+  Image_sp2->setToolTip(QStringLiteral("Mirror"));
+
+  for (int k = 0; k < kEffectCount; ++k) {
+    ZarvButton[size_t(k)] =
+        MakeButton(this, {58 + 58 * k, 324}, {57, 24}, QString::fromLatin1(EffectSlider(k).Caption));
+    connect(ZarvButton[size_t(k)], &TZarvButton::OnClick, this, [this, k] { ChooseEffect(k); });
+  }
+  MakeBar(this, QRect(kSliderLow, 373, kSliderHigh + 13 - kSliderLow, 6), ui::theme::kSurface);
+  EJD_BUTTON = MakeButton(this, {kSliderCentre, 369}, {13, 14}, {}, ui::Glyph::None, ui::ButtonStyle::Knob);
+  Label1 = new QLabel(QStringLiteral("0"), this);
+  Label1->setGeometry(58, 366, 44, 20);
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QPalette text = Label1->palette();
+  text.setColor(QPalette::WindowText, ui::theme::kText);
+  Label1->setPalette(text);
+
+  RESET_BUTTON = MakeButton(this, {566, 366}, {70, 24}, QStringLiteral("Reset"));
+  RESETALL_BUTTON = MakeButton(this, {413, 414}, {70, 24}, QStringLiteral("Reset all"));
+  OK_BUTTON = MakeButton(this, {487, 414}, {70, 24}, QStringLiteral("OK"), ui::Glyph::None, ui::ButtonStyle::Primary);
+  CANCEL_BUTTON = MakeButton(this, {561, 414}, {70, 24}, QStringLiteral("Cancel"));
+
+  auto click = [this](TZarvButton* b, void (Teffect_form::*handler)()) {
+    connect(b, &TZarvButton::OnClick, this, [this, handler] { (this->*handler)(); });
+  };
+  click(Play_Button, &Teffect_form::Play_ButtonClick);
+  click(Pause_Button, &Teffect_form::Pause_ButtonClick);
+  click(Stop_Button, &Teffect_form::Stop_ButtonClick);
+  click(Image_sp1, &Teffect_form::Image_sp1Click);
+  click(Image_sp2, &Teffect_form::Image_sp2Click);
+  click(Image_cz1, &Teffect_form::Image_cz1Click);
+  click(Image_cz2, &Teffect_form::Image_cz2Click);
+  click(RESET_BUTTON, &Teffect_form::RESET_BUTTONClick);
+  click(RESETALL_BUTTON, &Teffect_form::RESETALL_BUTTONClick);
+  click(OK_BUTTON, &Teffect_form::OK_BUTTONClick);
+  click(CANCEL_BUTTON, &Teffect_form::CANCEL_BUTTONClick);
+  for (TZarvButton* knob : {JD_Button, EJD_BUTTON}) {
+    connect(knob, &TZarvButton::OnMouseDown, this,
+            [this](TZarvButton* b, Qt::MouseButton, QPoint pos) { KnobMouseDown(b->mapToGlobal(pos)); });
+    connect(knob, &TZarvButton::OnMouseUp, this, [this] { KnobMouseUp(); });
+  }
+  connect(JD_Button, &TZarvButton::OnMouseMove, this,
+          [this](TZarvButton* b, QPoint pos) { JD_ButtonMouseMove(b->mapToGlobal(pos)); });
+  connect(EJD_BUTTON, &TZarvButton::OnMouseMove, this,
+          [this](TZarvButton* b, QPoint pos) { EJD_BUTTONMouseMove(b->mapToGlobal(pos)); });
+  Pause_Button->hide();
+}
+
+void Teffect_form::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), ui::theme::kWindow);
+  p.fillRect(QRect(0, 0, width(), 24), ui::theme::kPanel);
+  p.fillRect(QRect(0, 264, width(), 1), ui::theme::kBorder);
+  p.fillRect(QRect(0, 404, width(), 1), ui::theme::kBorder);
+}
+
+// ---- effects ----
 
 void Teffect_form::ApplyEffects(TFrameBitmap& Bitmap, bool ToFrame) {
   Effects.Apply(Bitmap, ToFrame ? nullptr : &EffectPreview);
+  if (!ToFrame && QThread::currentThread() == thread()) Image->SetPicture(EffectPreview);
 }
 
 bool Teffect_form::TryApplyEffects(TFrameBitmap& Bitmap, bool ToFrame) {
-  return Effects.TryApply(Bitmap, ToFrame ? nullptr : &EffectPreview);
+  if (!Effects.TryApply(Bitmap, ToFrame ? nullptr : &EffectPreview)) return false;
+  if (!ToFrame && QThread::currentThread() == thread()) Image->SetPicture(EffectPreview);
+  return true;
+}
+
+std::array<int32_t, 11> Teffect_form::CurrentValues() const {
+  const TEffectValues v = CurrentEffectValues();
+  return {v.Mirror, v.Flip, v.Lightness, v.Contrast, v.Saturation, v.Mosaic,
+          v.Blur,   v.Sharpen, v.Emboss, v.Noise,     v.OldFilm};
+}
+
+void Teffect_form::RestoreValues(const std::array<int32_t, 11>& values) {
+  EffectParams.Mirror = values[0];
+  EffectParams.Flip = values[1];
+  for (int e = 0; e < kEffectCount; ++e) EffectValue(e) = values[size_t(e) + 2];
+}
+
+// ---- activation and the preview ----
+
+void Teffect_form::showEvent(QShowEvent* event) {
+  TSecondaryWindow::showEvent(event);
+  if (!event->spontaneous()) FormActivate();
+}
+
+void Teffect_form::FormActivate() {
+  Effects.RewindClip();
+  SetSeekKnob(kSeekLeft);
+  ChooseEffect(0);
+  EffectParamsSnapshot = CurrentValues();
+  ShowSwitches();
+  Play_Button->show();
+  Pause_Button->hide();
+
+  const TList_item* item = SelectedItem();
+  media::TFFDecoder* decoder = MainDecoder();
+  if (!item || !decoder) {
+    Timer2.start();
+    return;
+  }
+  PreviewDuration = item->Duration;
+  decoder->SetOutputBitsPixel(32);
+  if (!decoder->LoadFile(item->FullPath) || !decoder->SeekFile(0) || !decoder->DecodeFrame()) {
+    decoder->CloseFile();
+    Timer2.start();
+    return;
+  }
+  decoder->DecodeFrame();
+  decoder->CopyFrameToBitmap(EffectPreviewFrame);
+  Image32->SetPicture(EffectPreviewFrame);
+  decoder->SeekFile(0);
+  RefreshPreview();
+}
+
+void Teffect_form::RefreshPreview() {
+  media::TFFDecoder* decoder = MainDecoder();
+  if (!decoder || !decoder->IsOpen()) return;
+  decoder->SetOutputBitsPixel(32);
+  if (!decoder->CopyFrameToBitmap(EffectPreviewFrame)) {
+    decoder->DecodeFrame();
+    if (!decoder->CopyFrameToBitmap(EffectPreviewFrame)) return;
+  }
+  Image32->SetPicture(EffectPreviewFrame);
+  if (refreshTry_)
+    TryApplyEffects(EffectPreviewFrame, false);
+  else
+    ApplyEffects(EffectPreviewFrame, false);
+}
+
+void Teffect_form::Timer2Timer() {
+  Timer2.stop();
+  os::ShowMessage(this, QLatin1String(kApplicationTitle), QLatin1String(kOpenErrorText));
+  if (isVisible()) reject();
+}
+
+void Teffect_form::done(int result) {
+  PLAY_Timer.stop();
+  TSecondaryWindow::done(result);
+}
+
+// ---- choices, switches, resets ----
+
+void Teffect_form::ChooseEffect(int effect) {
+  SelectedEffect = std::clamp(effect, 0, kEffectCount - 1);
+  EJD_BUTTON->move(SliderKnob(SelectedEffect, EffectValue(SelectedEffect).load()), EJD_BUTTON->y());
+  ShowValue();
+  for (int k = 0; k < kEffectCount; ++k) ZarvButton[size_t(k)]->setEnabled(k != SelectedEffect);
+}
+
+void Teffect_form::ShowValue() { Label1->setText(QString::number(EffectValue(SelectedEffect).load())); }
+
+void Teffect_form::ShowSwitches() {
+  const bool mirror = EffectParams.Mirror.load() != 0, flip = EffectParams.Flip.load() != 0;
+  Image_sp1->setVisible(!mirror);
+  Image_sp2->setVisible(mirror);
+  Image_cz1->setVisible(!flip);
+  Image_cz2->setVisible(flip);
+}
+
+void Teffect_form::Image_sp1Click() {
+  EffectParams.Mirror = 1;
+  ShowSwitches();
+  RefreshPreview();
+}
+
+void Teffect_form::Image_sp2Click() {
+  EffectParams.Mirror = 0;
+  ShowSwitches();
+  RefreshPreview();
+}
+
+void Teffect_form::Image_cz1Click() {
+  EffectParams.Flip = 1;
+  ShowSwitches();
+  RefreshPreview();
+}
+
+void Teffect_form::Image_cz2Click() {
+  EffectParams.Flip = 0;
+  ShowSwitches();
+  RefreshPreview();
+}
+
+void Teffect_form::RESET_BUTTONClick() {
+  EffectValue(SelectedEffect) = 0;
+  EJD_BUTTON->move(SliderZero(SelectedEffect), EJD_BUTTON->y());
+  Label1->setText(QStringLiteral("0"));
+  RefreshPreview();
+}
+
+void Teffect_form::RESETALL_BUTTONClick() {
+  RestoreValues({});
+  EJD_BUTTON->move(SliderZero(SelectedEffect), EJD_BUTTON->y());
+  Label1->setText(QStringLiteral("0"));
+  ShowSwitches();
+  RefreshPreview();
+}
+
+void Teffect_form::OK_BUTTONClick() { accept(); }
+
+void Teffect_form::CANCEL_BUTTONClick() {
+  RestoreValues(EffectParamsSnapshot);
+  ShowSwitches();
+  reject();
+}
+
+// ---- the dialog's own playback ----
+
+void Teffect_form::Play_ButtonClick() {
+  // The main window's player and this one would both draw the effects.
+  if (Form1) Form1->StopPreviewPlayer();
+  PLAY_Timer.start();
+  Play_Button->hide();
+  Pause_Button->show();
+}
+
+void Teffect_form::Pause_ButtonClick() {
+  PLAY_Timer.stop();
+  Pause_Button->hide();
+  Play_Button->show();
+}
+
+void Teffect_form::Stop_ButtonClick() {
+  SetSeekKnob(kSeekLeft);
+  PLAY_Timer.stop();
+  Play_Button->show();
+  Pause_Button->hide();
+  media::TFFDecoder* decoder = MainDecoder();
+  if (!decoder || !decoder->IsOpen()) return;
+  decoder->SeekFile(0);
+  if (decoder->DecodeFrame()) RefreshPreview();
+}
+
+bool Teffect_form::PreviewTick() {
+  media::TFFDecoder* decoder = MainDecoder();
+  if (!decoder || !decoder->IsOpen()) return false;
+  if (decoder->DecodeFrame()) return true;
+  for (int attempt = 0; attempt < kMaxDecodeTries; ++attempt) {
+    if (decoder->EndOfStream()) decoder->SeekFile(0);
+    decoder->DecodeFrame();
+    if (decoder->DecodeFrame()) return true;
+  }
+  return false;
+}
+
+void Teffect_form::PLAY_TimerTimer() {
+  if (EffectBusy.load()) return;
+  if (!PreviewTick()) {  // the file gives no picture any more
+    Pause_ButtonClick();
+    return;
+  }
+  if (MouseDragging) return;
+  const int64_t time = MainDecoder()->LastPictureTime();
+  const int left = PreviewDuration > 0 ? int(std::clamp<int64_t>(int64_t(kSeekSteps + 1) * std::max<int64_t>(time, 0) /
+                                                                     PreviewDuration + kSeekLowest,
+                                                                 kSeekLowest, kSeekHighest))
+                                       : kSeekLeft;
+  SetSeekKnob(left);
+  refreshTry_ = true;
+  RefreshPreview();
+  refreshTry_ = false;
+}
+
+// ---- knobs ----
+
+void Teffect_form::SetSeekKnob(int left) {
+  JD_Button->move(left, JD_Button->y());
+  JD_WIDTH->setGeometry(kSeekLeft, JD_WIDTH->y(), std::max(0, left - kSeekLeft), JD_WIDTH->height());
+}
+
+void Teffect_form::KnobMouseDown(QPoint screenPos) {
+  MouseDragging = true;
+  DragCursorPos = screenPos;
+}
+
+void Teffect_form::KnobMouseUp() {
+  MouseDragging = false;
+  if (ResumeAfterSeek) {
+    PLAY_Timer.start();
+    ResumeAfterSeek = false;
+  }
+}
+
+namespace {
+
+int Moved(int left, int dx, int lowest, int highest) {
+  const int64_t moved = int64_t(left) + dx;
+  return moved >= lowest && moved <= highest ? int(moved) : left;
+}
+
+}  // namespace
+
+void Teffect_form::JD_ButtonMouseMove(QPoint screenPos) {
+  if (!MouseDragging) return;
+  const int left = Moved(JD_Button->x(), screenPos.x() - DragCursorPos.x(), kSeekLowest, kSeekHighest);
+  DragCursorPos = screenPos;
+  if (PLAY_Timer.isActive()) {
+    PLAY_Timer.stop();
+    ResumeAfterSeek = true;
+  }
+  MoveSeekKnob(left);
+}
+
+void Teffect_form::EJD_BUTTONMouseMove(QPoint screenPos) {
+  if (!MouseDragging) return;
+  const int left = Moved(EJD_BUTTON->x(), screenPos.x() - DragCursorPos.x(), kSliderLow, kSliderHigh);
+  DragCursorPos = screenPos;
+  if (PLAY_Timer.isActive()) {
+    PLAY_Timer.stop();
+    ResumeAfterSeek = true;
+  }
+  MoveValueKnob(left);
+}
+
+void Teffect_form::MoveValueKnob(int left) {
+  EJD_BUTTON->move(std::clamp(left, kSliderLow, kSliderHigh), EJD_BUTTON->y());
+  const int value = SliderValue(SelectedEffect, EJD_BUTTON->x());
+  EffectValue(SelectedEffect) = value;
+  ShowValue();
+  if (SelectedEffect == 8) {
+    const int width = EffectPreviewFrame.isNull() ? 1 : EffectPreviewFrame.width();
+    Effects.RebuildLines(value, width);
+  }
+  RefreshPreview();
+}
+
+void Teffect_form::MoveSeekKnob(int left) {
+  SetSeekKnob(std::clamp(left, kSeekLowest, kSeekHighest));
+  media::TFFDecoder* decoder = MainDecoder();
+  if (!decoder || !decoder->IsOpen()) return;
+  const int64_t step = PreviewDuration > 0 ? layers::RoundHalfEven(double(PreviewDuration) / kSeekSteps) : 0;
+  SeekTarget = std::clamp<int64_t>(int64_t(JD_Button->x() - kSeekLeft) * step, 0, std::max<int64_t>(PreviewDuration, 0));
+  decoder->SeekFile(SeekTarget);
+  if (!decoder->DecodeFrame()) {
+    // Past the last picture that decodes: step back from the end until one does.
+    for (int k = 1; k <= kMaxStepsBack && decoder->LastPictureTime() < 0; ++k) {
+      const int64_t position = PreviewDuration - int64_t(k) * kStepBack;
+      if (position < 0) break;
+      decoder->SeekFile(position);
+      decoder->DecodeFrame();
+    }
+  }
+  RefreshPreview();
 }

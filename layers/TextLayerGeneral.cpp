@@ -68,8 +68,6 @@ int32_t ClampedSum(int64_t a, int64_t b) {
   return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
 
-QPoint Shifted(QPoint p, int by) { return p + QPoint(by, by); }
-
 }  // namespace
 
 void DrawGeneralOrScrolling(TextDrawContext& ctx) {
@@ -124,7 +122,7 @@ void DrawGeneralOrScrolling(TextDrawContext& ctx) {
     if (s.Stroke && !s.Scrolling) {
       const LineSprite& sprite = StraightLineSprite(ctx, j, O, P, angle, pen, ctx.Frame.rect(), pixel);
       if (s.Shadow) {
-        PaintOntoFrame(ctx.Frame, sprite, Shifted(pixel, sh),
+        PaintOntoFrame(ctx.Frame, sprite, ShadowPixel(pixel, sh),
                        OutlinePaint(s.ShadowColor, halfOpacity, s.ShadowColor, s.FillInterior ? halfOpacity : 0));
       }
       PaintOntoFrame(ctx.Frame, sprite, pixel, OutlinePaint(s.Color, opacity, s.FillColor, s.FillInterior ? opacity : 0));
@@ -133,14 +131,14 @@ void DrawGeneralOrScrolling(TextDrawContext& ctx) {
     } else if (arc) {
       const LineSprite& sprite =
           ArcLineSprite(ctx, j, O, P, j * LH, turned ? s.RotationTotal : 0, ctx.Frame.rect(), pixel);
-      if (s.Shadow) PaintOntoFrame(ctx.Frame, sprite, Shifted(pixel, sh), FillPaint(s.ShadowColor, halfOpacity));
+      if (s.Shadow) PaintOntoFrame(ctx.Frame, sprite, ShadowPixel(pixel, sh), FillPaint(s.ShadowColor, halfOpacity));
       PaintOntoFrame(ctx.Frame, sprite, pixel, FillPaint(s.Color, opacity));
       s.HitRect = {ClampedSum(RoundInt(O), -int64_t{s.ArcRadiusX}), ClampedSum(RoundInt(P), -int64_t{s.ArcRadiusY}),
                    ClampedSum(RoundInt(O), s.ArcRadiusX), ClampedSum(RoundInt(P), s.ArcRadiusY)};
       continue;  // every arc line keeps the same anchor
     } else {
       const LineSprite& sprite = StraightLineSprite(ctx, j, O, P, angle, 0, ctx.Frame.rect(), pixel);
-      if (s.Shadow) PaintOntoFrame(ctx.Frame, sprite, Shifted(pixel, sh), FillPaint(s.ShadowColor, halfOpacity));
+      if (s.Shadow) PaintOntoFrame(ctx.Frame, sprite, ShadowPixel(pixel, sh), FillPaint(s.ShadowColor, halfOpacity));
       PaintOntoFrame(ctx.Frame, sprite, pixel, FillPaint(s.Color, opacity));
     }
     O = O0;

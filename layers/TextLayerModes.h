@@ -54,6 +54,12 @@ const LineSprite& ArcLineSprite(TextDrawContext& ctx, int line, double O, double
 // Arc radii as drawn: beyond any frame, and inside the 16.16 range of paths.
 int32_t DrawnArcRadius(int32_t r);
 
+// Shadow offsets as drawn: past any frame or window either way, and small
+// enough that a position plus the offset stays in range.
+int32_t DrawnShadowOffset(int32_t offset);
+// Where the shadow copy of a line whose copy lies at `pixel` goes.
+QPoint ShadowPixel(QPoint pixel, int32_t offset);
+
 // The pen of outline mode (0 when off).
 int OutlinePen(const TMyTEXT_LAYER& s);
 

@@ -14,6 +14,17 @@ int RoundInt(double v) {
 
 int32_t DrawnArcRadius(int32_t r) { return std::clamp(r, -16384, 16384); }
 
+int32_t DrawnShadowOffset(int32_t offset) {
+  constexpr int32_t kFar = 1 << 20;
+  return std::clamp(offset, -kFar, kFar);
+}
+
+QPoint ShadowPixel(QPoint pixel, int32_t offset) {
+  const int64_t by = DrawnShadowOffset(offset);
+  const auto shift = [by](int v) { return static_cast<int>(std::clamp<int64_t>(v + by, INT32_MIN, INT32_MAX)); };
+  return {shift(pixel.x()), shift(pixel.y())};
+}
+
 const LineSprite& ArcLineSprite(TextDrawContext& ctx, int line, double O, double P, double inset, int64_t turn,
                                 const QRect& target, QPoint& pixel) {
   const TMyTEXT_LAYER& s = ctx.State();

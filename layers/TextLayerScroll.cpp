@@ -46,7 +46,7 @@ void MarkBorder(QImage& colour, QImage& mask) {
 ScrollGeometry ComputeScrollGeometry(const TMyTEXT_LAYER& s, int N, double TH, double BW, double LS,
                                      int64_t currentTime, int64_t firstKeyTime) {
   ScrollGeometry g;
-  const int shadow = s.Shadow ? std::abs(s.ShadowOffset) : 0;
+  const int shadow = s.Shadow ? std::abs(DrawnShadowOffset(s.ShadowOffset)) : 0;
   const double window = std::clamp(s.ScrollWindow, 1.0, 10000.0);
   const double LH = TH + LS;
   const bool vertical = s.ScrollDirection != 0;
@@ -132,7 +132,7 @@ void ScrollWindow::DrawLine(int j, double a) {
 }
 
 void ScrollWindow::DrawCopies(int j, double x, double y, bool shadow) {
-  const int sh = shadow ? s_.ShadowOffset : 0;
+  const int sh = shadow ? DrawnShadowOffset(s_.ShadowOffset) : 0;
   const int pen = OutlinePen(s_);
   const bool stroke = s_.Stroke;
   CopyPaint paint;

@@ -22,7 +22,8 @@ case "$mode" in
     shift
     bash scripts/build.sh build-tsan -DVESTREL_SANITIZE=thread
     dir=build-tsan
-    export TSAN_OPTIONS="suppressions=$supp/tsan.supp:second_deadlock_stack=1"
+    # The tests start ffprobe and ffmpeg (fork) while threads run.
+    export TSAN_OPTIONS="suppressions=$supp/tsan.supp:second_deadlock_stack=1:die_after_fork=0"
     ;;
   *)
     bash scripts/build.sh

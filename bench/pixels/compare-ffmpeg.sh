@@ -31,6 +31,8 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 PICTURE_PNG="$WORK/picture.png"
 PNG_SOURCE="movie=$PICTURE_PNG,loop=loop=-1:size=1,format=yuva444p"
+# The old-film row: the generated overlay clip, looped and stretched to the frame.
+OLDFILM="movie=$BUILD_DIR/Data/OldFilm.Dat:loop=0,setpts=N/25/TB,scale=1920:1080,format=gbrp"
 
 # One row per operation: name | our benchmark (exact name) | pixel format the
 # filter works in natively | filter chain reading [main]. Add rows for new
@@ -60,6 +62,17 @@ drawtext + rotate 30|BM_TextTiledTurned/real_time|bgra|[main]$TEXT:text='Vestrel
 picture layer|BM_PictureLayer/0/real_time|yuv444p|$PNG_SOURCE[pic];[main][pic]overlay=700:400:format=yuv444
 picture layer 150%|BM_PictureLayerScaled/real_time|yuv444p|$PNG_SOURCE,scale=600:225[pic];[main][pic]overlay=700:400:format=yuv444
 picture layer turned|BM_PictureLayerTurned/real_time|yuv444p|$PNG_SOURCE,rotate=30*PI/180:ow=rotw(30*PI/180):oh=roth(30*PI/180):c=none[pic];[main][pic]overlay=700:400:format=yuv444
+fx mirror|BM_ApplyEffects/0/real_time|bgr24|[main]hflip
+fx flip|BM_ApplyEffects/1/real_time|bgr24|[main]vflip
+fx lightness|BM_ApplyEffects/2/real_time|yuv444p|[main]eq=brightness=0.4
+fx contrast|BM_ApplyEffects/3/real_time|yuv444p|[main]eq=contrast=1.4
+fx saturation|BM_ApplyEffects/4/real_time|yuv444p|[main]eq=saturation=1.4
+fx mosaic 10|BM_ApplyEffects/5/real_time|gbrp|[main]pixelize=w=10:h=10
+fx blur 3|BM_ApplyEffects/6/real_time|gbrp|[main]boxblur=3:1
+fx sharpen 3|BM_ApplyEffects/7/real_time|yuv444p|[main]unsharp=7:7:1.5:7:7:1.5
+fx emboss|BM_ApplyEffects/8/real_time|gbrp|[main]convolution=-2 -1 0 -1 1 1 0 1 2:-2 -1 0 -1 1 1 0 1 2:-2 -1 0 -1 1 1 0 1 2:-2 -1 0 -1 1 1 0 1 2
+fx noise 64|BM_ApplyEffects/9/real_time|gbrp|[main]noise=alls=32:allf=t+u
+fx old film 10|BM_ApplyEffects/10/real_time|gbrp|$OLDFILM[film];[main][film]blend=all_mode=multiply,hue=s=0.02
 rectangle shape|BM_ShapeRectangle/0/real_time|yuv444p|[main]drawbox=x=696:y=396:w=408:h=158:color=yellow@0.8:t=8
 filled rectangle|BM_ShapeRectangle/1/real_time|yuv444p|[main]drawbox=x=700:y=400:w=400:h=150:color=blue@0.8:t=fill,drawbox=x=696:y=396:w=408:h=158:color=yellow@0.8:t=8
 EOF

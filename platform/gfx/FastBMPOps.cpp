@@ -1,5 +1,7 @@
 #include "platform/gfx/FastBMPOps.h"
 
+#include "platform/gfx/ParallelFor.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -46,23 +48,26 @@ void SmoothResize(const TFastBMP& src, TFastBMP& dst) {
   if (src.Empty() || dst.Empty()) return;
   const std::vector<Tap> xs = taps(src.Width, dst.Width);
   const std::vector<Tap> ys = taps(src.Height, dst.Height);
-  for (int y = 0; y < dst.Height; ++y) {
-    const uint8_t* r0 = src.Row(ys[y].i0);
-    const uint8_t* r1 = src.Row(ys[y].i1);
-    const int wy = ys[y].w;
-    uint8_t* d = dst.Row(y);
-    for (const Tap& t : xs) {
-      const uint8_t* a = r0 + t.i0 * 3;
-      const uint8_t* b = r0 + t.i1 * 3;
-      const uint8_t* c = r1 + t.i0 * 3;
-      const uint8_t* e = r1 + t.i1 * 3;
-      for (int ch = 0; ch < 3; ++ch) {
-        const int top = a[ch] * (256 - t.w) + b[ch] * t.w;
-        const int bottom = c[ch] * (256 - t.w) + e[ch] * t.w;
-        *d++ = uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
+  // Rows are independent: split over the cores.
+  ParallelFor(dst.Height, 32, [&](int32_t begin, int32_t end) {
+    for (int y = begin; y < end; ++y) {
+      const uint8_t* r0 = src.Row(ys[y].i0);
+      const uint8_t* r1 = src.Row(ys[y].i1);
+      const int wy = ys[y].w;
+      uint8_t* d = dst.Row(y);
+      for (const Tap& t : xs) {
+        const uint8_t* a = r0 + t.i0 * 3;
+        const uint8_t* b = r0 + t.i1 * 3;
+        const uint8_t* c = r1 + t.i0 * 3;
+        const uint8_t* e = r1 + t.i1 * 3;
+        for (int ch = 0; ch < 3; ++ch) {
+          const int top = a[ch] * (256 - t.w) + b[ch] * t.w;
+          const int bottom = c[ch] * (256 - t.w) + e[ch] * t.w;
+          *d++ = uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
+        }
       }
     }
-  }
+  });
 }
 
 void TileInto(const TFastBMP& src, TFastBMP& dst, int gap, int phaseX, int phaseY) {

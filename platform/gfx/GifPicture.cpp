@@ -1,5 +1,6 @@
 // GIF through giflib: every frame with its disposal, transparency and delay.
 #include <QFile>
+#include <QRect>
 
 #include <gif_lib.h>
 
@@ -72,20 +73,29 @@ class GifPicture final : public PictureFile {
     return index >= 0 && index < FrameCount() ? frames_[index].Delay : 0;
   }
 
-  QImage Frame(int index) override {
-    if (index < 0 || index >= FrameCount()) return {};
-    try {
-      if (canvas_.isNull() || index < composed_) restart();
-      if (canvas_.isNull()) return {};
-      while (composed_ < index) step();
-      return canvas_.copy();
-    } catch (...) {
-      canvas_ = QImage();
-      return {};
-    }
+  QImage Frame(int index) override { return compose(index) ? canvas_.copy() : QImage(); }
+
+  bool SplitFrame(int index, TFastBMP& picture, TFastBMP& mask) override {
+    if (!compose(index)) return false;
+    SplitAlpha(canvas_, picture, mask);
+    return true;
   }
 
  private:
+  // Brings the canvas to frame `index`.
+  bool compose(int index) {
+    if (index < 0 || index >= FrameCount()) return false;
+    try {
+      if (canvas_.isNull() || index < composed_) restart();
+      if (canvas_.isNull()) return false;
+      while (composed_ < index) step();
+      return true;
+    } catch (...) {
+      canvas_ = QImage();
+      return false;
+    }
+  }
+
   void restart() {
     canvas_ = QImage(width_, height_, QImage::Format_ARGB32);
     if (!canvas_.isNull()) canvas_.fill(0u);
@@ -93,11 +103,20 @@ class GifPicture final : public PictureFile {
     composed_ = -1;
   }
 
+  // The part of the canvas a frame covers.
+  QRect areaOf(const GifFrame& f) const {
+    return QRect(f.Left, f.Top, f.Width, f.Height).intersected(canvas_.rect());
+  }
+
   // Disposes of the frame on the canvas, then draws the next one.
   void step() {
     if (composed_ >= 0) dispose(frames_[composed_]);
     const GifFrame& next = frames_[++composed_];
-    if (next.Disposal == DISPOSE_PREVIOUS) saved_ = canvas_.copy();
+    // Only the frame's own area changes, so only that area is kept.
+    // (QImage::copy of an empty rectangle would copy the whole canvas.)
+    saved_ = QImage();
+    const QRect area = areaOf(next);
+    if (next.Disposal == DISPOSE_PREVIOUS && !area.isEmpty()) saved_ = canvas_.copy(area);
     draw(next);
   }
 
@@ -108,7 +127,11 @@ class GifPicture final : public PictureFile {
         std::fill(line + x0, line + x1, 0u);
       });
     } else if (f.Disposal == DISPOSE_PREVIOUS && !saved_.isNull()) {
-      canvas_ = saved_;
+      const QRect area = areaOf(f);
+      for (int y = 0; y < saved_.height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(canvas_.scanLine(area.top() + y)) + area.left();
+        std::memcpy(line, saved_.constScanLine(y), size_t(saved_.width()) * 4);
+      }
       saved_ = QImage();
     }
   }
@@ -138,7 +161,7 @@ class GifPicture final : public PictureFile {
   int width_, height_;
   std::vector<GifFrame> frames_;
   QImage canvas_;  // frames 0..composed_ composed
-  QImage saved_;   // canvas before the last frame, when that frame restores it
+  QImage saved_;   // the last frame's area before it, when that frame restores it
   int composed_ = -1;
 };
 

@@ -32,31 +32,23 @@ bool isCodestream(const QByteArray& head) { return head.startsWith(QByteArray(kJ
 
 void quiet(const char*, void*) {}
 
-class Jp2Picture final : public PictureFile {
- public:
-  explicit Jp2Picture(QImage image) : image_(std::move(image)) {}
-  int Width() const override { return image_.width(); }
-  int Height() const override { return image_.height(); }
-  int FrameCount() const override { return 1; }
-  int FrameDelay(int) const override { return 0; }
-  QImage Frame(int index) override { return index == 0 ? image_ : QImage(); }
-
- private:
-  QImage image_;
-};
-
-// One component sampled at output pixel (x, y), scaled to 8 bits.
+// One component sampled at output pixels, scaled to 8 bits. Each row is
+// found once; a component at the full size is read straight.
 class Channel {
  public:
   Channel(const opj_image_comp_t& c, int width, int height)
-      : c_(c), width_(width), height_(height), prec_(std::clamp<int>(c.prec, 1, 31)) {}
+      : c_(c), width_(width), height_(height), prec_(std::clamp<int>(c.prec, 1, 31)), full_(int64_t(c.w) == width) {}
 
   bool Valid() const { return c_.data && c_.w > 0 && c_.h > 0; }
 
-  int At(int x, int y) const {
-    const int cx = std::min<int64_t>(int64_t(x) * c_.w / width_, c_.w - 1);
-    const int cy = std::min<int64_t>(int64_t(y) * c_.h / height_, c_.h - 1);
-    int64_t v = c_.data[size_t(cy) * c_.w + cx];
+  const OPJ_INT32* Row(int y) const {
+    const int64_t cy = std::min<int64_t>(int64_t(y) * c_.h / height_, c_.h - 1);
+    return c_.data + size_t(cy) * c_.w;
+  }
+
+  int At(const OPJ_INT32* row, int x) const {
+    const int64_t cx = full_ ? x : std::min<int64_t>(int64_t(x) * c_.w / width_, c_.w - 1);
+    int64_t v = row[cx];
     if (c_.sgnd) v += int64_t(1) << (prec_ - 1);
     v = prec_ >= 8 ? v >> (prec_ - 8) : v * 255 / ((int64_t(1) << prec_) - 1);
     return int(std::clamp<int64_t>(v, 0, 255));
@@ -65,6 +57,7 @@ class Channel {
  private:
   const opj_image_comp_t& c_;
   int width_, height_, prec_;
+  bool full_;
 };
 
 uint32_t fromYcc(int y, int cb, int cr) {
@@ -75,35 +68,85 @@ uint32_t fromYcc(int y, int cb, int cr) {
   return (clamp(r) << 16) | (clamp(g) << 8) | clamp(b);
 }
 
-QImage toImage(const opj_image_t& img, int width, int height) {
-  const int n = int(img.numcomps);
-  std::vector<Channel> ch;
-  for (int i = 0; i < std::min(n, 4); ++i) ch.emplace_back(img.comps[i], width, height);
-  for (const Channel& c : ch)
-    if (!c.Valid()) return {};
-  const bool colour = n >= 3;
-  const int alpha = colour ? (n >= 4 ? 3 : -1) : (n == 2 ? 1 : -1);
-  const bool ycc = colour && img.color_space == OPJ_CLRSPC_SYCC;
-  QImage out(width, height, QImage::Format_ARGB32);
-  if (out.isNull()) return {};
-  for (int y = 0; y < height; ++y) {
-    auto* line = reinterpret_cast<uint32_t*>(out.scanLine(y));
-    for (int x = 0; x < width; ++x) {
+// The decoded components as straight-alpha ARGB32 rows.
+class Jp2Pixels {
+ public:
+  Jp2Pixels(const opj_image_t& img, int width, int height) : width_(width) {
+    const int n = int(img.numcomps);
+    for (int i = 0; i < std::min(n, 4); ++i) ch_.emplace_back(img.comps[i], width, height);
+    colour_ = n >= 3;
+    alpha_ = colour_ ? (n >= 4 ? 3 : -1) : (n == 2 ? 1 : -1);
+    ycc_ = colour_ && img.color_space == OPJ_CLRSPC_SYCC;
+  }
+
+  bool Valid() const {
+    return !ch_.empty() && std::all_of(ch_.begin(), ch_.end(), [](const Channel& c) { return c.Valid(); });
+  }
+
+  void Row(int y, uint32_t* line) const {
+    const OPJ_INT32* rows[4] = {};
+    for (size_t i = 0; i < ch_.size(); ++i) rows[i] = ch_[i].Row(y);
+    auto at = [&](int c, int x) { return ch_[c].At(rows[c], x); };
+    for (int x = 0; x < width_; ++x) {
       uint32_t rgb;
-      if (ycc) {
-        rgb = fromYcc(ch[0].At(x, y), ch[1].At(x, y), ch[2].At(x, y));
-      } else if (colour) {
-        rgb = (uint32_t(ch[0].At(x, y)) << 16) | (uint32_t(ch[1].At(x, y)) << 8) | uint32_t(ch[2].At(x, y));
+      if (ycc_) {
+        rgb = fromYcc(at(0, x), at(1, x), at(2, x));
+      } else if (colour_) {
+        rgb = (uint32_t(at(0, x)) << 16) | (uint32_t(at(1, x)) << 8) | uint32_t(at(2, x));
       } else {
-        const uint32_t g = ch[0].At(x, y);
+        const uint32_t g = at(0, x);
         rgb = (g << 16) | (g << 8) | g;
       }
-      const uint32_t a = alpha >= 0 ? uint32_t(ch[alpha].At(x, y)) : 255u;
+      const uint32_t a = alpha_ >= 0 ? uint32_t(at(alpha_, x)) : 255u;
       line[x] = (a << 24) | rgb;
     }
   }
-  return out;
-}
+
+ private:
+  std::vector<Channel> ch_;
+  int width_;
+  bool colour_ = false, ycc_ = false;
+  int alpha_ = -1;
+};
+
+// Keeps the decoded components and converts them when asked: the one
+// full-size copy is the decoder's own.
+class Jp2Picture final : public PictureFile {
+ public:
+  Jp2Picture(ImagePtr image, int width, int height)
+      : image_(std::move(image)), width_(width), height_(height), pixels_(*image_, width, height) {}
+  bool Valid() const { return pixels_.Valid(); }
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  int FrameCount() const override { return 1; }
+  int FrameDelay(int) const override { return 0; }
+
+  QImage Frame(int index) override {
+    if (index != 0) return {};
+    QImage out(width_, height_, QImage::Format_ARGB32);
+    if (out.isNull()) return {};
+    for (int y = 0; y < height_; ++y) pixels_.Row(y, reinterpret_cast<uint32_t*>(out.scanLine(y)));
+    return out;
+  }
+
+  bool SplitFrame(int index, TFastBMP& picture, TFastBMP& mask) override {
+    if (index != 0) return false;
+    picture.SetSize(width_, height_);
+    mask.SetSize(width_, height_);
+    std::vector<uint32_t> line(static_cast<size_t>(width_));
+    for (int y = 0; y < height_; ++y) {
+      pixels_.Row(y, line.data());
+      SplitAlphaRow(line.data(), width_, picture.Row(y), mask.Row(y));
+    }
+    return true;
+  }
+
+ private:
+  ImagePtr image_;
+  int width_, height_;
+  Jp2Pixels pixels_;
+};
 
 }  // namespace
 
@@ -137,9 +180,9 @@ std::unique_ptr<PictureFile> OpenJp2Picture(const QString& path) {
   if (image->numcomps > 4 && !PictureSizeAllowed(width * image->numcomps / 4, height)) return nullptr;
   if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
     return nullptr;
-  QImage out = toImage(*image, int(width), int(height));
-  if (out.isNull()) return nullptr;
-  return std::make_unique<Jp2Picture>(std::move(out));
+  auto picture = std::make_unique<Jp2Picture>(std::move(image), int(width), int(height));
+  if (!picture->Valid()) return nullptr;
+  return picture;
 }
 
 }  // namespace gfx

@@ -26,31 +26,40 @@ std::unique_ptr<PictureFile> PictureFile::Open(const QString& path) {
   }
 }
 
-void SplitAlpha(const QImage& image, TFastBMP& picture, TFastBMP& mask) {
-  const QImage src = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-  picture.SetSize(src.width(), src.height());
-  mask.SetSize(src.width(), src.height());
-  for (int y = 0; y < picture.Height; ++y) {
-    const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-    uint8_t* p = picture.Row(y);
-    uint8_t* m = mask.Row(y);
-    for (int x = 0; x < picture.Width; ++x, p += 3, m += 3) {
-      const uint32_t argb = s[x];
-      const uint32_t a = argb >> 24;
-      const uint32_t white = 255 * (255 - a) + 127;
-      p[0] = uint8_t(((argb & 0xFF) * a + white) / 255);
-      p[1] = uint8_t((((argb >> 8) & 0xFF) * a + white) / 255);
-      p[2] = uint8_t((((argb >> 16) & 0xFF) * a + white) / 255);
-      m[0] = m[1] = m[2] = uint8_t(a);
-    }
+void SplitAlphaRow(const uint32_t* argb, int width, uint8_t* picture, uint8_t* mask) {
+  for (int x = 0; x < width; ++x, picture += 3, mask += 3) {
+    const uint32_t c = argb[x];
+    const uint32_t a = c >> 24;
+    const uint32_t white = 255 * (255 - a) + 127;
+    picture[0] = uint8_t(((c & 0xFF) * a + white) / 255);
+    picture[1] = uint8_t((((c >> 8) & 0xFF) * a + white) / 255);
+    picture[2] = uint8_t((((c >> 16) & 0xFF) * a + white) / 255);
+    mask[0] = mask[1] = mask[2] = uint8_t(a);
   }
+}
+
+void SplitAlpha(const QImage& image, TFastBMP& picture, TFastBMP& mask) {
+  picture.SetSize(image.width(), image.height());
+  mask.SetSize(image.width(), image.height());
+  const bool argb = image.format() == QImage::Format_ARGB32;
+  // Other formats are converted a row at a time, never as a whole copy.
+  for (int y = 0; y < picture.Height; ++y) {
+    const QImage row = argb ? QImage() : image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_ARGB32);
+    const auto* s = reinterpret_cast<const uint32_t*>(argb ? image.constScanLine(y) : row.constScanLine(0));
+    SplitAlphaRow(s, picture.Width, picture.Row(y), mask.Row(y));
+  }
+}
+
+bool PictureFile::SplitFrame(int index, TFastBMP& picture, TFastBMP& mask) {
+  const QImage frame = Frame(index);
+  if (frame.isNull()) return false;
+  SplitAlpha(frame, picture, mask);
+  return true;
 }
 
 bool ReadFrame(PictureFile& file, int index, LoadedFrame& out) {
   try {
-    const QImage frame = file.Frame(index);
-    if (frame.isNull()) return false;
-    SplitAlpha(frame, out.Picture, out.Mask);
+    if (!file.SplitFrame(index, out.Picture, out.Mask)) return false;
     out.FrameCount = file.FrameCount();
     out.FrameDelay = file.FrameDelay(index);
     return !out.Picture.Empty();

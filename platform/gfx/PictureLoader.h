@@ -33,6 +33,9 @@ class PictureFile {
   // before it, QImage::Format_ARGB32 (straight alpha). Null when the frame
   // does not exist or cannot be decoded.
   virtual QImage Frame(int index) = 0;
+  // Frame `index` split as SplitAlpha does, straight from the decoder's own
+  // picture where it can: no copy of the canvas is made on the way.
+  virtual bool SplitFrame(int index, TFastBMP& picture, TFastBMP& mask);
 };
 
 // Colour flattened onto white, and alpha as grey levels (255 opaque).

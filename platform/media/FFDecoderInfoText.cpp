@@ -94,7 +94,8 @@ QString FormatFileSize(int64_t bytes) {
 
 QString FormatDuration(int64_t microseconds) {
   if (microseconds < 0) return QStringLiteral("N/A");
-  const int64_t ms = (microseconds + 500) / 1000;
+  // Rounded without adding first: a duration near the int64 limit stays in range.
+  const int64_t ms = microseconds / 1000 + (microseconds % 1000 >= 500 ? 1 : 0);
   return QStringLiteral("%1:%2:%3.%4")
       .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
       .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))

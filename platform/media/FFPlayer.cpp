@@ -2,10 +2,13 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <mutex>
 
 #include "platform/media/PlayerSession.h"
@@ -13,8 +16,48 @@
 
 namespace media {
 
+// Events from the playing threads wait in a queue of their own, which the
+// player's thread empties on a short timer while a file is open: nothing but
+// that queue's lock passes between the threads.
+class PlayerEvents {
+ public:
+  // `idle` tells when nothing more can come: the timer then stops.
+  explicit PlayerEvents(std::function<bool()> idle) : idle_(std::move(idle)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      Deliver();
+      if (idle_()) timer_.stop();
+    });
+  }
+  void Start() {
+    if (!timer_.isActive()) timer_.start();
+  }
+  void Post(std::function<void()> event) {
+    std::lock_guard<std::mutex> hold(lock_);
+    events_.push_back(std::move(event));
+  }
+  void Deliver() {
+    for (;;) {
+      std::function<void()> event;
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (events_.empty()) break;
+        event = std::move(events_.front());
+        events_.pop_front();
+      }
+      event();
+    }
+  }
+
+ private:
+  std::function<bool()> idle_;
+  QTimer timer_;
+  std::mutex lock_;
+  std::deque<std::function<void()>> events_;
+};
+
 struct TFFPlayer::Impl {
-  QObject context;  // events are queued through it to the player's own thread
+  PlayerEvents context{[this] { return fileName.isEmpty(); }};
   std::unique_ptr<PlayerSession> session;
   QPointer<PlayerSurface> surface;
   QWidget* display = nullptr;
@@ -32,15 +75,14 @@ struct TFFPlayer::Impl {
 
   template <typename F>
   void Post(uint64_t id, F f) {
-    QMetaObject::invokeMethod(
-        &context, [this, id, f] {
-          if (id == liveId.load()) f();
-        },
-        Qt::QueuedConnection);
+    context.Post([this, id, f] {
+      if (id == liveId.load()) f();
+    });
   }
   template <typename F>
   void PostAlways(F f) {
-    QMetaObject::invokeMethod(&context, f, Qt::QueuedConnection);
+    context.Post(f);
+    context.Start();
   }
   void EndSession(bool wait) {
     if (!session) return;
@@ -78,6 +120,7 @@ bool TFFPlayer::OpenPlayback(const QString& FileName, QWidget* Display, const QS
       PlayerSession::Open(FileName, ForcedFormat, VideoHookBitsPixel == 24 ? 24 : 32);
   if (!session) return false;
   const uint64_t id = d->liveId.fetch_add(1) + 1;
+  d->context.Start();
 
   if (Display != d->display || !d->surface) {
     delete d->surface.data();
@@ -100,7 +143,7 @@ bool TFFPlayer::OpenPlayback(const QString& FileName, QWidget* Display, const QS
     {
       std::lock_guard<std::mutex> hold(d->shownLock);
       if (id != d->liveId.load()) return;
-      d->shown = image.copy();
+      d->shown = image;  // the presenter lets go of it: shared, not copied
     }
     d->Post(id, [this, time] {
       if (d->surface) d->surface->update();

@@ -34,8 +34,7 @@ bool PlayerAudio::Open(const AVCodecContext& codec) {
     return false;
   }
   swr_.reset(swr);
-  sdl::SDL_PauseAudioDevice(device_, 0);
-  return true;
+  return true;  // paused until the first picture is up
 }
 
 void PlayerAudio::Close() {
@@ -58,13 +57,15 @@ void PlayerAudio::Queue(const AVFrame& frame, int64_t time, int volume, bool mut
   const int gain = mute ? 0 : std::clamp(volume, 0, 255);
   if (gain != 255)
     for (int i = 0; i < 2 * n; ++i) buffer_[i] = int16_t(buffer_[i] * gain / 255);
-  if (time != kNoTime && (endTime_ == kNoTime || Queued() == 0)) endTime_ = time;
+  std::lock_guard<std::mutex> hold(lock_);
+  if (time != kNoTime && (endTime_ == kNoTime || QueuedLocked() == 0)) endTime_ = time;
   if (endTime_ == kNoTime) endTime_ = 0;
   sdl::SDL_QueueAudio(device_, buffer_.data(), uint32_t(n) * 4);
   endTime_ += int64_t(n) * 1000000 / rate_;
 }
 
 void PlayerAudio::Clear() {
+  std::lock_guard<std::mutex> hold(lock_);
   if (device_) sdl::SDL_ClearQueuedAudio(device_);
   if (swr_) av::swr_init(swr_.get());  // drops samples held back inside
   endTime_ = kNoTime;
@@ -74,17 +75,26 @@ void PlayerAudio::Pause(bool paused) {
   if (device_) sdl::SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
-int64_t PlayerAudio::Queued() const {
+int64_t PlayerAudio::QueuedLocked() const {
   if (!device_ || rate_ <= 0) return 0;
   return int64_t(sdl::SDL_GetQueuedAudioSize(device_)) / 4 * 1000000 / rate_;
 }
 
-bool PlayerAudio::HasClock() const { return device_ && endTime_ != kNoTime && Queued() > 0; }
+int64_t PlayerAudio::Queued() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return QueuedLocked();
+}
+
+bool PlayerAudio::HasClock() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return device_ && endTime_ != kNoTime && QueuedLocked() > 0;
+}
 
 int64_t PlayerAudio::Clock() const {
+  std::lock_guard<std::mutex> hold(lock_);
   // The device holds one buffer beyond the queue; half of it is heard on average.
   const int64_t held = rate_ > 0 ? int64_t(deviceSamples_) * 1000000 / rate_ / 2 : 0;
-  return endTime_ - Queued() - held;
+  return endTime_ - QueuedLocked() - held;
 }
 
 }  // namespace media

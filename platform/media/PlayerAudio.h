@@ -1,9 +1,10 @@
 #pragma once
 // The player's sound: decoded audio resampled to 16-bit stereo and queued on
 // an SDL audio device, and the clock that device gives (the time of the
-// sample being heard).
+// sample being heard). One thread queues while another reads the clock.
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "platform/media/AVOwners.h"
@@ -17,8 +18,8 @@ class PlayerAudio {
   PlayerAudio(const PlayerAudio&) = delete;
   PlayerAudio& operator=(const PlayerAudio&) = delete;
 
-  // Opens the default device for the decoder's sound. False when there is
-  // no device (or SDL is not loaded): the player then runs silent.
+  // Opens the default device for the decoder's sound, paused. False when
+  // there is no device (or SDL is not loaded): the player then runs silent.
   bool Open(const AVCodecContext& codec);
   void Close();
   bool IsOpen() const { return device_ != 0; }
@@ -37,6 +38,9 @@ class PlayerAudio {
   static constexpr int64_t kNoTime = INT64_MIN;
 
  private:
+  int64_t QueuedLocked() const;
+
+  mutable std::mutex lock_;
   uint32_t device_ = 0;
   bool subsystem_ = false;
   int rate_ = 0;

@@ -6,9 +6,12 @@
 namespace media {
 namespace {
 
-constexpr int64_t kAudioAhead = 200000;  // sound queued ahead of the clock, microseconds
-constexpr size_t kMaxPictures = 60;      // decoded pictures waiting, at most
-constexpr int64_t kPollStep = 5000;      // longest wait without looking at the sound, microseconds
+constexpr int64_t kAudioAhead = 300000;     // sound queued ahead of the clock, microseconds
+constexpr int64_t kMaxAudioAhead = 3000000;  // ... and at most, while pictures are short
+constexpr size_t kPicturesAhead = 8;         // decoded pictures kept ready
+constexpr size_t kMaxPictures = 48;          // ... and at most, while the sound is short
+constexpr int64_t kPollStep = 5000;          // longest wait without looking at the sound, microseconds
+constexpr int64_t kSkipMargin = 200000;      // pictures this far before a seek target may be left undecoded
 
 int64_t ToMicroseconds(int64_t t, AVRational base) { return av::av_rescale_q(t, base, {1, 1000000}); }
 
@@ -65,10 +68,12 @@ bool PlayerSession::OpenStreams(int bitsPerPixel) {
     origin_ = ToMicroseconds(start, st->time_base);
     const AVRational rate = av::av_guess_frame_rate(f, const_cast<AVStream*>(st), nullptr);
     if (rate.num > 0 && rate.den > 0) frameInterval_ = int64_t(rate.den) * 1000000 / rate.num;
+    const Orientation orientation = OrientationOf(st);
     Width = video_->width;
     Height = video_->height;
-    hook_ = std::make_unique<PipelineHook>(Width, Height, video_->pix_fmt, bitsPerPixel, st->time_base, start,
-                                           [this](QImage& image, int64_t time) { HookAndShow(image, time); });
+    UprightSize(orientation, Width, Height);
+    turner_ = UprightTurner(orientation);
+    picture_ = std::make_unique<PlayerPicture>(bitsPerPixel);
   } else if (f->start_time != AV_NOPTS_VALUE) {
     origin_ = f->start_time;
   }
@@ -85,7 +90,8 @@ void PlayerSession::Start(PlayerCallbacks callbacks, int volume, bool mute) {
   volume_ = volume;
   mute_ = mute;
   if (audioCodec_ && !audio_.Open(*audioCodec_)) audioCodec_.reset();  // no device: silent, wall clock
-  thread_ = std::thread([this] { Run(); });
+  reader_ = std::thread([this] { Read(); });
+  presenter_ = std::thread([this] { Present(); });
 }
 
 void PlayerSession::RequestStop() {
@@ -95,7 +101,8 @@ void PlayerSession::RequestStop() {
 }
 
 void PlayerSession::Join() {
-  if (thread_.joinable()) thread_.join();
+  if (presenter_.joinable()) presenter_.join();
+  if (reader_.joinable()) reader_.join();
 }
 
 void PlayerSession::SetPaused(bool paused) {
@@ -106,7 +113,7 @@ void PlayerSession::SetPaused(bool paused) {
 
 void PlayerSession::Seek(int64_t target) {
   std::lock_guard<std::mutex> hold(lock_);
-  seekPending_ = true;
+  ++seekGeneration_;
   seekTarget_ = std::clamp<int64_t>(target, 0, std::max<int64_t>(Duration, 0));
   wake_.notify_all();
 }
@@ -121,6 +128,126 @@ TPlaybackStats PlayerSession::Stats() {
   std::lock_guard<std::mutex> hold(lock_);
   return stats_;
 }
+
+int64_t PlayerSession::FrameTime(const AVFrame& frame, const AVStream* stream) const {
+  const int64_t pts = frame.best_effort_timestamp;
+  if (pts == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
+  return ToMicroseconds(pts, stream->time_base) - origin_;
+}
+
+// ---- the reader ----
+
+bool PlayerSession::WantMore() {
+  if (endOfFile_) return false;
+  const bool soundShort = audio_.IsOpen() && audio_.Queued() < kAudioAhead;
+  const bool soundFull = audio_.IsOpen() && audio_.Queued() >= kMaxAudioAhead;
+  if (!video_) return soundShort || !audio_.IsOpen();
+  if (pictures_.size() < kPicturesAhead) return !soundFull;
+  return soundShort && pictures_.size() < kMaxPictures;
+}
+
+void PlayerSession::Read() {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      if (stop_) return;
+      if (seekGeneration_ != readGeneration_) {
+        const uint64_t generation = seekGeneration_;
+        const int64_t target = seekTarget_;
+        pictures_.clear();
+        readerAtEnd_ = false;
+        hold.unlock();
+        DoSeek(target);
+        hold.lock();
+        readGeneration_ = generation;
+        wake_.notify_all();
+        continue;
+      }
+      if (!WantMore()) {
+        // The sound drains without telling anyone: look again shortly.
+        wake_.wait_for(hold, std::chrono::microseconds(kPollStep));
+        continue;
+      }
+    }
+    if (!ReadOne()) {
+      std::lock_guard<std::mutex> hold(lock_);
+      readerAtEnd_ = true;
+      wake_.notify_all();
+    }
+  }
+}
+
+void PlayerSession::DecodeVideo(const AVPacket* packet) {
+  // Catching up to a seek target: pictures nothing refers to are not
+  // decoded while they lie well before it.
+  video_->skip_frame = AVDISCARD_DEFAULT;
+  if (packet && videoFloor_ != INT64_MIN && packet->pts != AV_NOPTS_VALUE) {
+    const int64_t time = ToMicroseconds(packet->pts, format_->streams[VideoIndex]->time_base) - origin_;
+    if (time + kSkipMargin < videoFloor_) video_->skip_frame = AVDISCARD_NONREF;
+    else videoFloor_ = INT64_MIN;
+  }
+  if (av::avcodec_send_packet(video_.get(), packet) < 0 && packet) return;
+  while (av::avcodec_receive_frame(video_.get(), decoded_.get()) >= 0) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (seekGeneration_ != readGeneration_) {  // a newer seek: these pictures count no more
+        av::av_frame_unref(decoded_.get());
+        continue;
+      }
+      pictures_.push_back({readGeneration_, std::move(decoded_)});
+      wake_.notify_all();
+    }
+    decoded_ = MakeFrame();
+    if (!decoded_) return;
+  }
+}
+
+void PlayerSession::DecodeAudio(const AVPacket* packet) {
+  if (av::avcodec_send_packet(audioCodec_.get(), packet) < 0 && packet) return;
+  const AVStream* st = format_->streams[AudioIndex];
+  int volume;
+  bool mute;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    volume = volume_;
+    mute = mute_;
+  }
+  while (av::avcodec_receive_frame(audioCodec_.get(), decoded_.get()) >= 0) {
+    const int64_t time = FrameTime(*decoded_, st);
+    if (audioFloor_ == INT64_MIN || (time != AV_NOPTS_VALUE && time >= audioFloor_)) {
+      audioFloor_ = INT64_MIN;
+      audio_.Queue(*decoded_, time == AV_NOPTS_VALUE ? PlayerAudio::kNoTime : time, volume, mute);
+    }
+    av::av_frame_unref(decoded_.get());
+  }
+}
+
+bool PlayerSession::ReadOne() {
+  if (endOfFile_) return false;
+  if (av::av_read_frame(format_.get(), packet_.get()) < 0) {
+    endOfFile_ = true;
+    if (video_) DecodeVideo(nullptr);
+    if (audioCodec_) DecodeAudio(nullptr);
+    return false;
+  }
+  if (packet_->stream_index == VideoIndex && video_) DecodeVideo(packet_.get());
+  else if (packet_->stream_index == AudioIndex && audioCodec_) DecodeAudio(packet_.get());
+  av::av_packet_unref(packet_.get());
+  return true;
+}
+
+void PlayerSession::DoSeek(int64_t target) {
+  const int64_t ts = origin_ + target;
+  av::avformat_seek_file(format_.get(), -1, INT64_MIN, ts, ts, 0);
+  if (video_) av::avcodec_flush_buffers(video_.get());
+  if (audioCodec_) av::avcodec_flush_buffers(audioCodec_.get());
+  audio_.Clear();
+  endOfFile_ = false;
+  audioFloor_ = target;
+  videoFloor_ = target;
+}
+
+// ---- the presenter ----
 
 int64_t PlayerSession::Now() const {
   using namespace std::chrono;
@@ -149,85 +276,19 @@ void PlayerSession::ApplyPause(bool paused) {
   audio_.Pause(paused);
 }
 
-int64_t PlayerSession::FrameTime(const AVFrame& frame, const AVStream* stream) const {
-  const int64_t pts = frame.best_effort_timestamp;
-  if (pts == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
-  return ToMicroseconds(pts, stream->time_base) - origin_;
-}
-
-bool PlayerSession::AudioLow() { return audio_.IsOpen() && !endOfFile_ && audio_.Queued() < kAudioAhead; }
-
-void PlayerSession::DecodeVideo(const AVPacket* packet) {
-  if (av::avcodec_send_packet(video_.get(), packet) < 0 && packet) return;
-  while (av::avcodec_receive_frame(video_.get(), decoded_.get()) >= 0) {
-    pictures_.push_back(std::move(decoded_));
-    decoded_ = MakeFrame();
-    if (!decoded_) return;
-  }
-}
-
-void PlayerSession::DecodeAudio(const AVPacket* packet) {
-  if (av::avcodec_send_packet(audioCodec_.get(), packet) < 0 && packet) return;
-  const AVStream* st = format_->streams[AudioIndex];
-  int volume;
-  bool mute;
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    volume = volume_;
-    mute = mute_;
-  }
-  while (av::avcodec_receive_frame(audioCodec_.get(), decoded_.get()) >= 0) {
-    const int64_t time = FrameTime(*decoded_, st);
-    if (seekFloor_ == AV_NOPTS_VALUE || (time != AV_NOPTS_VALUE && time >= seekFloor_))
-      audio_.Queue(*decoded_, time == AV_NOPTS_VALUE ? PlayerAudio::kNoTime : time, volume, mute);
-    av::av_frame_unref(decoded_.get());
-  }
-}
-
-bool PlayerSession::ReadOne() {
-  if (endOfFile_) return false;
-  if (av::av_read_frame(format_.get(), packet_.get()) < 0) {
-    endOfFile_ = true;
-    if (video_) DecodeVideo(nullptr);
-    if (audioCodec_) DecodeAudio(nullptr);
-    return true;
-  }
-  if (packet_->stream_index == VideoIndex && video_) DecodeVideo(packet_.get());
-  else if (packet_->stream_index == AudioIndex && audioCodec_) DecodeAudio(packet_.get());
-  av::av_packet_unref(packet_.get());
-  return true;
-}
-
-void PlayerSession::DoSeek(int64_t target) {
-  const int64_t ts = origin_ + target;
-  av::avformat_seek_file(format_.get(), -1, INT64_MIN, ts, ts, 0);
-  if (video_) av::avcodec_flush_buffers(video_.get());
-  if (audioCodec_) av::avcodec_flush_buffers(audioCodec_.get());
-  pictures_.clear();
-  audio_.Clear();
-  endOfFile_ = false;
-  seekFloor_ = target;
-}
-
 bool PlayerSession::WaitUntil(int64_t time) {
+  const uint64_t generation = shownGeneration_;
   for (;;) {
-    {
-      std::unique_lock<std::mutex> hold(lock_);
-      if (stop_ || seekPending_) return false;
-      if (paused_) {
-        ApplyPause(true);
-        wake_.wait(hold, [&] { return stop_ || seekPending_ || !paused_; });
-        continue;
-      }
+    std::unique_lock<std::mutex> hold(lock_);
+    if (stop_ || seekGeneration_ != generation) return false;
+    if (paused_) {
+      ApplyPause(true);
+      wake_.wait(hold, [&] { return stop_ || seekGeneration_ != generation || !paused_; });
+      continue;
     }
     ApplyPause(false);
     const int64_t left = time - Clock();
     if (left <= 0) return true;
-    if (AudioLow() && pictures_.size() < kMaxPictures) {
-      ReadOne();
-      continue;
-    }
-    std::unique_lock<std::mutex> hold(lock_);
     wake_.wait_for(hold, std::chrono::microseconds(std::min(left, kPollStep)));
   }
 }
@@ -251,113 +312,129 @@ void PlayerSession::HookAndShow(QImage& image, int64_t time) {
   if (callbacks_.Shown) callbacks_.Shown(image, time);
 }
 
-void PlayerSession::Show(const AVFrame& frame, int64_t time, bool onTime) {
-  holdForClock_ = onTime;
+void PlayerSession::Show(FramePtr frame, int64_t time, bool onTime) {
   std::string error;
-  FramePtr shown = MakeFrame();
-  if (!shown || av::av_frame_ref(shown.get(), &frame) < 0) return;
-  hook_->Process(std::move(shown), time, error);
+  frame = turner_.Turn(std::move(frame), error);
+  if (!frame) return;
+  QImage image = picture_->Convert(*frame);
+  if (image.isNull()) return;
+  holdForClock_ = onTime;
+  HookAndShow(image, time);
   holdForClock_ = false;
 }
 
-void PlayerSession::Run() {
-  FramePtr lastSkipped;  // the latest picture before a seek target, shown when the file ends first
-  bool ended = false;
+bool PlayerSession::NextPicture(Picture& picture, bool& ended) {
+  ended = false;
+  std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
-    bool seek, paused;
-    int64_t target;
-    {
-      std::unique_lock<std::mutex> hold(lock_);
-      if (stop_) break;
-      seek = seekPending_;
-      target = seekTarget_;
-      seekPending_ = false;
-      paused = paused_;
-      if (!seek && paused && seekFloor_ == AV_NOPTS_VALUE) {
-        ApplyPause(true);
-        wake_.wait(hold, [&] { return stop_ || seekPending_ || !paused_; });
-        continue;
-      }
+    if (stop_) return false;
+    if (seekGeneration_ != shownGeneration_) {
+      // A seek: pictures from before it are thrown away; the target comes next.
+      shownGeneration_ = seekGeneration_;
+      seekFloor_ = seekTarget_;
     }
-    if (seek) {
-      DoSeek(target);
-      lastSkipped.reset();
+    while (!pictures_.empty() && pictures_.front().Generation != shownGeneration_) pictures_.pop_front();
+    const bool seeking = seekFloor_ != INT64_MIN;
+    if (paused_ && !seeking) {
+      ApplyPause(true);
+      wake_.wait(hold);
       continue;
     }
-    ApplyPause(paused);
+    if (!pictures_.empty()) {
+      picture = std::move(pictures_.front());
+      pictures_.pop_front();
+      wake_.notify_all();  // room for the reader
+      return true;
+    }
+    if (readerAtEnd_ && readGeneration_ == shownGeneration_) {
+      ended = true;
+      return false;
+    }
+    wake_.wait_for(hold, std::chrono::microseconds(kPollStep));
+  }
+}
 
-    if (!video_) {  // sound only: keep the queue filled until the file and the queue run out
-      if (AudioLow()) {
-        ReadOne();
-        continue;
-      }
-      if (endOfFile_ && audio_.Queued() == 0) {
-        ended = true;
-        break;
-      }
-      std::unique_lock<std::mutex> hold(lock_);
-      wake_.wait_for(hold, std::chrono::microseconds(kPollStep));
+void PlayerSession::PlayOutSound() {
+  for (;;) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (stop_ || seekGeneration_ != shownGeneration_ || !audio_.IsOpen() || audio_.Queued() == 0) return;
+    if (paused_) {
+      ApplyPause(true);
+      wake_.wait(hold);
       continue;
     }
+    ApplyPause(false);
+    wake_.wait_for(hold, std::chrono::microseconds(kPollStep));
+  }
+}
 
-    if (pictures_.empty()) {
-      if (ReadOne()) continue;
-      if (seekFloor_ != AV_NOPTS_VALUE && lastSkipped) {
-        pictures_.push_back(std::move(lastSkipped));
-        seekFloor_ = FrameTime(*pictures_.front(), format_->streams[VideoIndex]);
+void PlayerSession::StartClock(int64_t time) {
+  wallBase_ = Now() - time;
+  pausedClock_ = time;
+  clockStarted_ = true;
+  if (!clockPaused_) audio_.Pause(false);  // the sound starts with the first picture
+}
+
+void PlayerSession::Present() {
+  if (!video_) StartClock(0);
+  FramePtr lastSkipped;  // the latest picture before a seek target, shown when the file ends first
+  for (;;) {
+    Picture picture;
+    bool atEnd = false;
+    const uint64_t generationBefore = shownGeneration_;
+    const bool got = NextPicture(picture, atEnd);
+    if (shownGeneration_ != generationBefore) lastSkipped.reset();
+    if (!got && !atEnd) return;  // stopped
+    if (!got) {
+      if (seekFloor_ != INT64_MIN && lastSkipped) {  // the target lies past the last picture: show that one
+        seekFloor_ = INT64_MIN;
+        const int64_t time = FrameTime(*lastSkipped, format_->streams[VideoIndex]);
+        Show(std::move(lastSkipped), time == AV_NOPTS_VALUE ? 0 : time, false);
+        lastSkipped.reset();
         continue;
       }
-      // The end: let the queued sound play out, then finish.
-      while (audio_.IsOpen() && audio_.Queued() > 0) {
-        std::unique_lock<std::mutex> hold(lock_);
-        if (stop_ || seekPending_) break;
-        if (paused_) {
-          ApplyPause(true);
-          wake_.wait(hold, [&] { return stop_ || seekPending_ || !paused_; });
-          continue;
-        }
-        hold.unlock();
-        ApplyPause(false);
-        hold.lock();
-        wake_.wait_for(hold, std::chrono::microseconds(kPollStep));
+      seekFloor_ = INT64_MIN;
+      PlayOutSound();
+      std::unique_lock<std::mutex> hold(lock_);
+      if (stop_) return;
+      if (seekGeneration_ != shownGeneration_) continue;
+      if (paused_) {  // paused at the very end: wait for a seek or a resume
+        wake_.wait(hold, [&] { return stop_ || seekGeneration_ != shownGeneration_ || !paused_; });
+        if (seekGeneration_ != shownGeneration_ && !stop_) continue;
+        if (stop_) return;
       }
-      std::lock_guard<std::mutex> hold(lock_);
-      if (seekPending_) continue;
-      ended = !stop_;
-      break;
+      hold.unlock();
+      if (callbacks_.Ended) callbacks_.Ended();
+      return;
     }
 
-    FramePtr frame = std::move(pictures_.front());
-    pictures_.pop_front();
+    FramePtr frame = std::move(picture.Frame);
     int64_t time = FrameTime(*frame, format_->streams[VideoIndex]);
     if (time == AV_NOPTS_VALUE) time = Clock();
-    if (seekFloor_ != AV_NOPTS_VALUE) {
+    if (seekFloor_ != INT64_MIN) {
       if (time + frameInterval_ <= seekFloor_) {
         lastSkipped = std::move(frame);
         continue;
       }
       // The target picture: shown at once, and the clock starts from it.
-      seekFloor_ = AV_NOPTS_VALUE;
+      seekFloor_ = INT64_MIN;
       lastSkipped.reset();
-      wallBase_ = Now() - time;
-      pausedClock_ = time;
-      clockStarted_ = true;
-      Show(*frame, time, false);
+      Show(std::move(frame), time, false);
+      StartClock(time);
       continue;
     }
-    if (!clockStarted_) {
-      wallBase_ = Now() - time;
-      pausedClock_ = time;
-      clockStarted_ = true;
+    if (!clockStarted_) {  // the first picture: up at once, and the clock starts from it
+      Show(std::move(frame), time, false);
+      StartClock(time);
+      continue;
     }
     if (Clock() - time > frameInterval_) {
       std::lock_guard<std::mutex> hold(lock_);
       ++stats_.DroppedFrames;
       continue;
     }
-    Show(*frame, time, true);
+    Show(std::move(frame), time, true);
   }
-  if (ended && callbacks_.Ended) callbacks_.Ended();
 }
 
 }  // namespace media

@@ -1,7 +1,8 @@
 #pragma once
-// One opened file of the player and the thread that plays it: it reads
-// packets, queues the sound, and hands each picture to the hook and on to
-// the screen when the clock reaches it, dropping pictures that come too late.
+// One opened file of the player and the two threads that play it: the
+// reader demuxes, decodes, queues the sound and keeps a few decoded pictures
+// ahead; the presenter hands each picture to the hook and on to the screen
+// when the clock reaches it, dropping pictures that come too late.
 
 #include <QImage>
 #include <QString>
@@ -16,15 +17,16 @@
 
 #include "platform/media/AVOwners.h"
 #include "platform/media/FFPlayer.h"
-#include "platform/media/PipelineHook.h"
+#include "platform/media/FrameOrientation.h"
 #include "platform/media/PlayerAudio.h"
+#include "platform/media/PlayerPicture.h"
 
 namespace media {
 
 struct PlayerCallbacks {
-  TFFPlayer::TVideoHook Hook;                          // on the playing thread
-  std::function<void(const QImage&, int64_t)> Shown;   // on the playing thread
-  std::function<void()> Ended;                         // on the playing thread, once, at the end of the file
+  TFFPlayer::TVideoHook Hook;                          // on the presenting thread
+  std::function<void(const QImage&, int64_t)> Shown;   // on the presenting thread
+  std::function<void()> Ended;                         // on the presenting thread, once, at the end of the file
 };
 
 class PlayerSession {
@@ -48,58 +50,79 @@ class PlayerSession {
   int AudioIndex = -1;
 
  private:
+  struct Picture {
+    uint64_t Generation;  // the seek it follows
+    FramePtr Frame;
+  };
+
   PlayerSession() = default;
   bool OpenStreams(int bitsPerPixel);
-  void Run();
-  bool ReadOne();  // false at the end of the file, once drained
+
+  // The reader.
+  void Read();
+  bool ReadOne();  // false at the end of the file
   void DecodeVideo(const AVPacket* packet);
   void DecodeAudio(const AVPacket* packet);
   void DoSeek(int64_t target);
+  bool WantMore();  // under lock_
+
+  // The presenter.
+  void Present();
+  bool NextPicture(Picture& picture, bool& ended);
   int64_t Clock();
   int64_t Now() const;
   void ApplyPause(bool paused);
+  void StartClock(int64_t time);
   // Converts the picture and runs the hook on it; with `onTime` the picture
   // is shown when the clock reaches it (or not at all after a stop or seek).
-  void Show(const AVFrame& frame, int64_t time, bool onTime);
+  void Show(FramePtr frame, int64_t time, bool onTime);
   void HookAndShow(QImage& image, int64_t time);
-  // Waits until the clock reaches `time` (feeding sound meanwhile); false
-  // when a stop or a seek came first.
+  // Waits until the clock reaches `time`; false when a stop or a seek came first.
   bool WaitUntil(int64_t time);
+  void PlayOutSound();
   int64_t FrameTime(const AVFrame& frame, const AVStream* stream) const;
-  bool AudioLow();
 
   InputFormatPtr format_;
   CodecContextPtr video_;
   CodecContextPtr audioCodec_;
   PacketPtr packet_;
   FramePtr decoded_;
-  std::unique_ptr<PipelineHook> hook_;
+  UprightTurner turner_;  // presenter only
+  std::unique_ptr<PlayerPicture> picture_;
   PlayerAudio audio_;
   PlayerCallbacks callbacks_;
-  std::deque<FramePtr> pictures_;
   int64_t origin_ = 0;        // microseconds of the video stream's start
   int64_t frameInterval_ = 40000;
-  bool endOfFile_ = false;
-  bool holdForClock_ = false;
 
-  // Clock, playing thread only.
+  // Reader only.
+  bool endOfFile_ = false;
+  uint64_t readGeneration_ = 0;
+  int64_t audioFloor_ = INT64_MIN;  // sound before a seek target is not queued
+  int64_t videoFloor_ = INT64_MIN;  // the seek target the decoder is catching up to
+
+  // Presenter only.
+  bool holdForClock_ = false;
   int64_t wallBase_ = 0;      // Now() - clock while running
   int64_t pausedClock_ = 0;
   bool clockPaused_ = false;
   bool clockStarted_ = false;
-  int64_t seekFloor_ = AV_NOPTS_VALUE;  // pictures and sound before it are skipped
+  uint64_t shownGeneration_ = 0;
+  int64_t seekFloor_ = INT64_MIN;  // pictures before it are skipped; INT64_MIN: none
 
-  // Shared with the controlling thread.
+  // Shared, under lock_.
   std::mutex lock_;
   std::condition_variable wake_;
   bool stop_ = false;
   bool paused_ = false;
-  bool seekPending_ = false;
+  uint64_t seekGeneration_ = 0;
   int64_t seekTarget_ = 0;
+  std::deque<Picture> pictures_;
+  bool readerAtEnd_ = false;  // everything of readGeneration_ has been queued
   int volume_ = 255;
   bool mute_ = false;
   TPlaybackStats stats_;
-  std::thread thread_;
+  std::thread reader_;
+  std::thread presenter_;
 };
 
 }  // namespace media

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kSection = "Setup";
 constexpr int32_t kAny = std::numeric_limits<int32_t>::max();
 
-constexpr std::array<SettingInfo, 12> kSettings = {{
+constexpr std::array<SettingInfo, 17> kSettings = {{
     {SettingKey::Snap, "Snap", SettingType::Text, DefaultRule::Literal, "JPEG", 0, 0},
     {SettingKey::SnapDIR, "SnapDIR", SettingType::Text, DefaultRule::ProgramSubfolderOrSelf, kOutputPictureFolder, 0,
      0},
@@ -29,6 +29,15 @@ constexpr std::array<SettingInfo, 12> kSettings = {{
     {SettingKey::Autoupdata, "Autoupdata", SettingType::Number, DefaultRule::Literal, "1", 0, 2},
     {SettingKey::ScrollTip, "ScrollTip", SettingType::Text, DefaultRule::Literal, "0", 0, 0},
     {SettingKey::logo, "logo", SettingType::Text, DefaultRule::Literal, "", 0, 0},
+    {SettingKey::UpdateServer, "UpdateServer", SettingType::Text, DefaultRule::Literal, "https://www.vestrel.example",
+     0, 0},
+    {SettingKey::ProductPage, "ProductPage", SettingType::Text, DefaultRule::Literal, "https://www.vestrel.example/",
+     0, 0},
+    {SettingKey::SupportPage, "SupportPage", SettingType::Text, DefaultRule::Literal,
+     "https://www.vestrel.example/support/", 0, 0},
+    {SettingKey::LatestPage, "LatestPage", SettingType::Text, DefaultRule::Literal,
+     "https://www.vestrel.example/download/", 0, 0},
+    {SettingKey::UpdateKey, "UpdateKey", SettingType::Text, DefaultRule::Literal, "", 0, 0},
 }};
 
 constexpr bool rowsInKeyOrder() {

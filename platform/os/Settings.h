@@ -22,6 +22,12 @@ enum class SettingKey {
   Autoupdata,
   ScrollTip,
   logo,
+  // Where the program looks for updates and its web pages.
+  UpdateServer,  // scheme and host of the update server
+  ProductPage,
+  SupportPage,
+  LatestPage,
+  UpdateKey,  // a PEM file with the update signing key; empty: the built-in key
 };
 
 enum class SettingType { Text, Number, Boolean };

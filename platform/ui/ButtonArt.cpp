@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace ui {
 namespace {
@@ -92,6 +93,24 @@ QPainterPath polyline(std::initializer_list<QPointF> points) {
   return path;
 }
 
+// Eight teeth around a ring with a hole in the middle.
+QPainterPath gearPath() {
+  constexpr int kTeeth = 8;
+  constexpr double kPi = 3.14159265358979323846;
+  QPolygonF outline;
+  for (int i = 0; i < kTeeth * 4; ++i) {
+    const double angle = (i - 0.5) * kPi / (kTeeth * 2);
+    const double radius = (i % 4 == 0 || i % 4 == 1) ? 0.48 : 0.36;
+    outline << QPointF(0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle));
+  }
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  path.addPolygon(outline);
+  path.closeSubpath();
+  path.addEllipse(QPointF(0.5, 0.5), 0.15, 0.15);
+  return path;
+}
+
 GlyphShape glyphShape(Glyph glyph) {
   switch (glyph) {
     case Glyph::None:
@@ -137,6 +156,8 @@ GlyphShape glyphShape(Glyph glyph) {
       return {polyline({{0.12, 0.52}, {0.4, 0.8}, {0.9, 0.22}}), true};
     case Glyph::Key:
       return {polygon({{0.5, 0.06}, {0.94, 0.5}, {0.5, 0.94}, {0.06, 0.5}}), false};
+    case Glyph::Gear:
+      return {gearPath(), false};
   }
   return {{}, false};
 }

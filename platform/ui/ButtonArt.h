@@ -37,6 +37,7 @@ enum class Glyph {
   Folder,
   Check,
   Key,  // keyframe diamond
+  Gear,
 };
 
 enum class ButtonFrame { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };

@@ -279,17 +279,14 @@ TEST_F(PreviewPlayerTest, SeekDragPausesAPlayingFileAndResumesOnRelease) {
   f.Play_ButtonClick();
   ASSERT_TRUE(WaitShown());
   const QPoint start(1000, 500);
-  f.JD_ButtonMouseDown(start);
-  // The knob may have moved with playback before the press; the drag starts
-  // where it is, and position events no longer move it once it is held.
-  const int pressedAt = f.JD_Button->x();
-  const int knob = pressedAt + 185 < 814 ? pressedAt + 185 : pressedAt;  // a move past the end is refused
-  f.JD_ButtonMouseMove(start + QPoint(185, 7));
+  f.JD_ButtonMouseDown(start);  // from here on the position events leave the knob alone
+  const int from = f.JD_Button->x();
+  f.JD_ButtonMouseMove(start + QPoint(500 - from, 7));
   EXPECT_TRUE(f.FFPlayer.Paused());
   EXPECT_TRUE(ResumeAfterSeek);
-  EXPECT_EQ(f.JD_Button->x(), knob);
-  EXPECT_EQ(f.JD_WIDTH->width(), knob - 446);
-  EXPECT_EQ(SeekTarget, (knob - 445) * layers::RoundHalfEven(double(PreviewDuration) / 370));
+  EXPECT_EQ(f.JD_Button->x(), 500);
+  EXPECT_EQ(f.JD_WIDTH->width(), 500 - 446);
+  EXPECT_EQ(SeekTarget, 55 * layers::RoundHalfEven(double(PreviewDuration) / 370));
   f.JD_ButtonMouseUp();
   EXPECT_FALSE(MouseDragging);
   EXPECT_FALSE(ResumeAfterSeek);
@@ -297,8 +294,9 @@ TEST_F(PreviewPlayerTest, SeekDragPausesAPlayingFileAndResumesOnRelease) {
 
   f.Pause_ButtonClick();
   f.JD_ButtonMouseDown(start);
+  const int paused = f.JD_Button->x();
   f.JD_ButtonMouseMove(start + QPoint(-1000, 0));  // beyond the left end: the knob stays
-  EXPECT_EQ(f.JD_Button->x(), knob);
+  EXPECT_EQ(f.JD_Button->x(), paused);
   f.JD_ButtonMouseUp();
   EXPECT_TRUE(f.FFPlayer.Paused());
   f.StopPreviewPlayer();

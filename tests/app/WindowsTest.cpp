@@ -11,6 +11,8 @@
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
 #include "editors/AddImageForm.h"
+#include "app/UpdateForm.h"
+#include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
 #include "editors/ClipArtBrowser.h"
 #include "editors/EffectForm.h"

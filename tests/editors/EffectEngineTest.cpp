@@ -42,7 +42,7 @@ void ResetParams() {
     p->store(0);
 }
 
-// The result of a Part 1.105 routine on `frame`, as the reference.
+// The result of one pixel routine on `frame`, as the reference.
 QImage Expected(const QImage& frame, void (*step)(gfx::TFastBMP&, int32_t), int32_t amount) {
   gfx::TFastBMP b(frame.width(), frame.height());
   gfx::CopyFromFrame(frame, 0, 0, b);

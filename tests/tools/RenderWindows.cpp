@@ -28,8 +28,11 @@
 #include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
 #include "app/SplashForm.h"
+#include "app/UpdateForm.h"
+#include "app/UpdateText.h"
 #include "app/Windows.h"
 #include "editors/AddImageForm.h"
+#include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
 #include "editors/ClipArtBrowser.h"
 #include "editors/EffectForm.h"
@@ -92,6 +95,73 @@ bool Render(QWidget* window, const QString& folder, const char* name, const std:
   const bool ok = Save(*window, folder, name);
   window->hide();
   return ok;
+}
+
+// The preview-control point over frame pixel (x, y) of the shape editor.
+QPoint SignControlPoint(double x, double y) {
+  const TPreviewView* view = ADD_SIGN_FORM->SIGN_DISPLAY;
+  const QPointF p = view->Offset() + QPointF(x, y) * view->Scale();
+  return p.toPoint();
+}
+
+// Presses at each frame point in turn, moving there first.
+void SignClicks(std::initializer_list<QPointF> points, Qt::MouseButton button = Qt::LeftButton) {
+  for (QPointF f : points) {
+    const QPoint c = SignControlPoint(f.x(), f.y());
+    ADD_SIGN_FORM->PreviewMouseMove(false, c);
+    ADD_SIGN_FORM->PreviewMouseDown(button, c);
+    ADD_SIGN_FORM->PreviewMouseUp();
+  }
+}
+
+// Ends a drawing a former picture left armed.
+void EndSignDrawing() {
+  if (ADD_SIGN_FORM->Model().DrawingInProgress()) SignClicks({{0, 0}}, Qt::RightButton);
+}
+
+// One shape of every kind on the preview, the rectangle selected with its handles.
+void DrawSampleShapes() {
+  EndSignDrawing();
+  TADD_SIGN_FORM& f = *ADD_SIGN_FORM;
+  f.line_arrow->setChecked(true);
+  f.R_FILL->setChecked(true);
+  f.CIR_FILL->setChecked(false);
+  f.LINE_WIDTH->setValue(4);
+  f.line_radio->click();
+  f.ADD_Sign_BUTTONClick();
+  SignClicks({{60, 300}, {200, 240}, {300, 300}});
+  SignClicks({{0, 0}}, Qt::RightButton);
+  f.CIR_RADIO->click();
+  f.ADD_Sign_BUTTONClick();
+  SignClicks({{420, 60}, {600, 200}});
+  f.BZ_RADIO->click();
+  f.ADD_Sign_BUTTONClick();
+  SignClicks({{340, 330}, {460, 230}, {620, 330}});
+  SignClicks({{0, 0}}, Qt::RightButton);
+  f.R_RADIO->click();
+  f.ADD_Sign_BUTTONClick();
+  SignClicks({{80, 50}, {300, 170}});
+  SignClicks({{190, 170}});  // selects the rectangle by its lower side
+  f.PreviewMouseMove(false, SignControlPoint(300, 170));
+}
+
+// Armed for a new shape: the dashed frame and the one-time hint.
+void ArmShapeWithHint() {
+  EndSignDrawing();
+  shape_edit::PreviewModel::HintShown() = false;
+  ADD_SIGN_FORM->line_radio->click();
+  ADD_SIGN_FORM->ADD_Sign_BUTTONClick();
+  ADD_SIGN_FORM->PreviewMouseMove(false, SignControlPoint(320, 180));
+}
+
+// A curve being drawn: the dashed frame and the rubber band.
+void DrawShapeInProgress() {
+  EndSignDrawing();
+  TADD_SIGN_FORM& f = *ADD_SIGN_FORM;
+  f.BZ_RADIO->click();
+  f.ADD_Sign_BUTTONClick();
+  SignClicks({{100, 280}, {250, 80}});
+  f.PreviewMouseMove(false, SignControlPoint(420, 260));
 }
 
 int RenderAll(const QString& out) {
@@ -158,9 +228,8 @@ int RenderAll(const QString& out) {
     QWidget* window;
     const char* name;
   } others[] = {
-      {TEXT_setup_Form, "text_setup"},
-      {ADD_SIGN_FORM, "add_sign"},     {OutPut_form, "output"},
-      {effect_form, "effect"},        {Updata_form, "update"},
+      {TEXT_setup_Form, "text_setup"}, {ADD_SIGN_FORM, "add_sign"}, {OutPut_form, "output"},
+      {effect_form, "effect"},
   };
   for (const auto& w : others) ok &= Render(w.window, out, w.name);
   ok &= Render(ADD_IMAGE_FORM, out, "add_image", [] {
@@ -175,6 +244,17 @@ int RenderAll(const QString& out) {
     watermark_browse->LoadThumbnails();
     watermark_browse->SelectAt(100);
     watermark_browse->AnimateGif();
+  });
+  ok &= Render(ADD_SIGN_FORM, out, "add_sign_hint", ArmShapeWithHint);
+  ok &= Render(ADD_SIGN_FORM, out, "add_sign_drawing", DrawShapeInProgress);
+  ok &= Render(ADD_SIGN_FORM, out, "add_sign_shapes", DrawSampleShapes);
+  ok &= Render(Updata_form, out, "update", [] {
+    // Half-way through the second of three files.
+    Updata_form->Timer1.stop();
+    Updata_form->Label1->setText(QStringLiteral("[2/3]"));
+    Updata_form->Gauge1->SetRange(0, 1000);
+    Updata_form->Gauge1->SetValue(425);
+    Updata_form->Gauge1->SetProgressText(update::GaugeText(425, 1000));
   });
   if (LOGO_FLASH) ok &= Save(*LOGO_FLASH, out, "splash");
 

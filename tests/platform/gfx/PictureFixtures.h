@@ -101,4 +101,25 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// A JPEG 2000 codestream of a few dozen bytes that declares a width x height
+// canvas of one 8-bit component in a single tile, with no coded data.
+inline QByteArray EmptyJ2kCodestream(uint32_t width, uint32_t height) {
+  QByteArray b;
+  auto u8 = [&](unsigned v) { b.append(char(v & 0xFF)); };
+  auto u16 = [&](unsigned v) { u8(v >> 8); u8(v); };
+  auto u32 = [&](uint32_t v) { u16(v >> 16); u16(v & 0xFFFF); };
+  u16(0xFF4F);                                               // SOC
+  u16(0xFF51); u16(41); u16(0);                              // SIZ, 1 component
+  u32(width); u32(height); u32(0); u32(0);                   // canvas and its origin
+  u32(width); u32(height); u32(0); u32(0);                   // one tile
+  u16(1); u8(7); u8(1); u8(1);                               // 8 bits, unsigned, not subsampled
+  u16(0xFF52); u16(12); u8(0); u8(0); u16(1); u8(0);         // COD: LRCP, 1 layer
+  u8(0); u8(4); u8(4); u8(0); u8(1);                         // no levels, 64x64 blocks, 5/3
+  u16(0xFF5C); u16(4); u8(0x40); u8(0x40);                   // QCD: none
+  u16(0xFF90); u16(10); u16(0); u32(0); u8(0); u8(1);        // SOT: tile 0 to the end
+  u16(0xFF93); u8(0);                                        // SOD, one empty packet
+  u16(0xFFD9);                                               // EOC
+  return b;
+}
+
 }  // namespace fixtures

@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QColor>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -261,6 +262,38 @@ TEST_F(PictureLoaderTest, PicturesAboveThePixelCapAreRefused) {
   EXPECT_FALSE(PictureFile::Open(Path("huge.gif")));
   ASSERT_TRUE(fixtures::WriteGif(Path("fine.gif"), 1000, 1000, kGifPalette, {fixtures::SolidGifFrame(0, 0, 1, 1, 0)}));
   EXPECT_TRUE(PictureFile::Open(Path("fine.gif")));
+}
+
+// Files of a few dozen bytes that declare a canvas under the cap load at the
+// declared size; what the file does not cover is transparent (GIF) or the
+// decoder's empty value (JPEG 2000). How much memory that takes on the way
+// is measured by bench/memory.
+TEST_F(PictureLoaderTest, TinyFilesDeclaringBigCanvasesLoadAtTheirSize) {
+  ASSERT_TRUE(fixtures::WriteGif(Path("big.gif"), 8000, 3000, kGifPalette, {fixtures::SolidGifFrame(7999, 2999, 1, 1, 2)}));
+  ASSERT_TRUE(fixtures::WriteBytes(Path("big.j2k"), fixtures::EmptyJ2kCodestream(6000, 4000)));
+  EXPECT_LT(QFileInfo(Path("big.gif")).size(), 100);
+  EXPECT_LT(QFileInfo(Path("big.j2k")).size(), 100);
+
+  LoadedFrame gif;
+  ASSERT_TRUE(gfx::LoadPictureFrame(Path("big.gif"), 0, gif));
+  ASSERT_EQ(gif.Picture.Width, 8000);
+  ASSERT_EQ(gif.Picture.Height, 3000);
+  EXPECT_EQ(gif.Mask.Width, 8000);
+  EXPECT_EQ(PixelAt(gif.Picture, 7999, 2999), (Rgb{0, 0, 255}));
+  EXPECT_EQ(MaskAt(gif.Mask, 7999, 2999), 255);
+  for (const QPoint p : {QPoint(0, 0), QPoint(7998, 2999), QPoint(4000, 1500)}) {
+    EXPECT_EQ(PixelAt(gif.Picture, p.x(), p.y()), (Rgb{255, 255, 255})) << p.x() << "," << p.y();
+    EXPECT_EQ(MaskAt(gif.Mask, p.x(), p.y()), 0);
+  }
+
+  LoadedFrame jp2;
+  ASSERT_TRUE(gfx::LoadPictureFrame(Path("big.j2k"), 0, jp2));
+  ASSERT_EQ(jp2.Picture.Width, 6000);
+  ASSERT_EQ(jp2.Picture.Height, 4000);
+  const Rgb corner = PixelAt(jp2.Picture, 0, 0);
+  EXPECT_EQ(corner.R, corner.G);
+  EXPECT_EQ(PixelAt(jp2.Picture, 5999, 3999), corner);
+  EXPECT_EQ(MaskAt(jp2.Mask, 3000, 2000), 255);
 }
 
 }  // namespace

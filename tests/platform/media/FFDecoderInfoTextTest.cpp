@@ -84,6 +84,9 @@ TEST(FileInfoFormats, DurationsToTheMillisecondWithUnwrappedHours) {
       {0, "00:00:00.000"},         {40000, "00:00:00.040"},       {1499, "00:00:00.001"},
       {1500, "00:00:00.002"},      {3723004000, "01:02:03.004"},  {90000000000, "25:00:00.000"},
       {59999999, "00:01:00.000"},  {-1, "N/A"},
+      // A file may claim a length at the end of the range: rounding stays in it.
+      {INT64_MAX, "2562047788:00:54.776"}, {INT64_MAX - 308, "2562047788:00:54.775"},
+      {INT64_MIN, "N/A"},
   };
   for (const auto& c : cases) EXPECT_EQ(media::FormatDuration(c.Microseconds), QString::fromLatin1(c.Text)) << c.Microseconds;
 }

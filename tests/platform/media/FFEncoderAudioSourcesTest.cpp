@@ -88,7 +88,8 @@ TEST_F(FFEncoderAudioSourcesTest, ChangedSettingIsLogged) {
   logger.DeliverPending();
   EXPECT_EQ(lines.filter(QStringLiteral("libvorbis cannot take 128 kb/s stereo at 8000 Hz; using ")).size(), 1)
       << lines.join('\n').toStdString();
-  const encoder_test::StreamProbe* audio = encoder_test::Probe(outputFolder.filePath("phone.mkv")).first("audio");
+  const encoder_test::FileProbe probe = encoder_test::Probe(outputFolder.filePath("phone.mkv"));
+  const encoder_test::StreamProbe* audio = probe.first("audio");
   ASSERT_NE(audio, nullptr);
   EXPECT_EQ(audio->sampleRate, 8000);
   EXPECT_EQ(audio->channels, 2);

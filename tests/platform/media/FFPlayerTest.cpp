@@ -202,6 +202,63 @@ TEST_F(FFPlayerTest, AClipWithoutSoundFollowsTheWallClock) {
   EXPECT_EQ(stats.ShownFrames + stats.DroppedFrames, 25);
 }
 
+TEST_F(FFPlayerTest, WithoutASoundDeviceTheClipPlaysSilentlyOnTheWallClock) {
+  struct DriverScope {
+    DriverScope() { setenv("SDL_AUDIODRIVER", "no-such-driver", 1); }
+    ~DriverScope() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  } noDevice;
+  media::TFFPlayer player;
+  Recorder rec;
+  rec.Attach(player);
+  ASSERT_TRUE(player.OpenPlayback(Clip(true, 25), &display_));
+  EXPECT_GE(player.AudioStreamIndex(), 0);  // the file's sound is there, only nothing plays it
+  ASSERT_TRUE(WaitFor([&] { return !rec.states.empty() && rec.states.back() == TPlayState::psStop; }));
+  EXPECT_EQ(rec.states, (std::vector<TPlayState>{TPlayState::psPlay, TPlayState::psEnd, TPlayState::psStop}));
+  const media::TPlaybackStats stats = player.Stats();
+  EXPECT_FALSE(stats.AudioClock);
+  EXPECT_EQ(stats.ShownFrames + stats.DroppedFrames, 25);
+}
+
+TEST_F(FFPlayerTest, ATurnedClipIsShownUpright) {
+  clips::ClipRecipe r;
+  r.FrameCount = 25;
+  r.WithAudio = false;
+  r.Rotation = 90;  // shown turned a quarter clockwise
+  const QString path = dir_.filePath(QStringLiteral("turned.mp4"));
+  ASSERT_EQ(clips::WriteClip(path.toStdString(), r), "");
+  media::TFFPlayer player;
+  Recorder rec;
+  QSize hooked;
+  rec.Attach(player);
+  auto hook = player.OnVideoHook;
+  player.OnVideoHook = [&](QImage& b, int64_t t, bool& u) {
+    if (t == 0) hooked = b.size();
+    hook(b, t, u);
+  };
+  int fileWidth = 0, fileHeight = 0;
+  player.OnFileOpen = [&](int64_t, int w, int h, int, int) {
+    fileWidth = w;
+    fileHeight = h;
+  };
+  ASSERT_TRUE(player.OpenPlayback(path, &display_));
+  player.PausePlayback();
+  player.SeekPlayback(0, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return rec.Hooked(0) && !player.CurrentFrame().isNull() && fileWidth > 0; }));
+  const QImage shown = player.CurrentFrame();
+  player.StopPlayback(true);
+  EXPECT_EQ(hooked, QSize(240, 320));
+  EXPECT_EQ(shown.size(), QSize(240, 320));
+  EXPECT_EQ(fileWidth, 240);
+  EXPECT_EQ(fileHeight, 320);
+  // The clip's left band, which carries the picture's level, is now its top band.
+  double bottom = 0;
+  for (int x = 0; x < shown.width(); ++x) {
+    EXPECT_NEAR(qGreen(shown.pixel(x, 4)), LevelAsRgb(0), 4) << x;
+    bottom += qGreen(shown.pixel(x, shown.height() - 4));
+  }
+  EXPECT_GT(std::abs(bottom / shown.width() - LevelAsRgb(0)), 10);
+}
+
 TEST_F(FFPlayerTest, AFileThatCannotBeOpenedLeavesThePlayerClosed) {
   media::TFFPlayer player;
   const QString bad = dir_.filePath(QStringLiteral("bad.mp4"));

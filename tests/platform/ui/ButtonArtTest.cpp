@@ -47,6 +47,7 @@ const ButtonArtRecipe kRecipes[] = {
     {{32, 32}, QString(), Glyph::Folder, ButtonStyle::Standard},
     {{13, 13}, QString(), Glyph::None, ButtonStyle::Knob},
     {{18, 19}, QString(), Glyph::Key, ButtonStyle::Flat},
+    {{24, 24}, QString(), Glyph::Gear, ButtonStyle::Flat},
 };
 
 TEST(ButtonArtTest, StripHoldsFourDistinctOpaqueFramesOfTheRequestedSize) {

@@ -1,0 +1,13 @@
+#include "app/OutputFrameHook.h"
+
+#include "app/Globals.h"
+#include "app/Windows.h"
+#include "editors/EffectForm.h"
+
+void DrawOutputFrame(TFrameBitmap& Bitmap, int64_t FrameTime) {
+  for (int i = static_cast<int>(LayerList.size()) - 1; i >= 0; --i) {
+    TLayer* layer = LayerList[i];
+    if (layer->Visible) layer->Draw(Bitmap, true, FrameTime);
+  }
+  if (effect_form) effect_form->ApplyEffects(Bitmap, true);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// What the encoder's frame hook does to every decoded picture of a run: the
+// visible layers from the last index down to 0 (index 0 ends on top), then
+// the whole-frame effects, always. Runs on the encoder's thread.
+
+#include <cstdint>
+
+#include "layers/Layers.h"
+
+void DrawOutputFrame(TFrameBitmap& Bitmap, int64_t FrameTime);

@@ -1,0 +1,64 @@
+// ApplyEffects on a 1920 x 1080 frame: each effect alone at a typical amount,
+// and the old film at level 10 over the generated overlay clip.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <random>
+
+#include "app/Globals.h"
+#include "editors/EffectEngine.h"
+#include "platform/media/AVLib.h"
+
+namespace {
+
+struct EffectCase {
+  std::atomic<int32_t>* Param;
+  int32_t Value;
+};
+
+// BM_ApplyEffects/<index>: the rows compare-ffmpeg.sh names.
+const EffectCase kCases[] = {
+    {&EffectParams.Mirror, 1},      {&EffectParams.Flip, 1},   {&EffectParams.Lightness, 100},
+    {&EffectParams.Contrast, 100},  {&EffectParams.Saturation, 100}, {&EffectParams.Mosaic, 10},
+    {&EffectParams.Blur, 3},        {&EffectParams.Sharpen, 3}, {&EffectParams.Emboss, 1},
+    {&EffectParams.Noise, 64},      {&EffectParams.OldFilm, 10},
+};
+
+QImage NoisyFrame() {
+  QImage frame(1920, 1080, QImage::Format_RGB32);
+  std::mt19937 gen(7);
+  for (int y = 0; y < frame.height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(frame.scanLine(y));
+    for (int x = 0; x < frame.width(); ++x) row[x] = 0xff000000u | (gen() & 0xffffffu);
+  }
+  return frame;
+}
+
+TEffectEngine& Engine() {
+  static TEffectEngine engine;
+  static bool opened = [] {
+    const QString data = QStringLiteral(VESTREL_BENCH_DATA_DIR);
+    return media::LoadAVLib(data) && engine.OpenClip(data + QStringLiteral("/OldFilm.Dat"));
+  }();
+  (void)opened;
+  return engine;
+}
+
+void BM_ApplyEffects(benchmark::State& state) {
+  const EffectCase& c = kCases[state.range(0)];
+  TEffectEngine& engine = Engine();
+  if (c.Param == &EffectParams.OldFilm) {
+    if (!engine.ClipOpen()) state.SkipWithError("no old-film clip in the Data folder");
+    engine.RebuildLines(c.Value, 1920);
+  }
+  QImage frame = NoisyFrame();
+  c.Param->store(c.Value);
+  for (auto _ : state) engine.Apply(frame, nullptr);
+  c.Param->store(0);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ApplyEffects)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,120 @@
+// One conversion the way the program runs it: the MP4 / H264 option text of
+// the output profile, the encoder with the main window's frame hook, and
+// (unless --plain) a text and a picture layer in the layer list.
+//
+//   watermark_run SOURCE OUTPUT LOGO.png [--plain]
+
+#include <QApplication>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+
+#include "app/Globals.h"
+#include "app/OutputFrameHook.h"
+#include "app/OutputOptions.h"
+#include "app/Windows.h"
+#include "bench/watermark/WatermarkShared.h"
+#include "editors/EffectForm.h"
+#include "layers/Layers.h"
+#include "platform/media/AVLib.h"
+#include "platform/media/FFEncoder.h"
+#include "platform/media/FFLogger.h"
+
+namespace {
+
+TTextLayer* TextMark() {
+  auto* layer = new TTextLayer(QStringList{QString::fromLatin1(kMarkText)});
+  TMyTEXT_LAYER& s = layer->State;
+  s.X = 5;
+  s.Y = 85;
+  s.Opacity = 153;  // 60 %
+  s.Color = 0xFFFFFF;
+  s.FontName = "DejaVu Sans";
+  s.FontSize = 48;
+  s.Bold = true;
+  s.AlignLeft = true;
+  s.ScaleX = 100;
+  s.ScaleY = 100;
+  s.Shadow = true;
+  s.ShadowColor = 0x000000;
+  s.ShadowOffset = 2;
+  s.Stroke = true;
+  s.StrokeWidth = 2;
+  s.SelectedKey = -1;
+  return layer;
+}
+
+TImageLayer* PictureMark(const QString& png) {
+  auto* layer = new TImageLayer({}, {}, png);
+  TMyIMAGE_LAYER& s = layer->State;
+  s.Opacity = 255;
+  s.WidthPercent = 100;
+  s.HeightPercent = 100;
+  s.X = 70;
+  s.Y = 5;
+  return layer;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s SOURCE OUTPUT LOGO.png [--plain]\n", argv[0]);
+    return 2;
+  }
+  const QString source = QString::fromLocal8Bit(argv[1]);
+  const QString output = QString::fromLocal8Bit(argv[2]);
+  const bool plain = argc > 4 && QByteArray(argv[4]) == "--plain";
+  const QString programFolder = QStringLiteral(VESTREL_BENCH_PROGRAM_DIR);
+  if (!media::LoadAVLib(programFolder + "Data")) {
+    std::fprintf(stderr, "cannot load the libraries: %s\n", qPrintable(media::LastLoadError()));
+    return 1;
+  }
+  media::SetConsoleLogLevel(media::TLogLevel::llError);
+
+  // The effects dialog's pass runs on every frame, as in the program.
+  auto effects = std::make_unique<Teffect_form>(programFolder);
+  effect_form = effects.get();
+  if (!plain) {
+    LayerList.push_back(TextMark());
+    LayerList.push_back(PictureMark(QString::fromLocal8Bit(argv[3])));
+  }
+
+  TOutputProfile profile = WithFormat(TOutputProfile(), "MP4  (*.mp4) Optimized for portable device");
+  profile.VideoEncoder = "H264";
+  profile.VideoBitrate = QString::number(kVideoKbps);
+  profile.AudioBitrate = QString::number(kAudioKbps);
+  TSourceValues values;
+  values.Path = source;
+  values.Width = 1920;
+  values.Height = 1080;
+  std::set<QString> taken;
+  media::TOutputOptions options = BuildOutputOptions(profile, values, MachineEnvironment(), taken);
+  options.FileName = output;
+
+  media::TFFEncoder encoder;
+  encoder.OnVideoInputHook = [](const media::THookInfo& info) { DrawOutputFrame(*info.Bitmap, info.FrameTime); };
+  bool ended = false;
+  QString failure;
+  encoder.OnTerminate = [&](const media::TTerminateInfo& info) {
+    if (info.Exception) failure = info.ExceptionMsg;
+    ended |= info.TaskIndex == -1;
+  };
+  if (encoder.AddTask(BuildInputOptions(values)) != 0 || encoder.SetOutput(0, options) != 0 || !encoder.StartTask(1)) {
+    std::fprintf(stderr, "%s\n", qPrintable(encoder.LastError()));
+    return 1;
+  }
+  while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  for (TLayer* layer : LayerList) layer->Release();
+  LayerList.clear();
+  effect_form = nullptr;
+  if (!failure.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(failure));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,353 @@
+#include "editors/ShapeEditModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Globals.h"
+#include "layers/KeyframeRule.h"
+#include "layers/ShapeHitTest.h"
+
+using gfx::FixedToDouble;
+using gfx::TArrayOfFixedPoint;
+using layers::RoundHalfEven;
+
+namespace shape_edit {
+
+namespace {
+
+TSignLayer* ShapeAt(int index) {
+  if (index < 0 || index >= static_cast<int>(LayerList.size())) return nullptr;
+  return dynamic_cast<TSignLayer*>(LayerList[index]);
+}
+
+QPoint Rounded(QPointF at) {
+  return {static_cast<int>(RoundHalfEven(at.x())), static_cast<int>(RoundHalfEven(at.y()))};
+}
+
+gfx::TFixedPoint Whole(QPoint p) { return {p.x() * gfx::kFixedOne, p.y() * gfx::kFixedOne}; }
+
+bool NearPoint(const gfx::TFixedPoint& point, QPoint r, double halfSize) {
+  const double x = FixedToDouble(point.X);
+  const double y = FixedToDouble(point.Y);
+  return PointInRectF(r.x(), r.y(), x - halfSize, y - halfSize, x + halfSize, y + halfSize);
+}
+
+// The points a whole-shape drag moves: those of the keyframe under the
+// timeline cursor, else the current ones.
+TArrayOfFixedPoint& DraggedPoints(TSignLayer& shape) {
+  const int k = shape.State.SelectedKey;
+  if (k >= 0 && k < static_cast<int>(shape.Keys.size())) return shape.Keys[k]->Points;
+  return shape.State.Points;
+}
+
+bool EnoughPoints(const TSignLayer& shape) {
+  const size_t n = shape.State.Points.size();
+  switch (shape.ShapeKind) {
+    case 0: return n >= 2;
+    case 1: return n >= 3;
+    default: return n == 2;
+  }
+}
+
+}  // namespace
+
+TSignLayer* NewShape(const ShapeOptions& o) {
+  auto* layer = new TSignLayer(o.Kind);
+  TMySign_LAYER& s = layer->State;
+  s.X = 50.0;
+  s.Y = 50.0;
+  s.LineColor = o.LineColor;
+  s.LineWidth = o.LineWidth;
+  s.Opacity = 255;
+  s.RotationTotal = 0;
+  s.RotationApplied = 0;
+  s.RotationAngle = 0;
+  s.SelectedKey = -1;
+  switch (o.Kind) {
+    case 0:
+      s.Arrow = o.LineArrow;
+      s.Closed = o.LineClose;
+      s.ArrowSize = o.LineArrowSize;
+      s.Fill = o.LineFill;
+      s.FillColor = o.LineFillColor;
+      break;
+    case 1:
+      s.Arrow = o.CurveArrow;
+      s.ArrowSize = o.CurveArrowSize;
+      break;
+    case 2:
+      s.Fill = o.RectFill;
+      s.FillColor = o.RectFillColor;
+      break;
+    case 3:
+      s.Fill = o.CircleFill;
+      s.FillColor = o.CircleFillColor;
+      break;
+    default:
+      break;
+  }
+  return layer;
+}
+
+int32_t PickHalfSize(int width) { return static_cast<int32_t>(RoundHalfEven(width / 320.0)) + 7; }
+
+bool& PreviewModel::HintShown() {
+  static bool shown = false;
+  return shown;
+}
+
+void PreviewModel::SetFrameSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+}
+
+void PreviewModel::DeselectAll() {
+  for (TLayer* layer : LayerList) {
+    if (auto* shape = dynamic_cast<TSignLayer*>(layer)) {
+      shape->Selected = false;
+      shape->SelectedPoint = -1;
+    }
+  }
+}
+
+TSignLayer* PreviewModel::SelectedShape() const { return ShapeAt(SelectedLayerIndex); }
+
+bool PreviewModel::Candidate(int index) const {
+  TSignLayer* shape = ShapeAt(index);
+  return shape && shape->Visible && (!freezeOthers_ || index == SelectedLayerIndex);
+}
+
+Outcome PreviewModel::Add(TSignLayer* shape) {
+  Outcome out;
+  if (drawn_) out = EndDrawing();
+  DeselectAll();
+  shape->Drawing = true;
+  LayerList.insert(LayerList.begin(), shape);
+  SelectedLayerIndex = 0;
+  drawn_ = shape;
+  mode_ = Mode::Armed;
+  cursor_ = Cursor::Cross;
+  out.SelectionChanged = true;
+  out.Refresh = true;
+  return out;
+}
+
+Outcome PreviewModel::Press(Button button, QPointF at) {
+  const QPoint r = Rounded(at);
+  MouseDragging = true;
+  DragCursorPos = r;
+  if (drawn_) return PressWhileDrawing(button, r);
+  return PressIdle(r);
+}
+
+Outcome PreviewModel::PressWhileDrawing(Button button, QPoint r) {
+  Outcome out;
+  if (button == Button::Right) return FinishDrawing();
+  if (button != Button::Left) return out;
+  mode_ = Mode::Drawing;
+  TArrayOfFixedPoint& points = drawn_->State.Points;
+  if (points.empty()) points.emplace_back();
+  const size_t h = points.size() - 1;
+  points[h] = Whole(r);
+  if (drawn_->ShapeKind >= 2 && h >= 1) {
+    drawn_->Drawing = false;
+    drawn_ = nullptr;
+    mode_ = Mode::Idle;
+    cursor_ = Cursor::Default;
+    out.DrawingEnded = true;
+    out.Refresh = true;
+    return out;
+  }
+  points.emplace_back();
+  return out;
+}
+
+Outcome PreviewModel::FinishDrawing() {
+  Outcome out;
+  TSignLayer* shape = drawn_;
+  drawn_ = nullptr;
+  mode_ = Mode::Idle;
+  cursor_ = Cursor::Default;
+  out.DrawingEnded = true;
+  out.FocusPreview = true;
+  out.Refresh = true;
+  if (!shape) return out;
+  if (!shape->State.Points.empty()) shape->State.Points.pop_back();
+  shape->Drawing = false;
+  if (EnoughPoints(*shape)) {
+    if (shape->ShapeKind <= 1 && width_ > 0 && height_ > 0) {
+      const int high = static_cast<int>(shape->State.Points.size()) - 1;
+      shape->State.X = MinPointX(shape->State.Points, high) / width_ * 100;
+      shape->State.Y = MinPointY(shape->State.Points, high) / height_ * 100;
+      out.PositionChanged = true;
+    }
+    return out;
+  }
+  const auto it = std::find(LayerList.begin(), LayerList.end(), shape);
+  if (it != LayerList.end()) {
+    out.DiscardedIndex = static_cast<int>(it - LayerList.begin());
+    LayerList.erase(it);
+  }
+  shape->Release();
+  SelectedLayerIndex = LayerList.empty() ? -1 : 0;
+  out.Discarded = true;
+  out.SelectionChanged = true;
+  return out;
+}
+
+Outcome PreviewModel::PressIdle(QPoint r) {
+  Outcome out;
+  if (cursor_ == Cursor::Hand) {
+    TSignLayer* shape = SelectedShape();
+    if (!shape || shape->State.RotationTotal != 0 || !shape->Selected) return out;
+    const int32_t half = PickHalfSize(width_);
+    const TArrayOfFixedPoint& points = shape->State.Points;
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (!NearPoint(points[i], r, half)) continue;
+      shape->SelectedPoint = static_cast<int32_t>(i);
+      mode_ = Mode::MovingPoint;
+      out.Refresh = true;
+      break;
+    }
+    return out;
+  }
+  DeselectAll();
+  const TFloatPoint p{static_cast<float>(r.x()), static_cast<float>(r.y())};
+  for (int i = 0; i < static_cast<int>(LayerList.size()); ++i) {
+    if (!Candidate(i) || !ShapeHitTest(*ShapeAt(i), p)) continue;
+    ShapeAt(i)->Selected = true;
+    SelectedLayerIndex = i;
+    out.SelectionChanged = true;
+    if (cursor_ == Cursor::Move) mode_ = Mode::MovingShape;
+    break;
+  }
+  out.Refresh = true;
+  return out;
+}
+
+bool PreviewModel::HintDue(bool listHasSelection) {
+  if (HintShown() || !listHasSelection || !ShapeAt(0)) return false;
+  TSignLayer* shape = SelectedShape();
+  if (!shape || shape->State.Points.size() != 1) return false;
+  HintShown() = true;
+  return true;
+}
+
+Outcome PreviewModel::Move(bool shift, QPointF at) {
+  Outcome out;
+  const QPoint r = Rounded(at);
+  if (mode_ == Mode::Drawing) {
+    if (drawn_ && !drawn_->State.Points.empty()) drawn_->State.Points.back() = Whole(r);
+    out.Refresh = true;
+    return out;
+  }
+  if (!MouseDragging) {
+    Hover(r);
+    return out;
+  }
+  TSignLayer* shape = SelectedShape();
+  if (!shape || !shape->Selected) return out;
+  if (cursor_ == Cursor::Move) {
+    DragShape(shift, r);
+    out.Refresh = out.PositionChanged = true;
+  } else if (cursor_ == Cursor::Hand && shape->State.RotationTotal == 0 && shape->SelectedPoint >= 0 &&
+             shape->SelectedPoint < static_cast<int>(shape->State.Points.size())) {
+    DragPoint(shift, r);
+    out.Refresh = true;
+  }
+  return out;
+}
+
+void PreviewModel::Hover(QPoint r) {
+  if (cursor_ != Cursor::Cross) {
+    const TFloatPoint p{static_cast<float>(r.x()), static_cast<float>(r.y())};
+    for (int i = 0; i < static_cast<int>(LayerList.size()); ++i) {
+      if (!Candidate(i)) continue;
+      if (ShapeHitTest(*ShapeAt(i), p)) {
+        cursor_ = Cursor::Move;
+        break;
+      }
+      cursor_ = Cursor::Default;
+    }
+  }
+  TSignLayer* shape = SelectedShape();
+  if (!shape || !shape->Selected) return;
+  for (const gfx::TFixedPoint& point : shape->State.Points) {
+    if (NearPoint(point, r, kHoverHalfSize)) {
+      cursor_ = Cursor::Hand;
+      return;
+    }
+  }
+}
+
+void PreviewModel::LockedAxes(bool shift, QPoint r, bool& moveX, bool& moveY) {
+  moveX = moveY = true;
+  if (!shift) return;
+  if (!ShiftLockActive) {
+    ShiftLockOrigin = r;
+    ShiftLockActive = true;
+  }
+  const bool horizontal = std::abs(r.x() - ShiftLockOrigin.x()) > std::abs(r.y() - ShiftLockOrigin.y());
+  moveX = horizontal;
+  moveY = !horizontal;
+}
+
+void PreviewModel::DragShape(bool shift, QPoint r) {
+  TSignLayer& shape = *SelectedShape();
+  const int dx = r.x() - DragCursorPos.x();
+  const int dy = r.y() - DragCursorPos.y();
+  if (width_ > 0 && height_ > 0) {
+    TMySign_LAYER& s = shape.State;
+    s.X = (RoundHalfEven(s.X / 100 * width_) + dx) / static_cast<double>(width_) * 100;
+    s.Y = (RoundHalfEven(s.Y / 100 * height_) + dy) / static_cast<double>(height_) * 100;
+  }
+  bool moveX = true, moveY = true;
+  LockedAxes(shift, r, moveX, moveY);
+  for (gfx::TFixedPoint& point : DraggedPoints(shape)) {
+    if (moveX) point.X += dx * gfx::kFixedOne;
+    if (moveY) point.Y += dy * gfx::kFixedOne;
+  }
+  DragCursorPos = r;
+}
+
+void PreviewModel::DragPoint(bool shift, QPoint r) {
+  TSignLayer& shape = *SelectedShape();
+  const int p = shape.SelectedPoint;
+  const int dx = r.x() - DragCursorPos.x();
+  const int dy = r.y() - DragCursorPos.y();
+  bool moveX = true, moveY = true;
+  LockedAxes(shift, r, moveX, moveY);
+  gfx::TFixedPoint& point = shape.State.Points[p];
+  if (moveX) point.X += dx * gfx::kFixedOne;
+  if (moveY) point.Y += dy * gfx::kFixedOne;
+  const int k = shape.State.SelectedKey;
+  if (k >= 0 && k < static_cast<int>(shape.Keys.size()) && p < static_cast<int>(shape.Keys[k]->Points.size())) {
+    gfx::TFixedPoint& keyed = shape.Keys[k]->Points[p];
+    if (moveX) keyed.X = point.X;
+    if (moveY) keyed.Y = point.Y;
+  }
+  DragCursorPos = r;
+}
+
+Outcome PreviewModel::Release() {
+  MouseDragging = false;
+  ShiftLockActive = false;
+  if (mode_ == Mode::MovingShape || mode_ == Mode::MovingPoint) mode_ = Mode::Idle;
+  return {};
+}
+
+Outcome PreviewModel::Escape() {
+  if (mode_ != Mode::Drawing) return {};
+  Outcome out = FinishDrawing();
+  Release();
+  return out;
+}
+
+Outcome PreviewModel::EndDrawing() {
+  if (!drawn_) return {};
+  Outcome out = FinishDrawing();
+  Release();
+  return out;
+}
+
+}  // namespace shape_edit

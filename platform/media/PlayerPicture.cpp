@@ -1,0 +1,52 @@
+#include "platform/media/PlayerPicture.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/media/PipelineHook.h"
+
+namespace media {
+
+SwsContext* PlayerPicture::ConverterFor(const AVFrame& f) {
+  const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(AVPixelFormat(f.format));
+  const bool fullRange = f.color_range == AVCOL_RANGE_JPEG || (desc && std::strncmp(desc->name, "yuvj", 4) == 0);
+  // The libraries' table covers the matrices up to BT.2020; the rest take BT.601.
+  const int space = f.colorspace >= AVCOL_SPC_BT709 && f.colorspace <= AVCOL_SPC_BT2020_CL ? f.colorspace : SWS_CS_DEFAULT;
+  if (sws_ && f.width == width_ && f.height == height_ && f.format == format_ && space == space_ &&
+      fullRange == fullRange_)
+    return sws_.get();
+  SwsPtr sws(av::sws_alloc_context());
+  if (!sws) return nullptr;
+  SwsContext* c = sws.get();
+  av::av_opt_set_int(c, "srcw", f.width, 0);
+  av::av_opt_set_int(c, "srch", f.height, 0);
+  av::av_opt_set_int(c, "src_format", f.format, 0);
+  av::av_opt_set_int(c, "dstw", f.width, 0);
+  av::av_opt_set_int(c, "dsth", f.height, 0);
+  av::av_opt_set_int(c, "dst_format", bits_ == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA, 0);
+  av::av_opt_set_int(c, "sws_flags", SWS_BILINEAR, 0);
+  av::av_opt_set_int(c, "threads", ConversionThreads(), 0);
+  if (av::sws_init_context(c, nullptr, nullptr) < 0) return nullptr;
+  av::sws_setColorspaceDetails(c, av::sws_getCoefficients(space), fullRange ? 1 : 0,
+                               av::sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+  sws_ = std::move(sws);
+  width_ = f.width;
+  height_ = f.height;
+  format_ = f.format;
+  space_ = space;
+  fullRange_ = fullRange;
+  return sws_.get();
+}
+
+QImage PlayerPicture::Convert(const AVFrame& f) {
+  SwsContext* c = ConverterFor(f);
+  if (!c) return {};
+  QImage image(f.width, f.height, bits_ == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+  if (image.isNull()) return {};
+  uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+  const int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+  if (av::sws_scale(c, f.data, f.linesize, 0, f.height, dst, stride) != f.height) return {};
+  return image;
+}
+
+}  // namespace media
