@@ -757,15 +757,15 @@ void Bicycle(QPainter& p, const Style& s, double phase) {
 
 void BouncingBall(QPainter& p, const Style& s, double phase) {
   double h = std::fabs(std::cos(kPi * phase));
-  double y = 78 - 56 * h;
+  double y = 72 - 46 * h;
   double squash = h < 0.15 ? 1.25 - h : 1.0;
   QPainterPath shadow; shadow.addEllipse(QRectF(50 - 20 * (1.2 - h * 0.6), 90, 40 * (1.2 - h * 0.6), 6));
-  Flat(p, shadow, QColor(0, 0, 0, 70));
-  QPainterPath ball; ball.addEllipse(QPointF(50, y), 18 * squash, 18 / squash);
+  Flat(p, shadow, QColor(90, 90, 100, 160));
+  QPainterPath ball; ball.addEllipse(QPointF(50, y), 24 * squash, 24 / squash);
   Fill(p, ball, s.Main, 2.5);
-  QPainterPath band; band.moveTo(32, y); band.quadTo(50, y + 10, 68, y);
+  QPainterPath band; band.moveTo(26, y); band.quadTo(50, y + 14, 74, y);
   Line(p, band, s.Accent, 4);
-  Gleam(p, QRectF(38, y - 14, 14, 10));
+  Gleam(p, QRectF(34, y - 18, 18, 12));
 }
 
 void Sparkles(QPainter& p, const Style& s, double phase) {
