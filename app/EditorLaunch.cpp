@@ -5,6 +5,7 @@
 #include "app/WindowPlacement.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
+#include "editors/AddImageForm.h"
 #include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
 #include "platform/ui/ButtonArt.h"

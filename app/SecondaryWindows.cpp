@@ -32,7 +32,5 @@ TSecondaryWindow::TSecondaryWindow(const WindowLook& look) : QDialog(nullptr, fl
   const WindowLook Class::kLook{caption, QSize(width, height), frame}; \
   Class::Class() : TSecondaryWindow(kLook) {}
 
-VESTREL_WINDOW_LOOK(TADD_IMAGE_FORM, "Image Watermark", 896, 585, WindowFrame::FixedNoIcons)
-VESTREL_WINDOW_LOOK(Twatermark_browse, "Browse", 656, 188, WindowFrame::FixedNoIcons)
 
 #undef VESTREL_WINDOW_LOOK

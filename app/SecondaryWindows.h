@@ -31,7 +31,5 @@ class TSecondaryWindow : public QDialog {
     static const WindowLook kLook;      \
   };
 
-VESTREL_SECONDARY_WINDOW(TADD_IMAGE_FORM)
-VESTREL_SECONDARY_WINDOW(Twatermark_browse)
 
 #undef VESTREL_SECONDARY_WINDOW

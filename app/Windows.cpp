@@ -7,8 +7,10 @@
 #include "app/OptionForm.h"
 #include "app/OutputForm.h"
 #include "app/SecondaryWindows.h"
+#include "editors/AddImageForm.h"
 #include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
+#include "editors/ClipArtBrowser.h"
 #include "editors/EffectForm.h"
 #include "editors/FontDialog.h"
 #include "app/SplashForm.h"
@@ -98,7 +100,8 @@ bool ProgramWindows::Create(const QString& programFolder) {
   create(o.addText, ADD_TEXT_Form);
   create(o.textSetup, TEXT_setup_Form);
   create(o.addImage, ADD_IMAGE_FORM);
-  create(o.browse, watermark_browse);
+  o.browse = std::make_unique<Twatermark_browse>(programFolder);
+  watermark_browse = o.browse.get();
   create(o.addSign, ADD_SIGN_FORM);
   create(o.output, OutPut_form);
   create(o.info, INFO_form);

@@ -21,6 +21,7 @@
 #include "app/UpdateMessages.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
+#include "editors/AddImageForm.h"
 #include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
 #include "platform/media/FFDecoder.h"

@@ -31,8 +31,10 @@
 #include "app/UpdateForm.h"
 #include "app/UpdateText.h"
 #include "app/Windows.h"
+#include "editors/AddImageForm.h"
 #include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"
+#include "editors/ClipArtBrowser.h"
 #include "editors/EffectForm.h"
 #include "editors/FontDialog.h"
 #include "platform/os/DesktopActions.h"
@@ -164,6 +166,8 @@ void DrawShapeInProgress() {
 
 int RenderAll(const QString& out) {
   app_test::ProgramFolder program;
+  // The clip-art library the build wrote, for the browser.
+  QFile::link(QStringLiteral(VESTREL_BUILD_DIR "/Example"), program.path() + QStringLiteral("Example"));
   QTemporaryDir clipFolder;
   QStringList names;
   for (const SampleClip& c : SampleClips()) {
@@ -224,11 +228,23 @@ int RenderAll(const QString& out) {
     QWidget* window;
     const char* name;
   } others[] = {
-      {TEXT_setup_Form, "text_setup"}, {ADD_IMAGE_FORM, "add_image"},
-      {watermark_browse, "browse"},   {ADD_SIGN_FORM, "add_sign"},     {OutPut_form, "output"},
+      {TEXT_setup_Form, "text_setup"}, {ADD_SIGN_FORM, "add_sign"}, {OutPut_form, "output"},
       {effect_form, "effect"},
   };
   for (const auto& w : others) ok &= Render(w.window, out, w.name);
+  ok &= Render(ADD_IMAGE_FORM, out, "add_image", [] {
+    ChosenClipArtFile = QStringLiteral(VESTREL_BUILD_DIR "/Example/Love/01.png");
+    ADD_IMAGE_FORM->LoadPicture(ChosenClipArtFile);
+    ADD_IMAGE_FORM->ADD_TEXT_BUTTONClick();
+    ADD_IMAGE_FORM->ADD_KEYClick();
+  });
+  ok &= Render(watermark_browse, out, "browse", [] { watermark_browse->LoadThumbnails(); });
+  ok &= Render(watermark_browse, out, "browse_animated", [] {
+    watermark_browse->ChooseCategory(9);
+    watermark_browse->LoadThumbnails();
+    watermark_browse->SelectAt(100);
+    watermark_browse->AnimateGif();
+  });
   ok &= Render(ADD_SIGN_FORM, out, "add_sign_hint", ArmShapeWithHint);
   ok &= Render(ADD_SIGN_FORM, out, "add_sign_drawing", DrawShapeInProgress);
   ok &= Render(ADD_SIGN_FORM, out, "add_sign_shapes", DrawSampleShapes);

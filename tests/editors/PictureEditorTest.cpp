@@ -1,0 +1,238 @@
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "app/Windows.h"
+#include "editors/AddImageForm.h"
+#include "editors/PictureEditorMath.h"
+#include "layers/Layers.h"
+#include "platform/os/Settings.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/platform/gfx/PictureFixtures.h"
+#include "tests/platform/media/support/ClipGenerator.h"
+
+namespace {
+
+bool SameBitmap(const gfx::TFastBMP& a, const gfx::TFastBMP& b) {
+  if (a.Width != b.Width || a.Height != b.Height) return false;
+  for (int y = 0; y < a.Height; ++y)
+    if (std::memcmp(a.Row(y), b.Row(y), size_t(a.Width) * 3) != 0) return false;
+  return true;
+}
+
+class PictureEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ChosenClipArtFile.clear();
+    form = std::make_unique<TForm1>(folder.path());
+    ASSERT_TRUE(form->FormCreate());
+    Form1 = form.get();
+    clips::ClipRecipe recipe;
+    recipe.Width = 640;
+    recipe.Height = 480;
+    recipe.FrameCount = 50;
+    recipe.WithAudio = false;
+    const QString clip = pictures.filePath("clip.mp4");
+    ASSERT_EQ(clips::WriteClip(clip.toStdString(), recipe), "");
+    TList_item item;
+    item.FullPath = clip;
+    item.Duration = 2000000;
+    item.VideoWidth = 640;
+    item.VideoHeight = 480;
+    FileList.push_back(item);
+    SelectedFileIndex = 0;
+    MouseDragging = false;
+    logo200 = WritePicture("logo.png", 200, 100);
+  }
+  void TearDown() override {
+    if (editor) editor->hide();
+    ADD_IMAGE_FORM = nullptr;
+    editor.reset();
+    for (TLayer* layer : LayerList) layer->Release();
+    LayerList.clear();
+    FileList.clear();
+    SelectedLayerIndex = -1;
+    MouseDragging = false;
+    Form1 = nullptr;
+    form.reset();
+  }
+  QString WritePicture(const char* name, int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(QColor(0, 128, 255, 200));
+    const QString path = pictures.filePath(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+  }
+  QString WriteAnimated() {
+    const QString path = pictures.filePath("moving.gif");
+    EXPECT_TRUE(fixtures::WriteGif(path, 16, 16, {0xff0000, 0x00ff00},
+                                   {fixtures::SolidGifFrame(0, 0, 16, 16, 0), fixtures::SolidGifFrame(0, 0, 16, 16, 1)}));
+    return path;
+  }
+  void Open() {
+    editor = std::make_unique<TADD_IMAGE_FORM>(folder.path());
+    ADD_IMAGE_FORM = editor.get();
+    ASSERT_TRUE(app_test::showAndWaitExposed(*editor));
+  }
+  // The browser as a user answers it: confirming `path`, or cancelling.
+  void BrowserAnswers(const QString& path, bool confirm) {
+    editor->ShowBrowser = [path, confirm] {
+      if (confirm) ChosenClipArtFile = path;
+      return confirm;
+    };
+  }
+  QString Logo() const { return os::SettingsFile(folder.path()).ReadText(os::SettingKey::logo); }
+  TImageLayer* Layer(int i) { return dynamic_cast<TImageLayer*>(LayerList.at(i)); }
+  void Drag(TZarvButton* knob, int dx) {
+    const QPoint start = knob->mapToGlobal(QPoint(5, 5));
+    editor->KnobMouseDown(knob, start);
+    editor->SizeKnobMouseMove(knob, start + QPoint(dx, 0));
+    editor->KnobMouseUp();
+  }
+
+  app_test::ProgramFolder folder;
+  QTemporaryDir pictures;
+  QString logo200;
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TADD_IMAGE_FORM> editor;
+};
+
+TEST_F(PictureEditor, FirstStartUsesTheBuiltInPicture) {
+  Open();
+  EXPECT_TRUE(SameBitmap(editor->EditorPicture, editor->DefaultPicture));
+  EXPECT_FALSE(editor->KEEPLOOP->isEnabled());
+  editor->ADD_TEXT_BUTTONClick();
+  ASSERT_EQ(LayerList.size(), 1u);
+  TImageLayer* layer = Layer(0);
+  EXPECT_TRUE(layer->FileName.isEmpty());
+  EXPECT_TRUE(SameBitmap(layer->Picture, editor->DefaultPicture));
+  EXPECT_GE(layer->State.X, 40);
+  EXPECT_LT(layer->State.X, 60);
+  EXPECT_EQ(layer->State.WidthPercent, 100);
+  EXPECT_EQ(layer->State.Opacity, 255);
+  EXPECT_TRUE(layer->KeepLooping);
+  EXPECT_EQ(editor->Label15->text(), "100");
+}
+
+TEST_F(PictureEditor, RemembersTheLogoAndIgnoresOneThatDoesNotLoad) {
+  folder.writeSetup(("[Setup]\nlogo=" + logo200 + "\n").toUtf8());
+  Open();
+  EXPECT_EQ(editor->EditorPicture.Width, 200);
+  EXPECT_EQ(ChosenClipArtFile, logo200);
+  editor.reset();
+  ADD_IMAGE_FORM = nullptr;
+  ChosenClipArtFile.clear();
+  const QString broken = pictures.filePath("broken.png");
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("no picture");
+  f.close();
+  folder.writeSetup(("[Setup]\nlogo=" + broken + "\n").toUtf8());
+  Open();
+  EXPECT_TRUE(SameBitmap(editor->EditorPicture, editor->DefaultPicture));
+  EXPECT_TRUE(ChosenClipArtFile.isEmpty());
+  editor->ADD_TEXT_BUTTONClick();
+  EXPECT_TRUE(SameBitmap(Layer(0)->Picture, editor->DefaultPicture));
+}
+
+TEST_F(PictureEditor, ChosenPictureGoesToTheSelectedLayerAndCancelChangesNothing) {
+  Open();
+  editor->ADD_TEXT_BUTTONClick();
+  BrowserAnswers(logo200, true);
+  editor->ChoosePicture();
+  TImageLayer* layer = Layer(0);
+  EXPECT_EQ(layer->FileName, logo200);
+  EXPECT_EQ(layer->Picture.Width, 200);
+  EXPECT_EQ(layer->State.PictureWidth, 200);
+  EXPECT_EQ(layer->State.PictureHeight, 100);
+  EXPECT_DOUBLE_EQ(layer->State.WidthRatio, 200.0 / 640);
+  EXPECT_EQ(Logo(), logo200);
+
+  // Cancel, with another path left in the shared choice: nothing moves.
+  const QString other = WritePicture("other.png", 30, 30);
+  ChosenClipArtFile = other;
+  BrowserAnswers(QString(), false);
+  editor->ChoosePicture();
+  EXPECT_EQ(layer->FileName, logo200);
+  EXPECT_EQ(editor->EditorPicture.Width, 200);
+  EXPECT_EQ(Logo(), logo200);
+
+  // A confirmed picture that does not load changes nothing either.
+  BrowserAnswers(pictures.filePath("missing.png"), true);
+  editor->ChoosePicture();
+  EXPECT_EQ(layer->FileName, logo200);
+  EXPECT_EQ(Logo(), logo200);
+}
+
+TEST_F(PictureEditor, LoopingFollowsTheAnimationAndTheLoadedLayer) {
+  Open();
+  BrowserAnswers(WriteAnimated(), true);
+  editor->ChoosePicture();  // no layer yet: only the box and the choice
+  EXPECT_TRUE(LayerList.empty());
+  EXPECT_TRUE(editor->EditorAnimated);
+  EXPECT_TRUE(editor->KEEPLOOP->isEnabled());
+  editor->ADD_TEXT_BUTTONClick();
+  EXPECT_TRUE(Layer(0)->Animated);
+  EXPECT_TRUE(editor->KEEPLOOP->isEnabled());
+  ChosenClipArtFile = logo200;
+  editor->ADD_TEXT_BUTTONClick();  // a still picture: looping does not apply
+  EXPECT_FALSE(editor->KEEPLOOP->isEnabled());
+}
+
+TEST_F(PictureEditor, LockedSizeKnobsMoveTogetherWithinTheirRun) {
+  Open();
+  editor->ADD_TEXT_BUTTONClick();
+  Drag(editor->WIDTH_JD, 21);  // both to 711: 200 %
+  EXPECT_EQ(Layer(0)->State.WidthPercent, 200);
+  EXPECT_EQ(Layer(0)->State.HeightPercent, 200);
+  Drag(editor->HEIGHT_JD, -21);  // both back: 100 %
+  EXPECT_EQ(editor->WIDTH_JD->x(), 690);
+  editor->SIZE_LOCK->OnClick(editor->SIZE_LOCK);  // released
+  Drag(editor->WIDTH_JD, 21);
+  EXPECT_EQ(editor->WIDTH_JD->x(), 711);
+  EXPECT_EQ(editor->HEIGHT_JD->x(), 690);
+  editor->SIZE_LOCK->OnClick(editor->SIZE_LOCK);  // down again: width at its end stays
+  Drag(editor->HEIGHT_JD, 10);
+  EXPECT_EQ(editor->WIDTH_JD->x(), 711);
+  EXPECT_EQ(editor->HEIGHT_JD->x(), 700);
+  EXPECT_EQ(Layer(0)->State.HeightPercent, 148);
+  EXPECT_EQ(editor->Label18->text(), "148");
+  Drag(editor->HEIGHT_JD, -40);  // past the left end: stays
+  EXPECT_EQ(editor->HEIGHT_JD->x(), 700);
+}
+
+TEST_F(PictureEditor, AutoSizeDisablesTheHeightKnobAndTakesTheRatios) {
+  Open();
+  ChosenClipArtFile = logo200;
+  editor->ADD_TEXT_BUTTONClick();
+  editor->AutoSizeCheck->click();
+  EXPECT_FALSE(editor->HEIGHT_JD->isEnabled());
+  EXPECT_TRUE(Layer(0)->State.AutoSize);
+  EXPECT_DOUBLE_EQ(Layer(0)->State.WidthRatio, 200.0 / 640);
+  Drag(editor->WIDTH_JD, -21);  // 0 %, the height with it
+  EXPECT_EQ(Layer(0)->State.WidthPercent, 0);
+  EXPECT_EQ(Layer(0)->State.HeightPercent, 0);
+  EXPECT_LT(Layer(0)->State.WidthRatio, 200.0 / 640 / 10);
+}
+
+TEST_F(PictureEditor, PresetsPlaceThePictureByItsDrawnSize) {
+  Open();
+  ChosenClipArtFile = logo200;
+  editor->ADD_TEXT_BUTTONClick();
+  ASSERT_EQ(Layer(0)->State.PictureWidth, 200);
+  const struct {
+    int button;
+    double x, y;
+  } cases[] = {{1, 5, 5}, {5, 34, 40}, {9, 69, 79}, {7, 5, 79}};
+  for (const auto& c : cases) {
+    editor->PresetButtonClick(c.button);
+    EXPECT_EQ(Layer(0)->State.X, c.x) << c.button;
+    EXPECT_EQ(Layer(0)->State.Y, c.y) << c.button;
+    EXPECT_EQ(editor->IMAGE_x->value(), c.x) << c.button;
+  }
+}
+
+}  // namespace
