@@ -210,10 +210,15 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& where, const QColor& ink
 void paintContent(QPainter& p, const QRectF& box, const ButtonArtRecipe& recipe, const FrameLook& look) {
   const QRectF inner = box.translated(0, look.sink);
   const qreal glyphSide = std::round(std::min(inner.height() * 0.46, inner.width() * 0.6));
-  const QFont font = theme::LabelFont(std::max(8, static_cast<int>(std::round(inner.height() * 0.42))));
   const qreal gap = recipe.glyph != Glyph::None && !recipe.label.isEmpty() ? glyphSide * 0.45 : 0;
-  const qreal labelWidth = recipe.label.isEmpty() ? 0 : QFontMetricsF(font).horizontalAdvance(recipe.label);
   const qreal glyphWidth = recipe.glyph == Glyph::None ? 0 : glyphSide;
+  // A label too wide for its frame takes a smaller size, down to 8 px.
+  const qreal room = inner.width() - 6 - glyphWidth - gap;
+  int pixels = std::max(8, static_cast<int>(std::round(inner.height() * 0.42)));
+  QFont font = theme::LabelFont(pixels);
+  while (pixels > 8 && !recipe.label.isEmpty() && QFontMetricsF(font).horizontalAdvance(recipe.label) > room)
+    font = theme::LabelFont(--pixels);
+  const qreal labelWidth = recipe.label.isEmpty() ? 0 : QFontMetricsF(font).horizontalAdvance(recipe.label);
   qreal x = inner.center().x() - (glyphWidth + gap + labelWidth) / 2;
   if (recipe.glyph != Glyph::None) {
     paintGlyph(p, recipe.glyph, QRectF(x, inner.center().y() - glyphSide / 2, glyphSide, glyphSide), look.ink);
