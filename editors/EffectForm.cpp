@@ -238,6 +238,13 @@ void Teffect_form::FormActivate() {
   }
   decoder->DecodeFrame();
   decoder->CopyFrameToBitmap(EffectPreviewFrame);
+  if (!decoder->DecodeFrame()) {
+    // Too short to preview: the dialog closes itself once it has been shown.
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) reject();
+    });
+    return;
+  }
   Image32->SetPicture(EffectPreviewFrame);
   decoder->SeekFile(0);
   RefreshPreview();

@@ -217,6 +217,20 @@ TEST_F(EffectFormTest, AFileThatCannotBeOpenedClosesTheDialog) {
   EXPECT_FALSE(dialog_->isVisible());
 }
 
+TEST_F(EffectFormTest, AClipOfTwoPicturesClosesTheDialogWithoutAMessage) {
+  os::MessageBoxRecorder boxes;
+  clips::ClipRecipe r;
+  r.FrameCount = 2;
+  r.WithAudio = false;
+  const QString shortClip = work_.filePath(QStringLiteral("two.mp4"));
+  ASSERT_EQ(clips::WriteClip(shortClip.toStdString(), r), "");
+  Select(shortClip, 80000);
+  dialog_->show();
+  ASSERT_TRUE(app_test::waitFor([&] { return !dialog_->isVisible(); }));
+  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_FALSE(dialog_->Timer2.isActive());
+}
+
 TEST(EffectFormClipTest, AMissingClipIsReportedAtCreation) {
   ASSERT_TRUE(media::LoadAVLib(testing_paths::DataDir()));
   os::MessageBoxRecorder boxes;
