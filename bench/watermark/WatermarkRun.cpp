@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", qPrintable(encoder.LastError()));
     return 1;
   }
-  while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  // The timed overload drops WaitForMoreEvents and would spin a core.
+  while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   for (TLayer* layer : LayerList) layer->Release();
   LayerList.clear();
   effect_form = nullptr;
