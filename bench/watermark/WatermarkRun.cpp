@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
 
   media::TFFEncoder encoder;
   encoder.OnVideoInputHook = [](const media::THookInfo& info) { DrawOutputFrame(*info.Bitmap, info.FrameTime); };
+  encoder.OnVideoInputHookWanted = [](int, std::int64_t time) { return OutputFrameWanted(time); };
   bool ended = false;
   QString failure;
   encoder.OnTerminate = [&](const media::TTerminateInfo& info) {
