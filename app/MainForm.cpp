@@ -287,6 +287,7 @@ void TForm1::StopWorkers() {
   FFEncoder.OnTerminate = nullptr;
   FFEncoder.StopTasks(true);
   FFEncoder.OnVideoInputHook = nullptr;
+  FFEncoder.OnVideoInputHookWanted = nullptr;
   StopPreviewPlayer();
 }
 

@@ -11,3 +11,9 @@ void DrawOutputFrame(TFrameBitmap& Bitmap, int64_t FrameTime) {
   }
   if (effect_form) effect_form->ApplyEffects(Bitmap, true);
 }
+
+bool OutputFrameWanted(int64_t) {
+  for (const TLayer* layer : LayerList)
+    if (layer->Visible) return true;
+  return effect_form && CurrentEffectValues().Any();
+}

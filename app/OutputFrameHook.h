@@ -8,3 +8,7 @@
 #include "layers/Layers.h"
 
 void DrawOutputFrame(TFrameBitmap& Bitmap, int64_t FrameTime);
+
+// False when DrawOutputFrame would leave every frame as it is: no visible
+// layer and no effect set.
+bool OutputFrameWanted(int64_t FrameTime);

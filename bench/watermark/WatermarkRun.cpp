@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
 
   media::TFFEncoder encoder;
   encoder.OnVideoInputHook = [](const media::THookInfo& info) { DrawOutputFrame(*info.Bitmap, info.FrameTime); };
+  encoder.OnVideoInputHookWanted = [](int, std::int64_t time) { return OutputFrameWanted(time); };
   bool ended = false;
   QString failure;
   encoder.OnTerminate = [&](const media::TTerminateInfo& info) {
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", qPrintable(encoder.LastError()));
     return 1;
   }
-  while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  // The timed overload drops WaitForMoreEvents and would spin a core.
+  while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   for (TLayer* layer : LayerList) layer->Release();
   LayerList.clear();
   effect_form = nullptr;

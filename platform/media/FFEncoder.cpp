@@ -150,6 +150,7 @@ bool TFFEncoder::StartTask(int workers) {
   {
     std::lock_guard lock(hookMutex_);
     runHook_ = OnVideoInputHook ? std::make_shared<const HookHandler>(OnVideoInputHook) : nullptr;
+    runHookWanted_ = OnVideoInputHookWanted ? std::make_shared<const HookWanted>(OnVideoInputHookWanted) : nullptr;
   }
   runProgressInterval_ = std::max(1, ProgressInterval);
   stopRequested_ = false;
@@ -196,12 +197,14 @@ void TFFEncoder::StopTasks(bool wait) {
 
 void TFFEncoder::DetachEvents() {
   OnVideoInputHook = nullptr;
+  OnVideoInputHookWanted = nullptr;
   OnVideoOutputHook = nullptr;
   OnPreviewBitmap = nullptr;
   OnProgress = nullptr;
   OnTerminate = nullptr;
   std::lock_guard lock(hookMutex_);
   runHook_.reset();
+  runHookWanted_.reset();
 }
 
 void TFFEncoder::joinWorker() {
@@ -287,6 +290,10 @@ bool TFFEncoder::runOne(int index, bool& anyFailed) {
     pipeline.hook = [this, index](QImage& bitmap, std::int64_t time) {
       std::lock_guard lock(hookMutex_);
       if (runHook_) (*runHook_)(THookInfo{index, &bitmap, time});
+    };
+    pipeline.hookWanted = [this, index](std::int64_t time) {
+      std::lock_guard lock(hookMutex_);
+      return runHook_ && (!runHookWanted_ || (*runHookWanted_)(index, time));
     };
     auto last = std::make_shared<std::chrono::steady_clock::time_point>();
     const auto interval = std::chrono::milliseconds(runProgressInterval_);

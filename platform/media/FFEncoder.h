@@ -99,6 +99,9 @@ class TFFEncoder : public QObject {
   // Runs on a pipeline thread; the one set at StartTask serves that run
   // until DetachEvents.
   std::function<void(const THookInfo&)> OnVideoInputHook;
+  // Optional, on the same thread just before: false when the hook would
+  // leave this frame as it is, so the frame skips the bitmap round trip.
+  std::function<bool(int TaskIndex, std::int64_t FrameTime)> OnVideoInputHookWanted;
   std::function<void(const TProgressInfo&)> OnProgress;
   std::function<void(const TTerminateInfo&)> OnTerminate;
   // Output-side hooks and preview pictures: tasks here never ask for them
@@ -151,6 +154,8 @@ class TFFEncoder : public QObject {
   using HookHandler = std::function<void(const THookInfo&)>;
   std::mutex hookMutex_;  // held while the hook runs, so detaching waits for it
   std::shared_ptr<const HookHandler> runHook_;
+  using HookWanted = std::function<bool(int, std::int64_t)>;
+  std::shared_ptr<const HookWanted> runHookWanted_;
   int runProgressInterval_ = 500;
 
   std::atomic<bool> working_{false};

@@ -58,7 +58,7 @@ void copyBack(const QImage& painted, QImage::Format format, AVFrame& bitmap) {
 }  // namespace
 
 PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
-                           std::int64_t origin, Hook hook)
+                           std::int64_t origin, Hook hook, Wanted wanted)
     : width_(width),
       height_(height),
       format_(convertible(format) ? format : AV_PIX_FMT_YUV444P),
@@ -68,6 +68,7 @@ PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bits
       timeBase_(timeBase),
       origin_(origin),
       hook_(std::move(hook)),
+      wanted_(std::move(wanted)),
       bitmaps_(std::make_unique<FramePool>(bitmapFormat_, width, height)),
       pictures_(std::make_unique<FramePool>(format_, width, height)) {
   const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(format_);
@@ -216,7 +217,7 @@ bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, 
 FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::string& error) {
   FramePtr picture = fitted(std::move(decoded), error);
   if (!picture) return nullptr;
-  if (!hook_) return picture;
+  if (!hook_ || (wanted_ && !wanted_(frameTime))) return picture;
   const Colour colour = colourOf(*picture);
   FramePtr bitmap = bitmaps_->Get();
   FramePtr untouched = bitmaps_->Get();

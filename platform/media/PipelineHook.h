@@ -26,11 +26,13 @@ class PipelineHook {
  public:
   // frameTime: microseconds since the video stream's start.
   using Hook = std::function<void(QImage& bitmap, std::int64_t frameTime)>;
+  // False when the hook would leave the frame at `frameTime` unchanged.
+  using Wanted = std::function<bool(std::int64_t frameTime)>;
 
   // width x height, format: the source's pictures; origin: the stream's
   // start in `timeBase` units.
   PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
-               std::int64_t origin, Hook hook);
+               std::int64_t origin, Hook hook, Wanted wanted = {});
   ~PipelineHook();
 
   // The pixel format of the pictures handed on: the source's, unless the
@@ -72,6 +74,7 @@ class PipelineHook {
   AVRational timeBase_;
   std::int64_t origin_;
   Hook hook_;
+  Wanted wanted_;
   bool partialWrites_ = false;  // the format's planes can be written block by block
   int blockWidth_ = 1;
   int blockHeight_ = 1;

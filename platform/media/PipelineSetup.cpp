@@ -35,7 +35,8 @@ bool setUpVideo(Conversion& c, std::string& error) {
   c.videoFrameTicks = std::max<std::int64_t>(1, av::av_rescale_q(1, av_inv_q(sourceRate), stream->time_base));
   const std::int64_t streamStart = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
   c.hook = std::make_unique<PipelineHook>(width, height, decoder->pix_fmt, c.task.hookBitsPerPixel,
-                                          stream->time_base, streamStart, c.task.hook);
+                                          stream->time_base, streamStart, c.task.hook,
+                                          c.task.hookWanted);
 
   const Rational asked = settings.Video.FrameRate;
   const AVRational rate = ChooseFrameRate(codec, asked.IsSet() ? AVRational{asked.Num, asked.Den} : sourceRate);

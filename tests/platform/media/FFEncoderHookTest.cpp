@@ -102,6 +102,61 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, FFEncoderHookPaintTest,
                                            HookCase{"Bgra32Replaced", 32, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Frames the wanted check turns down reach the output as decoded, without a
+// call to the hook; the others are painted.
+TEST(FFEncoderHook, FramesNotWantedSkipTheHookAndStayAsDecoded) {
+  ASSERT_TRUE(encoder_test::LoadLibraries());
+  QTemporaryDir folder;
+  const QString source = writeClip(folder, kWidth, kHeight, kFrames);
+  ASSERT_FALSE(source.isEmpty());
+  const QString output = folder.filePath("wanted.mkv");
+
+  media::TFFEncoder encoder;
+  encoder_test::RunRecord record;
+  encoder_test::Record(encoder, record);
+  std::mutex mutex;
+  std::vector<std::int64_t> asked, painted;
+  encoder.OnVideoInputHookWanted = [&](int task, std::int64_t time) {
+    std::lock_guard lock(mutex);
+    asked.push_back(task == 0 ? time : -1);
+    return time >= kPaintFrom;
+  };
+  encoder.OnVideoInputHook = [&](const media::THookInfo& info) {
+    {
+      std::lock_guard lock(mutex);
+      painted.push_back(info.FrameTime);
+    }
+    QPainter(info.Bitmap).fillRect(kSquare, Qt::red);
+  };
+  ASSERT_EQ(encoder.AddTask({source, QString()}), 0);
+  media::TOutputOptions out;
+  out.FileName = output;
+  out.Options = QStringLiteral(" -c:v libx264 -threads 2");
+  out.VideoInputHook = true;
+  out.VideoHookBitsPixel = 32;
+  ASSERT_EQ(encoder.SetOutput(0, out), 0) << encoder.LastError().toStdString();
+  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder_test::WaitForEnd(record));
+  ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
+
+  std::vector<std::int64_t> everyTime, laterTimes;
+  for (int i = 0; i < kFrames; ++i) {
+    everyTime.push_back(std::int64_t(i) * 40000);
+    if (everyTime.back() >= kPaintFrom) laterTimes.push_back(everyTime.back());
+  }
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(asked, everyTime);
+    EXPECT_EQ(painted, laterTimes);
+  }
+  const std::vector<QByteArray> frames = encoder_test::DecodeFrames(output, kWidth, kHeight, kFrames);
+  ASSERT_EQ(frames.size(), std::size_t(kFrames));
+  for (int i = 0; i < kFrames; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(isRed(frames[i], kSquare.center().x(), kSquare.center().y()), i * 40000 >= kPaintFrom);
+  }
+}
+
 struct HookCall {
   int width;
   int height;
