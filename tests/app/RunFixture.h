@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "app/FileListView.h"
 #include "app/Globals.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
@@ -113,7 +114,10 @@ class RunFixture : public ::testing::Test {
   void AddToList(const QStringList& paths) {
     const size_t expected = FileList.size() + size_t(paths.size());
     Form1->WMDropFiles(paths);
-    ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() == expected; }, 30000)) << FileList.size();
+    // The batch ends after its last entry is listed; a drop before that is refused.
+    ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() == expected && !Form1->FileListView->Adding(); },
+                                  30000))
+        << FileList.size();
   }
 
   // RUN on the main window, then the dialog's run button once it is up; true
