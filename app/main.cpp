@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kInstanceName = "Vestrel_Software";
 // A start that found its libraries missing; every other end is 0.
 constexpr int kExitMissingLibraries = 1;
 
@@ -24,7 +23,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Vestrel"));
   os::UseMessageLogFromEnvironment();
 
-  os::SingleInstance instance(QLatin1String(kInstanceName), QCoreApplication::applicationFilePath());
+  os::SingleInstance instance(QLatin1String(os::kVestrelInstanceName), QCoreApplication::applicationFilePath());
   if (!instance.Acquire()) return 0;
 
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
