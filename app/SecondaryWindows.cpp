@@ -26,11 +26,3 @@ TSecondaryWindow::TSecondaryWindow(const WindowLook& look) : QDialog(nullptr, fl
   setAttribute(Qt::WA_QuitOnClose, false);
 }
 
-// The output dialog has no size of its own yet: this
-// fit the controls they will hold.
-#define VESTREL_WINDOW_LOOK(Class, caption, width, height, frame)    \
-  const WindowLook Class::kLook{caption, QSize(width, height), frame}; \
-  Class::Class() : TSecondaryWindow(kLook) {}
-
-
-#undef VESTREL_WINDOW_LOOK

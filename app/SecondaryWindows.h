@@ -1,7 +1,5 @@
 #pragma once
-// The program's windows besides the main window, the splash and the log
-// window, each with its caption, client size and frame. Their controls are
-// added by the windows' own files as they are built.
+// The base of the program's dialogs: a fixed caption, client size and frame.
 
 #include <QDialog>
 #include <QSize>
@@ -24,12 +22,3 @@ class TSecondaryWindow : public QDialog {
   explicit TSecondaryWindow(const WindowLook& look);
 };
 
-#define VESTREL_SECONDARY_WINDOW(Class) \
-  class Class : public TSecondaryWindow { \
-   public:                              \
-    Class();                            \
-    static const WindowLook kLook;      \
-  };
-
-
-#undef VESTREL_SECONDARY_WINDOW
