@@ -1,4 +1,5 @@
 // The main window's buttons that open the three watermark editors.
+#include "app/ControlArt.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/SecondaryWindows.h"
@@ -13,13 +14,11 @@
 namespace {
 
 TZarvButton* MakeLaunchButton(QWidget* parent, QPoint at, const char* label) {
-  auto* button = new TZarvButton(parent);
   ui::ButtonArtRecipe recipe;
   recipe.frameSize = {87, 33};
   recipe.label = QString::fromLatin1(label);
   recipe.glyph = ui::Glyph::Plus;
-  button->SetPicture(ui::ButtonStrip(recipe));
-  button->move(at);
+  TZarvButton* button = NewArtButton(parent, recipe, at);
   button->setEnabled(false);
   return button;
 }

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "app/ControlArt.h"
 #include "app/FileListView.h"
 #include "app/Globals.h"
 #include "app/InfoForm.h"
@@ -73,15 +74,12 @@ TForm1::~TForm1() { FormDestroy(); }
 namespace {
 
 TZarvButton* MakeListButton(QWidget* parent, const QString& label, ui::Glyph glyph, QPoint at) {
-  auto* button = new TZarvButton(parent);
   ui::ButtonArtRecipe recipe;
   recipe.frameSize = QSize(112, 32);
   recipe.label = label;
   recipe.glyph = glyph;
   recipe.background = ui::theme::kPanel.darker(108);
-  button->SetPicture(ui::ButtonStrip(recipe));
-  button->move(at);
-  return button;
+  return NewArtButton(parent, recipe, at);
 }
 
 QAction* MakeItem(QObject* parent, const char* caption, bool enabled) {

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include "app/ControlArt.h"
 #include "app/AfterDone.h"
 #include "app/FileListRules.h"
 #include "app/Globals.h"
@@ -24,16 +25,13 @@ const char* const kWaveFilter = "Wave File *.wav|*.wav";
 
 TZarvButton* MakeButton(QWidget* parent, const QString& label, ui::Glyph glyph, QSize size, QPoint at,
                         ui::ButtonStyle style = ui::ButtonStyle::Standard) {
-  auto* button = new TZarvButton(parent);
   ui::ButtonArtRecipe recipe;
   recipe.frameSize = size;
   recipe.label = label;
   recipe.glyph = glyph;
   recipe.style = style;
   recipe.background = ui::theme::kPanel;
-  button->SetPicture(ui::ButtonStrip(recipe));
-  button->move(at);
-  return button;
+  return NewArtButton(parent, recipe, at);
 }
 
 QImage Art(QSize size) {

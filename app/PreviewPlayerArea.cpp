@@ -4,6 +4,7 @@
 
 #include <QMenu>
 
+#include "app/ControlArt.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/PreviewPlayer.h"
@@ -20,26 +21,12 @@ namespace {
 
 TZarvButton* MakeButton(QWidget* parent, QPoint at, QSize size, ui::Glyph glyph, const QString& label = {},
                         ui::ButtonStyle style = ui::ButtonStyle::Standard) {
-  auto* b = new TZarvButton(parent);
   ui::ButtonArtRecipe recipe;
   recipe.frameSize = size;
   recipe.glyph = glyph;
   recipe.label = label;
   recipe.style = style;
-  b->SetPicture(ui::ButtonStrip(recipe));
-  b->move(at);
-  return b;
-}
-
-QWidget* MakeBar(QWidget* parent, QRect geometry, const QColor& colour) {
-  auto* bar = new QWidget(parent);
-  bar->setAutoFillBackground(true);
-  QPalette p = bar->palette();
-  p.setColor(QPalette::Window, colour);
-  bar->setPalette(p);
-  bar->setGeometry(geometry);
-  bar->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return bar;
+  return NewArtButton(parent, recipe, at);
 }
 
 }  // namespace
@@ -54,10 +41,10 @@ void TForm1::BuildPreviewArea() {
   Display->hide();
 
   // The bars' tracks, under the fills and knobs.
-  MakeBar(this, QRect(kSeekFillLeft, 361, kSeekKnobRight + 13 - kSeekFillLeft, 6), ui::theme::kSurface);
-  MakeBar(this, QRect(kVolumeKnobLeft, 387, kVolumeKnobStart + 10 - kVolumeKnobLeft, 4), ui::theme::kSurface);
-  JD_WIDTH = MakeBar(this, QRect(kSeekFillLeft, 361, 0, 6), ui::theme::kAccent);
-  AUDIO_WIDTH = MakeBar(this, QRect(kVolumeKnobLeft, 387, 45, 4), ui::theme::kAccent);
+  NewColourBar(this, QRect(kSeekFillLeft, 361, kSeekKnobRight + 13 - kSeekFillLeft, 6), ui::theme::kSurface);
+  NewColourBar(this, QRect(kVolumeKnobLeft, 387, kVolumeKnobStart + 10 - kVolumeKnobLeft, 4), ui::theme::kSurface);
+  JD_WIDTH = NewColourBar(this, QRect(kSeekFillLeft, 361, 0, 6), ui::theme::kAccent);
+  AUDIO_WIDTH = NewColourBar(this, QRect(kVolumeKnobLeft, 387, 45, 4), ui::theme::kAccent);
 
   Play_Button = MakeButton(this, {448, 377}, {25, 25}, ui::Glyph::Play);
   Pause_Button = MakeButton(this, {448, 377}, {25, 25}, ui::Glyph::Pause);

@@ -1,5 +1,6 @@
 #include "editors/EditorArt.h"
 
+#include "app/ControlArt.h"
 #include "platform/ui/Theme.h"
 
 namespace editor_art {
@@ -22,15 +23,12 @@ QLabel* MakeLabel(QWidget* parent, const char* text, QPoint at, QColor colour) {
 }
 
 TZarvButton* MakeButton(QWidget* parent, QRect place, const char* label, ui::Glyph glyph, ui::ButtonStyle style) {
-  auto* button = new TZarvButton(parent);
   ui::ButtonArtRecipe recipe;
   recipe.frameSize = place.size();
   recipe.label = QString::fromUtf8(label);
   recipe.glyph = glyph;
   recipe.style = style;
-  button->SetPicture(ui::ButtonStrip(recipe));
-  button->move(place.topLeft());
-  return button;
+  return NewArtButton(parent, recipe, place.topLeft());
 }
 
 TZarvButton* MakeKnob(QWidget* parent, QRect place) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/ControlArt.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/ProgramTitle.h"
@@ -38,26 +39,12 @@ constexpr int kMaxDecodeTries = 3;
 
 TZarvButton* MakeButton(QWidget* parent, QPoint at, QSize size, const QString& label, ui::Glyph glyph = ui::Glyph::None,
                         ui::ButtonStyle style = ui::ButtonStyle::Standard) {
-  auto* b = new TZarvButton(parent);
   ui::ButtonArtRecipe recipe;
   recipe.frameSize = size;
   recipe.label = label;
   recipe.glyph = glyph;
   recipe.style = style;
-  b->SetPicture(ui::ButtonStrip(recipe));
-  b->move(at);
-  return b;
-}
-
-QWidget* MakeBar(QWidget* parent, QRect geometry, const QColor& colour) {
-  auto* bar = new QWidget(parent);
-  bar->setAutoFillBackground(true);
-  QPalette p = bar->palette();
-  p.setColor(QPalette::Window, colour);
-  bar->setPalette(p);
-  bar->setGeometry(geometry);
-  bar->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return bar;
+  return NewArtButton(parent, recipe, at);
 }
 
 media::TFFDecoder* MainDecoder() { return Form1 ? &Form1->FFDecoder : nullptr; }
@@ -113,8 +100,8 @@ void Teffect_form::BuildControls() {
   Image = new TFitImage(this);
   Image->setGeometry(323, 24, 320, 240);
 
-  MakeBar(this, QRect(kSeekLeft, 278, kSeekHighest + 13 - kSeekLeft, 6), ui::theme::kSurface);
-  JD_WIDTH = MakeBar(this, QRect(kSeekLeft, 278, 0, 6), ui::theme::kAccent);
+  NewColourBar(this, QRect(kSeekLeft, 278, kSeekHighest + 13 - kSeekLeft, 6), ui::theme::kSurface);
+  JD_WIDTH = NewColourBar(this, QRect(kSeekLeft, 278, 0, 6), ui::theme::kAccent);
   JD_Button = MakeButton(this, {kSeekLeft, 274}, {13, 14}, {}, ui::Glyph::None, ui::ButtonStyle::Knob);
 
   Play_Button = MakeButton(this, {466, 294}, {25, 25}, {}, ui::Glyph::Play);
@@ -134,7 +121,7 @@ void Teffect_form::BuildControls() {
         MakeButton(this, {58 + 58 * k, 324}, {57, 24}, QString::fromLatin1(EffectSlider(k).Caption));
     connect(ZarvButton[size_t(k)], &TZarvButton::OnClick, this, [this, k] { ChooseEffect(k); });
   }
-  MakeBar(this, QRect(kSliderLow, 373, kSliderHigh + 13 - kSliderLow, 6), ui::theme::kSurface);
+  NewColourBar(this, QRect(kSliderLow, 373, kSliderHigh + 13 - kSliderLow, 6), ui::theme::kSurface);
   EJD_BUTTON = MakeButton(this, {kSliderCentre, 369}, {13, 14}, {}, ui::Glyph::None, ui::ButtonStyle::Knob);
   Label1 = new QLabel(QStringLiteral("0"), this);
   Label1->setGeometry(58, 366, 44, 20);
