@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cmath>
+
+#include "editors/PictureEditorMath.h"
+#include "layers/KeyframeRule.h"
 
 namespace clipart {
 namespace {
@@ -40,19 +42,7 @@ constexpr FilterGroup kGroups[] = {
     {"Vectorial objects (*.iev)", "*.iev"},
 };
 
-int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
-
-// One axis of the fit: the picture's extent `size` inside the cell.
-void FitAxis(double size, int& from, int& to) {
-  if (size < kCellSize) {
-    int gap = RoundHalfEven(kCellSize - size);
-    from = gap / 2;
-    to = RoundHalfEven(size) + gap / 2;
-  } else {
-    from = 0;
-    to = RoundHalfEven(size);
-  }
-}
+int RoundHalfEven(double v) { return int(layers::RoundHalfEven(v)); }
 
 }  // namespace
 
@@ -99,24 +89,7 @@ int EntryAt(int x, int entries) {
   return index < entries ? index : -1;
 }
 
-QRect FitThumbnail(int width, int height) {
-  if (width <= 0 || height <= 0) return {};
-  const double r = double(width) / height;
-  double w = kCellSize * r;
-  double h = w / r;
-  if (w > kCellSize) {
-    w = kCellSize;
-    h = kCellSize / r;
-  }
-  if (h > kCellSize) {
-    h = kCellSize;
-    w = kCellSize * r;
-  }
-  int left, right, top, bottom;
-  FitAxis(w, left, right);
-  FitAxis(h, top, bottom);
-  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
+QRect FitThumbnail(int width, int height) { return editors::PictureBoxFit(width, height, kCellSize, kCellSize); }
 
 QStringList ListFolderFiles(const QString& folder) {
   QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);

@@ -1,11 +1,11 @@
 #include "editors/PictureEditorMath.h"
 
-#include <cmath>
+#include "layers/KeyframeRule.h"
 
 namespace editors {
 namespace {
 
-int RoundEven(double v) { return int(std::nearbyint(v)); }
+int RoundEven(double v) { return int(layers::RoundHalfEven(v)); }
 
 void FitAxis(int box, double size, int& from, int& to) {
   from = box > size ? RoundEven(box - size) / 2 : 0;
