@@ -226,15 +226,7 @@ void TADD_IMAGE_FORM::ADD_TEXT_BUTTONClick() {
   s.BlendMode = 0;
   s.Tile = false;
   layer->KeepLooping = true;
-  LayerList.insert(LayerList.begin(), layer);
-  SelectedLayerIndex = 0;
-  layer_list->InsertItem(0);
-  layer_list->show();
-  layer_list->setFocus();
-  layer_list->SetItemIndex(0);
-  LayerListUpdate();
-  TimeLinePaint();
-  RefreshPreview();
+  InsertNewLayer(layer);
 }
 
 void TADD_IMAGE_FORM::TakeRatios(TImageLayer* layer) {

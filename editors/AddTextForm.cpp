@@ -175,15 +175,7 @@ void TADD_TEXT_Form::ADD_TEXT_BUTTONClick() {
   s.ScrollSlowness = 50.0;
   s.SelectedKey = -1;
 
-  LayerList.insert(LayerList.begin(), layer);
-  SelectedLayerIndex = 0;
-  layer_list->InsertItem(0);
-  layer_list->show();
-  layer_list->setFocus();
-  layer_list->SetItemIndex(0);
-  LayerListUpdate();
-  TimeLinePaint();
-  RefreshPreview();
+  InsertNewLayer(layer);
 }
 
 void TADD_TEXT_Form::LoadLayerControls(TLayer* base) {

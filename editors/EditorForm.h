@@ -65,6 +65,8 @@ class TEditorForm : public TSecondaryWindow {
   void PRV_KEYClick();
 
   // Layer list and order.
+  // Puts a new layer on top, selects it and shows it in the list and preview.
+  void InsertNewLayer(TLayer* layer);
   void LayerListUpdate();  // what painting the list does to the selection
   void layer_listMouseDown(Qt::MouseButton button, QPoint pos);
   void SpeedButton2Click();

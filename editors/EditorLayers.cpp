@@ -45,6 +45,18 @@ void TEditorForm::CreateLayerControls() {
   connect(SpeedButton4, &TZarvButton::OnClick, this, &TEditorForm::SpeedButton4Click);
 }
 
+void TEditorForm::InsertNewLayer(TLayer* layer) {
+  LayerList.insert(LayerList.begin(), layer);
+  SelectedLayerIndex = 0;
+  layer_list->InsertItem(0);
+  layer_list->show();
+  layer_list->setFocus();
+  layer_list->SetItemIndex(0);
+  LayerListUpdate();
+  TimeLinePaint();
+  RefreshPreview();
+}
+
 void TEditorForm::LayerListUpdate() {
   const int index = layer_list->ItemIndex();
   if (AppClosing || index < 0 || index >= static_cast<int>(LayerList.size())) {
