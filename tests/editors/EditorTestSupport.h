@@ -16,6 +16,7 @@
 #include "editors/AddTextForm.h"
 #include "editors/FontDialog.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/editors/SharedStateReset.h"
 #include "tests/platform/media/support/ClipGenerator.h"
 
 namespace editor_test {
@@ -63,10 +64,7 @@ class TextEditorFixture : public ::testing::Test {
     TEXT_setup_Form = nullptr;
     dialog.reset();
     editor.reset();
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
-    FileList.clear();
-    SelectedLayerIndex = -1;
+    ResetSharedState();
     Form1 = nullptr;
     form.reset();
   }

@@ -11,6 +11,7 @@
 #include "layers/Layers.h"
 #include "platform/os/Settings.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/editors/SharedStateReset.h"
 #include "tests/platform/gfx/PictureFixtures.h"
 #include "tests/platform/media/support/ClipGenerator.h"
 
@@ -51,11 +52,7 @@ class PictureEditor : public ::testing::Test {
     if (editor) editor->hide();
     ADD_IMAGE_FORM = nullptr;
     editor.reset();
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
-    FileList.clear();
-    SelectedLayerIndex = -1;
-    MouseDragging = false;
+    editor_test::ResetSharedState();
     Form1 = nullptr;
     form.reset();
   }

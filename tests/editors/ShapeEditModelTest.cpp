@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "editors/ShapeEditModel.h"
 #include "layers/KeyframeRule.h"
+#include "tests/editors/SharedStateReset.h"
 
 using gfx::TFixedPoint;
 using shape_edit::Button;
@@ -21,17 +22,10 @@ TFixedPoint Px(int x, int y) { return {x * 65536, y * 65536}; }
 class ShapeEditModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Clear();
+    editor_test::ResetSharedState();
     model.SetFrameSize(W, H);
   }
-  void TearDown() override { Clear(); }
-  static void Clear() {
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
-    SelectedLayerIndex = -1;
-    MouseDragging = false;
-    ShiftLockActive = false;
-  }
+  void TearDown() override { editor_test::ResetSharedState(); }
 
   TSignLayer* Add(int kind) {
     shape_edit::ShapeOptions options;
@@ -113,7 +107,7 @@ TEST_F(ShapeEditModelTest, RightPressKeepsOnlyShapesWithEnoughPoints) {
       {"circle, no corner", 3, 0, false, 0},   {"circle, one corner", 3, 1, false, 0},
   };
   for (const DrawCase& c : cases) {
-    Clear();
+    editor_test::ResetSharedState();
     Add(c.kind);
     for (int i = 0; i < c.leftPresses; ++i) Click(Button::Left, QPointF(20 + 30 * i, 40 + 7 * i));
     const shape_edit::Outcome out = Click(Button::Right, {5, 5});
@@ -127,7 +121,7 @@ TEST_F(ShapeEditModelTest, RightPressKeepsOnlyShapesWithEnoughPoints) {
 
 TEST_F(ShapeEditModelTest, RectangleAndCircleEndOnTheirSecondCorner) {
   for (int kind : {2, 3}) {
-    Clear();
+    editor_test::ResetSharedState();
     TSignLayer* shape = Add(kind);
     Click(Button::Left, {100, 120});
     const shape_edit::Outcome out = Click(Button::Left, {260, 300});
@@ -288,14 +282,14 @@ TEST_F(ShapeEditModelTest, ShiftLocksTheDragToTheLongerAxisFromTheFirstShiftMove
       {"mostly down: vertical", {{150, 100}, {152, 120}}, Px(100, 120)},
   };
   for (const Case& c : cases) {
-    Clear();
+    editor_test::ResetSharedState();
     TSignLayer* shape = Line({{100, 100}, {200, 100}});
     Drag({150, 100}, c.steps, true);
     EXPECT_EQ(shape->State.Points[0], c.first) << c.what;
     EXPECT_FALSE(ShiftLockActive) << c.what;
   }
   // A point drag locks the same way and moves only that point.
-  Clear();
+  editor_test::ResetSharedState();
   TSignLayer* shape = Line({{100, 100}, {200, 100}});
   Click(Button::Left, {150, 100});
   model.Move(false, {100, 100});

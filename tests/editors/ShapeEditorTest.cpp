@@ -16,6 +16,7 @@
 #include "editors/AddSignForm.h"
 #include "layers/KeyframeRule.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/editors/SharedStateReset.h"
 #include "tests/platform/media/support/ClipGenerator.h"
 
 namespace {
@@ -58,12 +59,7 @@ class ShapeEditorTest : public ::testing::Test {
     if (editor) editor->hide();
     ADD_SIGN_FORM = nullptr;
     editor.reset();
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
-    FileList.clear();
-    SelectedLayerIndex = -1;
-    MouseDragging = false;
-    ShiftLockActive = false;
+    editor_test::ResetSharedState();
     Form1 = nullptr;
     form.reset();
   }
