@@ -46,6 +46,21 @@ class FFEncoderAudioSourcesTest : public ::testing::TestWithParam<std::tuple<Aud
     }
   }
   static void TearDownTestSuite() { delete folder_; }
+
+  // Converts one of the sources with `options` and gives the lines logged at
+  // warning level meanwhile; empty with a failure when it does not convert.
+  static QStringList ConvertLogging(const char* source, const QString& output, const QString& options) {
+    media::TFFLogger logger;
+    logger.SetLogLevel(media::TLogLevel::llWarning);
+    logger.Attach();
+    QStringList lines;
+    logger.OnLog = [&](std::uint64_t, int, const QString& line) { lines << line; };
+    const bool converted = encoder_test::ConvertOne(folder_->filePath(QLatin1String(source)), output, options);
+    EXPECT_TRUE(converted) << source;
+    logger.DeliverPending();
+    return converted ? lines : QStringList();
+  }
+
   static QTemporaryDir* folder_;
 };
 
@@ -76,16 +91,10 @@ TEST_P(FFEncoderAudioSourcesTest, ConvertsWithSoundTheEncoderTakes) {
 
 TEST_F(FFEncoderAudioSourcesTest, ChangedSettingIsLogged) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
-  media::TFFLogger logger;
-  logger.SetLogLevel(media::TLogLevel::llWarning);
-  logger.Attach();
-  QStringList lines;
-  logger.OnLog = [&](std::uint64_t, int, const QString& line) { lines << line; };
   QTemporaryDir outputFolder;
   // Vorbis takes no 128 kb/s stereo at 8000 Hz.
-  ASSERT_TRUE(encoder_test::ConvertOne(folder_->filePath("Phone8000Mono.mkv"), outputFolder.filePath("phone.mkv"),
-                                       QStringLiteral(" -b:v 1200k -b:a 128k -ac 2 -c:v libx264 -threads 2")));
-  logger.DeliverPending();
+  const QStringList lines = ConvertLogging("Phone8000Mono.mkv", outputFolder.filePath("phone.mkv"),
+                                           QStringLiteral(" -b:v 1200k -b:a 128k -ac 2 -c:v libx264 -threads 2"));
   EXPECT_EQ(lines.filter(QStringLiteral("libvorbis cannot take 128 kb/s stereo at 8000 Hz; using ")).size(), 1)
       << lines.join('\n').toStdString();
   const encoder_test::FileProbe probe = encoder_test::Probe(outputFolder.filePath("phone.mkv"));
@@ -97,17 +106,11 @@ TEST_F(FFEncoderAudioSourcesTest, ChangedSettingIsLogged) {
 
 TEST_F(FFEncoderAudioSourcesTest, RateAndChannelCountTheEncoderDoesNotListAreLogged) {
   ASSERT_TRUE(encoder_test::LoadLibraries());
-  media::TFFLogger logger;
-  logger.SetLogLevel(media::TLogLevel::llWarning);
-  logger.Attach();
-  QStringList lines;
-  logger.OnLog = [&](std::uint64_t, int, const QString& line) { lines << line; };
   QTemporaryDir outputFolder;
   // AC-3 takes 32000 Hz and up, and at most 5.1; the text asks for 22050 Hz
   // and eight channels.
-  ASSERT_TRUE(encoder_test::ConvertOne(folder_->filePath("Old22050Stereo.mkv"), outputFolder.filePath("old.mkv"),
-                                       QStringLiteral(" -c:v mpeg4 -c:a ac3 -ac 8")));
-  logger.DeliverPending();
+  const QStringList lines =
+      ConvertLogging("Old22050Stereo.mkv", outputFolder.filePath("old.mkv"), QStringLiteral(" -c:v mpeg4 -c:a ac3 -ac 8"));
   EXPECT_EQ(lines.filter(QStringLiteral("ac3 cannot take 22050 Hz; using 32000 Hz")).size(), 1)
       << lines.join('\n').toStdString();
   EXPECT_EQ(lines.filter(QStringLiteral("ac3 cannot take 8 channels; using 6")).size(), 1)
