@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <set>
 
 #include "app/Globals.h"
-#include "layers/FastFX_Oxbrel.h"
+#include "layers/FastFX_Frame.h"
+#include "layers/FastFX_Rows.h"
 #include "layers/Random.h"
 #include "platform/gfx/FastBMPOps.h"
 #include "platform/gfx/ParallelFor.h"
 #include "platform/media/AVLib.h"
 
-using gfx::TFastBMP;
 
 bool TEffectValues::Any() const {
   return Mirror || Flip || Lightness || Contrast || Saturation || Mosaic || Blur || Sharpen || Emboss || Noise ||
@@ -36,7 +37,7 @@ TEffectValues CurrentEffectValues() {
   return v;
 }
 
-void ApplyEffectSteps(TFastBMP& F, const TEffectValues& v) {
+void ApplyEffectSteps(const gfx::TFrameView& F, const TEffectValues& v) {
   if (v.Mirror) layers::FlipHorizontal(F);
   if (v.Flip) layers::FlipVertical(F);
   if (v.Lightness) layers::Lightness(F, v.Lightness);
@@ -133,15 +134,15 @@ bool TEffectEngine::TryApply(QImage& Bitmap, QImage* preview) {
   return true;
 }
 
-void TEffectEngine::DrawLines(TFastBMP& scratch, int frameWidth) {
+void TEffectEngine::DrawLines(const gfx::TFrameView& frame) {
   // Every line present now draws once; a replacement draws from the next frame.
   const size_t n = lines_.size();
   for (size_t i = 0; i < n; ++i) {
-    lines_[i]->DrawStep(scratch);
+    lines_[i]->DrawStep(frame);
     if (lines_[i]->Done) {
       lines_[i]->Release();
       lines_[i] = nullptr;
-      lines_.push_back(TOLDLine::CreateRandom(frameWidth));
+      lines_.push_back(TOLDLine::CreateRandom(frame.Width));
     }
   }
   lines_.erase(std::remove(lines_.begin(), lines_.end(), nullptr), lines_.end());
@@ -159,46 +160,52 @@ struct SavedColumn {
   std::vector<uint8_t> Bytes;  // 3 a row, top to bottom
 };
 
-std::vector<SavedColumn> SaveColumns(const TFastBMP& frame, const std::set<int>& columns) {
+std::vector<SavedColumn> SaveColumns(const gfx::TFrameView& frame, const std::set<int>& columns) {
   std::vector<SavedColumn> saved;
   for (int x : columns) {
     SavedColumn c{x, std::vector<uint8_t>(size_t(frame.Height) * 3)};
-    for (int y = 0; y < frame.Height; ++y) std::copy_n(frame.Row(y) + 3 * x, 3, c.Bytes.begin() + 3 * y);
+    for (int y = 0; y < frame.Height; ++y) std::copy_n(frame.Row(y) + 4 * x, 3, c.Bytes.begin() + 3 * y);
     saved.push_back(std::move(c));
   }
   return saved;
 }
 
-void BreakUpLines(TFastBMP& scratch, const std::vector<SavedColumn>& saved) {
-  const double total = double((scratch.Width * 3 + 3) & ~3) * scratch.Height;
-  const double draws = double(scratch.Width) * scratch.Height;
+void BreakUpLines(const gfx::TFrameView& frame, const std::vector<SavedColumn>& saved) {
+  const double total = double((frame.Width * 3 + 3) & ~3) * frame.Height;
+  const double draws = double(frame.Width) * frame.Height;
   const double hit = 1.0 - std::exp(draws * std::log1p(-1.0 / total));
   std::mt19937_64 gen(layers::RandomBits());
   std::bernoulli_distribution restored(hit);
   for (const SavedColumn& c : saved)
-    for (int y = 0; y < scratch.Height; ++y)
+    for (int y = 0; y < frame.Height; ++y)
       for (int ch = 0; ch < 3; ++ch)
-        if (restored(gen)) scratch.Row(y)[3 * c.X + ch] = c.Bytes[size_t(3 * y + ch)];
+        if (restored(gen)) frame.Row(y)[4 * c.X + ch] = c.Bytes[size_t(3 * y + ch)];
+}
+
+// `from` into `to` (the same size), opaque.
+void CopyOpaque(const gfx::TFrameView& from, const gfx::TFrameView& to) {
+  gfx::ParallelFor(to.Height, 64, [&](int32_t b, int32_t e) {
+    for (int32_t y = b; y < e; ++y) {
+      std::memcpy(to.Row(y), from.Row(y), size_t(to.Width) * 4);
+      layers::fastfx::OpaqueRow(to.Row(y), to.Width);
+    }
+  });
 }
 
 }  // namespace
 
-// `F` holds the frame; on return it holds the frame with the scratch lines,
-// multiplied by the clip's picture when the clip gives one.
-void TEffectEngine::OldFilmOverlay(TFastBMP& F) {
+// On return `F` holds the frame with the scratch lines, multiplied by the
+// clip's picture when the clip gives one.
+void TEffectEngine::OldFilmOverlay(const gfx::TFrameView& F) {
   std::set<int> columns;
   for (const TOLDLine* line : lines_)
     if (line->Column() >= 0 && line->Column() < F.Width) columns.insert(line->Column());
   const std::vector<SavedColumn> saved = SaveColumns(F, columns);
-  DrawLines(F, F.Width);
+  DrawLines(F);
   BreakUpLines(F, saved);
 
   if (!clip_.Advance() || !clip_.CopyFrame(clipFrame_)) return;  // no clip picture: lines only
-  if (stretched_.Width != F.Width || stretched_.Height != F.Height) stretched_.SetSize(F.Width, F.Height);
-  if (multiplied_.Width != F.Width || multiplied_.Height != F.Height) multiplied_.SetSize(F.Width, F.Height);
-  gfx::SmoothResize(clipFrame_, stretched_);
-  layers::MultiplyBlend(multiplied_, F, stretched_, 255);
-  std::swap(F, multiplied_);
+  layers::MultiplyStretched(F, clipFrame_, 255);
 }
 
 void TEffectEngine::Pass(QImage& Bitmap, QImage* preview) {
@@ -212,20 +219,17 @@ void TEffectEngine::Pass(QImage& Bitmap, QImage* preview) {
   QImage& frame32 = (Bitmap.format() == QImage::Format_RGB32 || Bitmap.format() == QImage::Format_ARGB32)
                         ? Bitmap
                         : (converted = Bitmap.convertToFormat(QImage::Format_RGB32));
-  if (work_.Width != frame32.width() || work_.Height != frame32.height())
-    work_.SetSize(frame32.width(), frame32.height());
-  const gfx::TFrameView in = gfx::ViewOf(frame32);
-  gfx::ParallelFor(work_.Height, 64, [&](int32_t b, int32_t e) { gfx::CopyFromFrame(in, 0, 0, work_, b, e); });
-  if (v.OldFilm) OldFilmOverlay(work_);
-  ApplyEffectSteps(work_, v);
   QImage* target = &frame32;
   if (preview) {
     if (preview->size() != frame32.size() || preview->format() != QImage::Format_RGB32)
       *preview = QImage(frame32.size(), QImage::Format_RGB32);
+    CopyOpaque(gfx::ViewOf(frame32), gfx::ViewOf(*preview));
     target = preview;
   }
-  const gfx::TFrameView out = gfx::ViewOf(*target);
-  gfx::ParallelFor(work_.Height, 64, [&](int32_t b, int32_t e) { gfx::CopyToFrame(work_, out, 0, 0, b, e); });
+  // The steps work on the 32-bit frame itself and leave it opaque.
+  const gfx::TFrameView f = gfx::ViewOf(*target);
+  if (v.OldFilm) OldFilmOverlay(f);
+  ApplyEffectSteps(f, v);
   if (!preview && &frame32 != &Bitmap) Bitmap = frame32.convertToFormat(Bitmap.format());
   EffectBusy.store(false);
 }

@@ -13,6 +13,7 @@
 
 #include "editors/OLDline.h"
 #include "platform/gfx/FastBMP.h"
+#include "platform/gfx/FastBMPOps.h"
 #include "platform/media/FFDecoder.h"
 
 // A copy of the eleven effect values, taken once per pass.
@@ -27,7 +28,8 @@ TEffectValues CurrentEffectValues();
 // Mirror, flip, lightness, contrast, saturation, mosaic, blur, sharpen,
 // emboss, noise and the old film's desaturation, each only when its value is
 // not 0.
-void ApplyEffectSteps(gfx::TFastBMP& F, const TEffectValues& v);
+// The frame comes back opaque.
+void ApplyEffectSteps(const gfx::TFrameView& F, const TEffectValues& v);
 
 // The old-film overlay clip, read on and rewound at its end so it repeats.
 class TOldFilmClip {
@@ -78,15 +80,12 @@ class TEffectEngine {
 
  private:
   void Pass(QImage& Bitmap, QImage* preview);
-  void OldFilmOverlay(gfx::TFastBMP& F);
-  void DrawLines(gfx::TFastBMP& scratch, int frameWidth);
+  void OldFilmOverlay(const gfx::TFrameView& F);
+  void DrawLines(const gfx::TFrameView& frame);
   void FreeLines();
 
   std::mutex lock_;
   std::vector<TOLDLine*> lines_;
   TOldFilmClip clip_;
   gfx::TFastBMP clipFrame_;
-  gfx::TFastBMP stretched_;
-  gfx::TFastBMP multiplied_;
-  gfx::TFastBMP work_;  // the 24-bit working copy of the frame
 };

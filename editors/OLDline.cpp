@@ -31,6 +31,25 @@ void TOLDLine::DrawStep(gfx::TFastBMP& Bitmap) {
       p[2] = r;
     }
   }
+  MoveOn();
+}
+
+void TOLDLine::DrawStep(const gfx::TFrameView& Frame) {
+  const int32_t column = Column();
+  if (Frame.Bits && column >= 0 && column < Frame.Width) {
+    const uint8_t b = uint8_t(Color >> 16), g = uint8_t(Color >> 8), r = uint8_t(Color);
+    for (int y = 0; y < Frame.Height; ++y) {
+      uint8_t* p = Frame.Row(y) + 4 * column;
+      p[0] = b;
+      p[1] = g;
+      p[2] = r;
+      p[3] = 255;
+    }
+  }
+  MoveOn();
+}
+
+void TOLDLine::MoveOn() {
   X += DX;
   if (--FramesLeft <= 0) Done = true;
 }

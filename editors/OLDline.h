@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/gfx/FastBMP.h"
+#include "platform/gfx/FastBMPOps.h"
 
 class TOLDLine {
  public:
@@ -18,6 +19,8 @@ class TOLDLine {
   // Draws the line's column top to bottom (nothing when it lies outside the
   // bitmap), then moves it on by DX and counts the frame.
   virtual void DrawStep(gfx::TFastBMP& Bitmap);
+  // As DrawStep on a 32-bit frame; the drawn pixels are opaque.
+  virtual void DrawStep(const gfx::TFrameView& Frame);
   virtual void Release() { delete this; }
 
   // The column DrawStep draws next: X rounded half to even.
@@ -28,4 +31,7 @@ class TOLDLine {
   double X;
   double DX;
   uint32_t Color;  // 0x00BBGGRR; always black
+
+ private:
+  void MoveOn();
 };

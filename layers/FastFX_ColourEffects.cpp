@@ -6,8 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "layers/FastFX_Frame.h"
 #include "layers/FastFX_Kernel.h"
 #include "layers/FastFX_Oxbrel.h"
+#include "layers/FastFX_Rows.h"
 #include "layers/Random.h"
 
 namespace layers {
@@ -42,6 +44,22 @@ FASTFX_KERNEL void SaturateRow(uint8_t* __restrict p, int32_t pixels, int32_t am
   }
 }
 
+// Four-byte pixels as words, so that the loop runs eight pixels a step.
+// (b + g + r) / 3 as (s * 43691) >> 17, exact for s <= 765.
+FASTFX_KERNEL void SaturateRow32(uint32_t* __restrict p, int32_t pixels, int32_t amount) {
+  for (int32_t x = 0; x < pixels; ++x) {
+    const uint32_t v = p[x];
+    const int32_t b = static_cast<int32_t>(v & 255), g = static_cast<int32_t>((v >> 8) & 255),
+                  r = static_cast<int32_t>((v >> 16) & 255);
+    const int32_t grey = static_cast<int32_t>((static_cast<uint32_t>(b + g + r) * 43691u) >> 17);
+    const int32_t base = grey - ((grey * amount) >> 8);
+    const uint32_t nb = static_cast<uint32_t>(ClampByte(base + ((b * amount) >> 8)));
+    const uint32_t ng = static_cast<uint32_t>(ClampByte(base + ((g * amount) >> 8)));
+    const uint32_t nr = static_cast<uint32_t>(ClampByte(base + ((r * amount) >> 8)));
+    p[x] = 0xFF000000u | (nr << 16) | (ng << 8) | nb;
+  }
+}
+
 FASTFX_INLINE void MultiplyByte(uint8_t& dst, uint8_t& a, uint8_t b, uint32_t amount) {
   const int32_t product = (a * b) / 255;
   a = static_cast<uint8_t>(product);
@@ -58,6 +76,15 @@ FASTFX_KERNEL void MultiplyRow(uint8_t* __restrict dst, uint8_t* __restrict a, c
 // Dst and B the same bitmap (the frame blended onto itself).
 FASTFX_KERNEL void MultiplyRowOntoB(uint8_t* __restrict a, uint8_t* __restrict bd, int32_t n, uint32_t amount) {
   for (int32_t i = 0; i < n; ++i) MultiplyByte(bd[i], a[i], bd[i], amount);
+}
+
+// The frame's bytes multiplied by the stretched clip's row `b` and blended
+// back towards it.
+FASTFX_KERNEL void MultiplyOntoRow(uint8_t* __restrict f, const uint8_t* __restrict b, int32_t n, uint32_t amount) {
+  for (int32_t i = 0; i < n; ++i) {
+    uint8_t product = f[i];
+    MultiplyByte(f[i], product, b[i], amount);
+  }
 }
 
 // Any other sharing: byte by byte, A first, then Dst from B as it is then.
@@ -222,6 +249,24 @@ FASTFX_KERNEL void DarkenRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
   for (int32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] - ((p[i] * amount) >> 8));
 }
 
+ByteTable ContrastTable(int32_t Amount) {
+  ByteTable t;
+  for (int32_t i = 0; i <= 255; ++i) {
+    const int64_t shift = (int64_t{std::abs(128 - i)} * Amount) / 256;
+    t[i] = static_cast<uint8_t>(std::clamp<int64_t>(i < 127 ? i - shift : i + shift, 0, 255));
+  }
+  return t;
+}
+
+ByteTable LightnessTable(int32_t Amount) {
+  ByteTable t;
+  for (int32_t i = 0; i <= 255; ++i) {
+    const int64_t v = Amount > 0 ? i + ((int64_t{255 - i} * Amount) >> 8) : i - ((int64_t{i} * -int64_t{Amount}) >> 8);
+    t[i] = static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
+  }
+  return t;
+}
+
 }  // namespace
 
 void Contrast(TFastBMP& Bmp, int32_t Amount) {
@@ -230,12 +275,7 @@ void Contrast(TFastBMP& Bmp, int32_t Amount) {
     ForEachRow(Bmp, [&](int32_t y) { ContrastRow(Bmp.Row(y), PixelBytes(Bmp.Width), Amount); });
     return;
   }
-  ByteTable t;
-  for (int32_t i = 0; i <= 255; ++i) {
-    const int64_t shift = (int64_t{std::abs(128 - i)} * Amount) / 256;
-    t[i] = static_cast<uint8_t>(std::clamp<int64_t>(i < 127 ? i - shift : i + shift, 0, 255));
-  }
-  MapBytes(Bmp, t);
+  MapBytes(Bmp, ContrastTable(Amount));
 }
 
 void Lightness(TFastBMP& Bmp, int32_t Amount) {
@@ -249,12 +289,7 @@ void Lightness(TFastBMP& Bmp, int32_t Amount) {
     ForEachRow(Bmp, [&](int32_t y) { DarkenRow(Bmp.Row(y), PixelBytes(Bmp.Width), -Amount); });
     return;
   }
-  ByteTable t;
-  for (int32_t i = 0; i <= 255; ++i) {
-    const int64_t v = Amount > 0 ? i + ((int64_t{255 - i} * Amount) >> 8) : i - ((int64_t{i} * -int64_t{Amount}) >> 8);
-    t[i] = static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
-  }
-  MapBytes(Bmp, t);
+  MapBytes(Bmp, LightnessTable(Amount));
 }
 
 void Saturation(TFastBMP& Bmp, int32_t Amount) {
@@ -289,6 +324,67 @@ void AddColorNoise(TFastBMP& Bmp, int32_t Amount) {
   ForEachRow(Bmp, [&](int32_t y) {
     NoiseLanes lanes(seeds[y]);
     NoiseRow(Bmp.Row(y), PixelBytes(Bmp.Width), lanes, static_cast<uint32_t>(Amount));
+  });
+}
+
+void Contrast(const gfx::TFrameView& F, int32_t Amount) {
+  const TRows f = RowsOf(F);
+  if (f.Empty()) return;
+  const int32_t n = 4 * f.Width;
+  if (Amount >= -255 && Amount <= 255) {
+    ForEachRowOf<4>(f, [&](int32_t y) { ContrastRow(f.Row(y), n, Amount); });
+    return;
+  }
+  const ByteTable t = ContrastTable(Amount);
+  ForEachRowOf<4>(f, [&](int32_t y) { MapRow(f.Row(y), n, t.data()); });
+}
+
+void Lightness(const gfx::TFrameView& F, int32_t Amount) {
+  const TRows f = RowsOf(F);
+  if (f.Empty()) return;
+  const int32_t n = 4 * f.Width;
+  if (Amount > 0 && Amount <= 255) {
+    ForEachRowOf<4>(f, [&](int32_t y) { BrightenRow(f.Row(y), n, Amount); });
+  } else if (Amount <= 0 && Amount >= -255) {
+    ForEachRowOf<4>(f, [&](int32_t y) { DarkenRow(f.Row(y), n, -Amount); });
+  } else {
+    const ByteTable t = LightnessTable(Amount);
+    ForEachRowOf<4>(f, [&](int32_t y) { MapRow(f.Row(y), n, t.data()); });
+  }
+}
+
+void Saturation(const gfx::TFrameView& F, int32_t Amount) {
+  const TRows f = RowsOf(F);
+  if (f.Empty()) return;
+  const int32_t amount = std::clamp(Amount, 0, kSaturationCeiling);
+  ForEachRowOf<4>(f, [&](int32_t y) { SaturateRow32(reinterpret_cast<uint32_t*>(f.Row(y)), f.Width, amount); });
+}
+
+void AddColorNoise(const gfx::TFrameView& F, int32_t Amount) {
+  const TRows f = RowsOf(F);
+  if (f.Empty()) return;
+  if (Amount <= 1) return MakeOpaque(f);  // Random(1) and 1 div 2 are both 0
+  std::vector<uint64_t> seeds(f.Height);
+  for (uint64_t& s : seeds) s = RandomBits();
+  ForEachRowOf<4>(f, [&](int32_t y) {
+    NoiseLanes lanes(seeds[y]);
+    NoiseRow(f.Row(y), 4 * f.Width, lanes, static_cast<uint32_t>(Amount));
+  });
+}
+
+void MultiplyStretched(const gfx::TFrameView& F, const TFastBMP& Src, int32_t Amount) {
+  const TRows f = RowsOf(F);
+  if (f.Empty()) return;
+  if (Src.Empty()) return MakeOpaque(f);
+  const gfx::TSmoothResizer stretch(Src, f.Width, f.Height);
+  const uint32_t amount = static_cast<uint32_t>(Amount);
+  gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
+    std::vector<uint8_t> b(4 * static_cast<size_t>(f.Width));
+    for (int32_t y = begin; y < end; ++y) {
+      stretch.Row32(y, b.data());
+      MultiplyOntoRow(f.Row(y), b.data(), 4 * f.Width, amount);
+      OpaqueRow(f.Row(y), f.Width);
+    }
   });
 }
 

@@ -9,13 +9,10 @@
 namespace gfx {
 namespace {
 
+using Tap = TSmoothResizer::Tap;
+
 // Source position of each destination column or row for a bilinear resize:
 // the pixel centres line up, the edge pixels sample themselves.
-struct Tap {
-  int i0, i1;
-  int w;  // weight of i1 out of 256
-};
-
 std::vector<Tap> taps(int from, int to) {
   std::vector<Tap> out(to);
   for (int d = 0; d < to; ++d) {
@@ -44,29 +41,37 @@ int positiveMod(int v, int m) {
 
 }  // namespace
 
+TSmoothResizer::TSmoothResizer(const TFastBMP& src, int dstWidth, int dstHeight)
+    : src_(src), xs_(taps(src.Width, dstWidth)), ys_(taps(src.Height, dstHeight)) {}
+
+template <int P>
+void TSmoothResizer::RowOf(int y, uint8_t* d) const {
+  const uint8_t* r0 = src_.Row(ys_[y].i0);
+  const uint8_t* r1 = src_.Row(ys_[y].i1);
+  const int wy = ys_[y].w;
+  for (const Tap& t : xs_) {
+    const uint8_t* a = r0 + t.i0 * 3;
+    const uint8_t* b = r0 + t.i1 * 3;
+    const uint8_t* c = r1 + t.i0 * 3;
+    const uint8_t* e = r1 + t.i1 * 3;
+    for (int ch = 0; ch < 3; ++ch) {
+      const int top = a[ch] * (256 - t.w) + b[ch] * t.w;
+      const int bottom = c[ch] * (256 - t.w) + e[ch] * t.w;
+      *d++ = uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
+    }
+    if constexpr (P == 4) *d++ = 255;
+  }
+}
+
+void TSmoothResizer::Row24(int y, uint8_t* out) const { RowOf<3>(y, out); }
+void TSmoothResizer::Row32(int y, uint8_t* out) const { RowOf<4>(y, out); }
+
 void SmoothResize(const TFastBMP& src, TFastBMP& dst) {
   if (src.Empty() || dst.Empty()) return;
-  const std::vector<Tap> xs = taps(src.Width, dst.Width);
-  const std::vector<Tap> ys = taps(src.Height, dst.Height);
+  const TSmoothResizer resizer(src, dst.Width, dst.Height);
   // Rows are independent: split over the cores.
   ParallelFor(dst.Height, 32, [&](int32_t begin, int32_t end) {
-    for (int y = begin; y < end; ++y) {
-      const uint8_t* r0 = src.Row(ys[y].i0);
-      const uint8_t* r1 = src.Row(ys[y].i1);
-      const int wy = ys[y].w;
-      uint8_t* d = dst.Row(y);
-      for (const Tap& t : xs) {
-        const uint8_t* a = r0 + t.i0 * 3;
-        const uint8_t* b = r0 + t.i1 * 3;
-        const uint8_t* c = r1 + t.i0 * 3;
-        const uint8_t* e = r1 + t.i1 * 3;
-        for (int ch = 0; ch < 3; ++ch) {
-          const int top = a[ch] * (256 - t.w) + b[ch] * t.w;
-          const int bottom = c[ch] * (256 - t.w) + e[ch] * t.w;
-          *d++ = uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
-        }
-      }
-    }
+    for (int y = begin; y < end; ++y) resizer.Row24(y, dst.Row(y));
   });
 }
 

@@ -7,12 +7,38 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <vector>
+
 #include "platform/gfx/FastBMP.h"
 
 namespace gfx {
 
 // Resizes `src` bilinearly into `dst` at the size `dst` already has.
 void SmoothResize(const TFastBMP& src, TFastBMP& dst);
+
+// The rows of SmoothResize's result one at a time, for loops that use each
+// row at once instead of keeping the whole picture. `src` must outlive it
+// and not be empty; the sizes must be above 0.
+class TSmoothResizer {
+ public:
+  TSmoothResizer(const TFastBMP& src, int dstWidth, int dstHeight);
+  // Row y, three bytes a pixel.
+  void Row24(int y, uint8_t* out) const;
+  // Row y, four bytes a pixel, the fourth 255.
+  void Row32(int y, uint8_t* out) const;
+
+  // Source position of a destination column or row: i1's weight of 256.
+  struct Tap {
+    int i0, i1;
+    int w;
+  };
+
+ private:
+  template <int P>
+  void RowOf(int y, uint8_t* out) const;
+  const TFastBMP& src_;
+  std::vector<Tap> xs_, ys_;
+};
 
 // Gaps beyond this are taken as this; no frame is that large.
 constexpr int kMaxTileGap = 1 << 20;

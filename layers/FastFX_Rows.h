@@ -1,0 +1,44 @@
+#pragma once
+// Rows of a picture for the effect routines that serve both 24-bit bitmaps
+// (three bytes a pixel) and 32-bit frames (four: blue, green, red and a
+// fourth byte that the routines leave at 255).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "layers/FastFX_Kernel.h"
+#include "platform/gfx/FastBMPOps.h"
+
+namespace layers::fastfx {
+
+struct TRows {
+  uint8_t* Bits = nullptr;
+  ptrdiff_t Stride = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  uint8_t* Row(int32_t y) const { return Bits + Stride * y; }
+  bool Empty() const { return !Bits || Width <= 0 || Height <= 0; }
+};
+
+inline TRows RowsOf(gfx::TFastBMP& b) { return {b.Bits, b.RowBytes(), b.Width, b.Height}; }
+inline TRows RowsOf(const gfx::TFrameView& f) { return {f.Bits, f.Stride, f.Width, f.Height}; }
+
+// The fourth byte of each of the `width` pixels of a 32-bit row set to 255.
+void OpaqueRow(uint8_t* row, int32_t width);
+
+// rowFn(y) for every row, rows split over the cores; on four-byte pixels each
+// row is made opaque right after, while it is still in the cache.
+template <int P, typename RowFn>
+void ForEachRowOf(const TRows& rows, RowFn&& rowFn) {
+  gfx::ParallelFor(rows.Height, RowGrain(int64_t{P} * rows.Width), [&](int32_t begin, int32_t end) {
+    for (int32_t y = begin; y < end; ++y) {
+      rowFn(y);
+      if constexpr (P == 4) OpaqueRow(rows.Row(y), rows.Width);
+    }
+  });
+}
+
+// Every pixel of a 32-bit frame made opaque.
+void MakeOpaque(const TRows& rows);
+
+}  // namespace layers::fastfx
