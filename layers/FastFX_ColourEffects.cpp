@@ -357,7 +357,10 @@ void Saturation(const gfx::TFrameView& F, int32_t Amount) {
   const TRows f = RowsOf(F);
   if (f.Empty()) return;
   const int32_t amount = std::clamp(Amount, 0, kSaturationCeiling);
-  ForEachRowOf<4>(f, [&](int32_t y) { SaturateRow32(reinterpret_cast<uint32_t*>(f.Row(y)), f.Width, amount); });
+  // The kernel writes the fourth byte itself.
+  gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
+    for (int32_t y = begin; y < end; ++y) SaturateRow32(reinterpret_cast<uint32_t*>(f.Row(y)), f.Width, amount);
+  });
 }
 
 void AddColorNoise(const gfx::TFrameView& F, int32_t Amount) {

@@ -6,7 +6,8 @@
 namespace layers::fastfx {
 
 FASTFX_KERNEL void OpaqueRow(uint8_t* row, int32_t width) {
-  for (int32_t x = 0; x < width; ++x) row[4 * x + 3] = 255;
+  uint32_t* words = reinterpret_cast<uint32_t*>(row);  // frame rows are 4-byte aligned
+  for (int32_t x = 0; x < width; ++x) words[x] |= 0xFF000000u;
 }
 
 void MakeOpaque(const TRows& rows) {

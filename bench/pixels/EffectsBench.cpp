@@ -1,5 +1,7 @@
-// ApplyEffects on a 1920 x 1080 frame: each effect alone at a typical amount,
-// and the old film at level 10 over the generated overlay clip.
+// ApplyEffects on a 1920 x 1080 32-bit frame, as the frame hook passes it:
+// each effect alone at a typical amount, and the old film at level 10 over
+// the generated overlay clip. The "threads" counter is the number of threads
+// the row loops ran on.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 
 #include "app/Globals.h"
 #include "editors/EffectEngine.h"
+#include "platform/gfx/ParallelFor.h"
 #include "platform/media/AVLib.h"
 
 namespace {
@@ -58,6 +61,7 @@ void BM_ApplyEffects(benchmark::State& state) {
   for (auto _ : state) engine.Apply(frame, nullptr);
   c.Param->store(0);
   state.SetItemsProcessed(state.iterations());
+  state.counters["threads"] = gfx::ParallelThreads();  // the row loops' pool and the caller
 }
 BENCHMARK(BM_ApplyEffects)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
 

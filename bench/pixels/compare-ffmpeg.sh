@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# Runs our pixel benchmark and FFmpeg's own filters on 1920x1080 frames in the
-# same run and prints, per operation, our time per frame, FFmpeg's and the
-# ratio (ours / FFmpeg's; at or below 1.0 means we are as fast or faster).
+# Runs our pixel benchmark and FFmpeg's nearest filters on 1920x1080 frames
+# and prints, per operation, our time per frame, FFmpeg's and the ratio (ours
+# / FFmpeg's; at or below 1.0 means we are as fast or faster).
 #
-# FFmpeg's time per frame is that of its filter alone: each chain is timed
-# with and without the filter (same source and pixel format) and the
-# difference is divided by the frame count, best of REPEATS runs. Our time is
-# the median of REPEATS benchmark repetitions.
+# Fairness:
+# - Both sides run their row loops on the same number of threads: ours on the
+#   pool (its size is printed), FFmpeg's filters with -filter_threads set to
+#   that number. Filters without slice threads run on one thread; the
+#   "ffmpeg thr" column says which did.
+# - FFmpeg's source frame is made writable by a `copy` filter, so a filter
+#   that works in place does not have to copy the frame first; the copy is in
+#   the baseline and subtracted. FFmpeg's time per frame is (time with the
+#   filter - time without it, same source and pixel format) / FRAMES.
+# - Repetitions alternate between the two sides, row by row; the table gives
+#   the medians and the spread of the ratio over the pairs.
+# - Our time is ApplyEffects' (or the routine's) time per frame, median of
+#   the benchmark's own repetitions within each pair.
+# - Noise: ours adds Random(A) - A div 2 to every colour byte, fresh each
+#   frame; the nearest is noise=allf=t+u (uniform, a new draw per frame) with
+#   alls=A, which draws RAND_N(A) - A/2 (FFmpeg's strength is at most 100).
 #
 # Usage: bench/pixels/compare-ffmpeg.sh [build-dir]   (default: the tree's build/)
-# Environment: FRAMES (default 200), REPEATS (default 3), FFMPEG (default ffmpeg).
+# Environment: FRAMES (default 300), REPEATS (pairs, default 5), FFMPEG
+# (default ffmpeg), ONLY (a regular expression on the operation names, e.g.
+# '^fx ' for the ApplyEffects rows).
 set -euo pipefail
 
 BUILD_DIR=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
 BENCH="$BUILD_DIR/bench/vestrel_pixel_bench"
 FFMPEG=${FFMPEG:-ffmpeg}
-FRAMES=${FRAMES:-200}
-REPEATS=${REPEATS:-3}
+FRAMES=${FRAMES:-300}
+REPEATS=${REPEATS:-5}
+ONLY=${ONLY:-}
 SIZE=1920x1080
 SOURCE="color=c=gray:s=$SIZE:r=25"
 # The 400x150 picture with its own alpha, for the overlay rows.
@@ -51,7 +66,7 @@ boxblur 3|BM_GaussianBlur/3/real_time|gbrp|[main]boxblur=3:1
 boxblur 10|BM_GaussianBlur/10/real_time|gbrp|[main]boxblur=10:1
 unsharp 7x7|BM_Sharpen/3/real_time|yuv444p|[main]unsharp=7:7:1.5:7:7:1.5
 unsharp 13x13|BM_Sharpen/10/real_time|yuv444p|[main]unsharp=13:13:1.5:13:13:1.5
-noise 64|BM_AddColorNoise/64/real_time|gbrp|[main]noise=alls=32:allf=t+u
+noise 64|BM_AddColorNoise/64/real_time|gbrp|[main]noise=alls=64:allf=t+u
 noise 255|BM_AddColorNoise/255/real_time|gbrp|[main]noise=alls=100:allf=t+u
 pixelize 10|BM_Mosaic/10/real_time|gbrp|[main]pixelize=w=10:h=10
 pixelize 100|BM_Mosaic/100/real_time|gbrp|[main]pixelize=w=100:h=100
@@ -62,8 +77,8 @@ drawtext + rotate 30|BM_TextTiledTurned/real_time|bgra|[main]$TEXT:text='Vestrel
 picture layer|BM_PictureLayer/0/real_time|yuv444p|$PNG_SOURCE[pic];[main][pic]overlay=700:400:format=yuv444
 picture layer 150%|BM_PictureLayerScaled/real_time|yuv444p|$PNG_SOURCE,scale=600:225[pic];[main][pic]overlay=700:400:format=yuv444
 picture layer turned|BM_PictureLayerTurned/real_time|yuv444p|$PNG_SOURCE,rotate=30*PI/180:ow=rotw(30*PI/180):oh=roth(30*PI/180):c=none[pic];[main][pic]overlay=700:400:format=yuv444
-fx mirror|BM_ApplyEffects/0/real_time|bgr24|[main]hflip
-fx flip|BM_ApplyEffects/1/real_time|bgr24|[main]vflip
+fx mirror|BM_ApplyEffects/0/real_time|bgra|[main]hflip
+fx flip|BM_ApplyEffects/1/real_time|bgra|[main]vflip
 fx lightness|BM_ApplyEffects/2/real_time|yuv444p|[main]eq=brightness=0.4
 fx contrast|BM_ApplyEffects/3/real_time|yuv444p|[main]eq=contrast=1.4
 fx saturation|BM_ApplyEffects/4/real_time|yuv444p|[main]eq=saturation=1.4
@@ -71,7 +86,7 @@ fx mosaic 10|BM_ApplyEffects/5/real_time|gbrp|[main]pixelize=w=10:h=10
 fx blur 3|BM_ApplyEffects/6/real_time|gbrp|[main]boxblur=3:1
 fx sharpen 3|BM_ApplyEffects/7/real_time|yuv444p|[main]unsharp=7:7:1.5:7:7:1.5
 fx emboss|BM_ApplyEffects/8/real_time|gbrp|[main]convolution=-2 -1 0 -1 1 1 0 1 2:-2 -1 0 -1 1 1 0 1 2:-2 -1 0 -1 1 1 0 1 2:-2 -1 0 -1 1 1 0 1 2
-fx noise 64|BM_ApplyEffects/9/real_time|gbrp|[main]noise=alls=32:allf=t+u
+fx noise 64|BM_ApplyEffects/9/real_time|gbrp|[main]noise=alls=64:allf=t+u
 fx old film 10|BM_ApplyEffects/10/real_time|gbrp|$OLDFILM[film];[main][film]blend=all_mode=multiply,hue=s=0.02
 rectangle shape|BM_ShapeRectangle/0/real_time|yuv444p|[main]drawbox=x=696:y=396:w=408:h=158:color=yellow@0.8:t=8
 filled rectangle|BM_ShapeRectangle/1/real_time|yuv444p|[main]drawbox=x=700:y=400:w=400:h=150:color=blue@0.8:t=fill,drawbox=x=696:y=396:w=408:h=158:color=yellow@0.8:t=8
@@ -87,48 +102,80 @@ command -v "$FFMPEG" >/dev/null || { echo "ffmpeg not found" >&2; exit 1; }
   -frames:v 1 -update 1 "$PICTURE_PNG"
 export VESTREL_BENCH_PICTURE="$PICTURE_PNG"
 
-# Our side: one run of every benchmark the table names, as CSV.
-names=$(cut -d'|' -f2 <<<"$OPERATIONS" | sed 's|/real_time$||; s|[][().*+?^$]|\\&|g' | paste -sd'|')
-ours_csv=$("$BENCH" --benchmark_filter="^($names)(/real_time)?\$" --benchmark_format=csv \
-  --benchmark_repetitions="$REPEATS" --benchmark_report_aggregates_only=true 2>/dev/null)
-
-# ms per iteration of the named benchmark (its median over the repetitions).
-our_ms() {
-  awk -F, -v want="\"$1_median\"" -v plain="\"$1\"" '
+# ms per iteration of the benchmark in the CSV on stdin (the median row when
+# there are repetitions), or the value of one of its counters.
+csv_field() {
+  awk -F, -v want="\"$1_median\"" -v plain="\"$1\"" -v field="$2" '
+    NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
     ($1 == want || $1 == plain) {
-      t = $3; unit = $5
-      if (unit == "ns") t /= 1e6; else if (unit == "us") t /= 1e3; else if (unit == "s") t *= 1e3
-      printf "%.3f", t; exit
-    }' <<<"$ours_csv"
+      if (field == "ms") {
+        t = $col["real_time"]; unit = $col["time_unit"]
+        if (unit == "ns") t /= 1e6; else if (unit == "us") t /= 1e3; else if (unit == "s") t *= 1e3
+        printf "%.3f", t
+      } else printf "%s", $col[field]
+      exit
+    }'
 }
 
-# Wall time in seconds of FFmpeg running a filter graph for FRAMES frames, best of REPEATS.
+# One run of our benchmark, as CSV.
+our_run() {
+  local name=${1%/real_time}
+  name=$(sed 's|[][().*+?^$]|\\&|g' <<<"$name")
+  "$BENCH" --benchmark_filter="^$name(/real_time)?\$" --benchmark_format=csv --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true 2>/dev/null
+}
+
+# The pool's size, from the effects benchmark's counter.
+THREADS=${THREADS:-$(our_run BM_ApplyEffects/0/real_time | csv_field BM_ApplyEffects/0/real_time threads)}
+THREADS=${THREADS%%.*}
+[[ "$THREADS" =~ ^[0-9]+$ ]] || { echo "could not read the pool's size from $BENCH" >&2; exit 1; }
+
+# Wall time in seconds of FFmpeg running a filter graph for FRAMES frames.
 ffmpeg_seconds() {
-  local graph=$1 best="" t
-  for ((i = 0; i < REPEATS; i++)); do
-    t=$("$FFMPEG" -hide_banner -nostdin -nostats -benchmark -f lavfi -i "$graph" -frames:v "$FRAMES" -f null - 2>&1 |
-      sed -n 's/.*rtime=\([0-9.]*\)s.*/\1/p' | tail -1)
-    [[ -n "$t" ]] || { echo "ffmpeg failed on: $graph" >&2; return 1; }
-    if [[ -z "$best" ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-  done
-  echo "$best"
+  local t
+  t=$("$FFMPEG" -hide_banner -nostdin -nostats -benchmark -filter_threads "$THREADS" -f lavfi -i "$1" \
+    -frames:v "$FRAMES" -f null - 2>&1 | sed -n 's/.*rtime=\([0-9.]*\)s.*/\1/p' | tail -1)
+  [[ -n "$t" ]] || { echo "ffmpeg failed on: $1" >&2; return 1; }
+  echo "$t"
 }
 
-printf '%-20s %12s %12s  %s\n' "operation" "ours ms" "ffmpeg ms" "ratio"
-declare -A baseline
+# Filters with slice threads, from FFmpeg's own list (flag S).
+SLICED=" $("$FFMPEG" -hide_banner -filters 2>/dev/null | awk '$1 ~ /^[T.]S/ { printf "%s ", $2 }') "
+# The threads FFmpeg's working filters in a chain ran on: THREADS, 1, or
+# 1-THREADS when some have slice threads and some not.
+ffmpeg_threads() {
+  local names sliced=0 single=0 f
+  names=$(sed "s/'[^']*'//g" <<<"$1" | grep -oE '(^|[],;])[a-z0-9_]+(=|,|;|\[|$)' | sed -E 's/^[],;]//; s/[=,;[]$//' || true)
+  for f in $names; do
+    case "$f" in main | pic | film | color | movie | format | setpts | loop) continue ;; esac  # sources, bookkeeping
+    if [[ "$SLICED" == *" $f "* ]]; then sliced=1; else single=1; fi
+  done
+  if ((sliced && single)); then echo "1-$THREADS"; elif ((sliced)); then echo "$THREADS"; else echo 1; fi
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "machine: $(nproc) cores; $(uptime)"
+echo "threads: ours $THREADS (pool), ffmpeg -filter_threads $THREADS; $REPEATS alternating pairs, $FRAMES frames a run"
+printf '%-20s %9s %10s %6s  %-8s %s\n' "operation" "ours ms" "ffmpeg ms" "ratio" "spread" "ffmpeg thr"
 while IFS='|' read -r name ours format chain; do
   [[ -n "$name" ]] || continue
-  if [[ -z "${baseline[$format]:-}" ]]; then
-    baseline[$format]=$(ffmpeg_seconds "$SOURCE,format=$format")
-  fi
-  with=$(ffmpeg_seconds "$SOURCE,format=$format[main];$chain")
-  theirs=$(awk -v a="$with" -v b="${baseline[$format]}" -v n="$FRAMES" 'BEGIN { printf "%.3f", (a - b) * 1000 / n }')
-  mine=$(our_ms "$ours")
-  if [[ -z "$mine" ]]; then
-    echo "benchmark $ours did not run" >&2
-    continue
-  fi
+  [[ -z "$ONLY" || "$name" =~ $ONLY ]] || continue
+  main="$SOURCE,format=$format,copy"
+  mine=() theirs=() ratios=()
+  for ((r = 0; r < REPEATS; r++)); do
+    m=$(our_run "$ours" | csv_field "$ours" ms)
+    [[ -n "$m" ]] || { echo "benchmark $ours did not run" >&2; continue 2; }
+    without=$(ffmpeg_seconds "$main")
+    with=$(ffmpeg_seconds "$main[main];$chain")
+    t=$(awk -v a="$with" -v b="$without" -v n="$FRAMES" 'BEGIN { printf "%.3f", (a - b) * 1000 / n }')
+    mine+=("$m") theirs+=("$t")
+    ratios+=("$(awk -v a="$m" -v b="$t" 'BEGIN { if (b > 0.01) printf "%.2f", a / b; else print "nan" }')")
+  done
+  m=$(printf '%s\n' "${mine[@]}" | median)
+  t=$(printf '%s\n' "${theirs[@]}" | median)
   # A filter that only rewrites line pointers (vflip) costs FFmpeg nothing measurable.
-  ratio=$(awk -v a="$mine" -v b="$theirs" 'BEGIN { if (b > 0.01) printf "%.2f", a / b; else print "n/a (ffmpeg ~0)" }')
-  printf '%-20s %12s %12s  %s\n' "$name" "$mine" "$theirs" "$ratio"
+  ratio=$(awk -v a="$m" -v b="$t" 'BEGIN { if (b > 0.01) printf "%.2f", a / b; else print "n/a" }')
+  spread=$(printf '%s\n' "${ratios[@]}" | grep -v nan | sort -g | sed -n '1p;$p' | paste -sd'-')
+  printf '%-20s %9s %10s %6s  %-8s %s\n' "$name" "$m" "$t" "$ratio" "${spread:-n/a}" "$(ffmpeg_threads "$chain")"
 done <<<"$OPERATIONS"

@@ -44,21 +44,24 @@ int positiveMod(int v, int m) {
 TSmoothResizer::TSmoothResizer(const TFastBMP& src, int dstWidth, int dstHeight)
     : src_(src), xs_(taps(src.Width, dstWidth)), ys_(taps(src.Height, dstHeight)) {}
 
+// Each output byte is (top * (256 - wy) + bottom * wy + 32768) >> 16 with
+// top = a * (256 - wx) + b * wx and bottom = c * (256 - wx) + e * wx. The sum
+// is the same when the two source rows are mixed first (exact in integers),
+// so a row mixes the source rows once and then only looks up columns.
 template <int P>
 void TSmoothResizer::RowOf(int y, uint8_t* d) const {
   const uint8_t* r0 = src_.Row(ys_[y].i0);
   const uint8_t* r1 = src_.Row(ys_[y].i1);
   const int wy = ys_[y].w;
+  const int n = src_.Width * 3;
+  thread_local std::vector<int32_t> mixed;
+  if (mixed.size() < size_t(n)) mixed.resize(n);
+  int32_t* v = mixed.data();
+  for (int i = 0; i < n; ++i) v[i] = r0[i] * (256 - wy) + r1[i] * wy;
   for (const Tap& t : xs_) {
-    const uint8_t* a = r0 + t.i0 * 3;
-    const uint8_t* b = r0 + t.i1 * 3;
-    const uint8_t* c = r1 + t.i0 * 3;
-    const uint8_t* e = r1 + t.i1 * 3;
-    for (int ch = 0; ch < 3; ++ch) {
-      const int top = a[ch] * (256 - t.w) + b[ch] * t.w;
-      const int bottom = c[ch] * (256 - t.w) + e[ch] * t.w;
-      *d++ = uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
-    }
+    const int32_t* a = v + t.i0 * 3;
+    const int32_t* b = v + t.i1 * 3;
+    for (int ch = 0; ch < 3; ++ch) *d++ = uint8_t((a[ch] * (256 - t.w) + b[ch] * t.w + 32768) >> 16);
     if constexpr (P == 4) *d++ = 255;
   }
 }

@@ -150,4 +150,6 @@ void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t,
   job->Wait();
 }
 
+int32_t ParallelThreads() { return Pool().Size() + 1; }
+
 }  // namespace gfx

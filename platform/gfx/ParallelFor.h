@@ -12,4 +12,7 @@ namespace gfx {
 // ranges itself, so a busy pool only costs speed.
 void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t, int32_t)>& body);
 
+// The threads ParallelFor runs a loop on: the pool's workers and the caller.
+int32_t ParallelThreads();
+
 }  // namespace gfx

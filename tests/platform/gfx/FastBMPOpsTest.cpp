@@ -1,6 +1,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "platform/gfx/FastBMPOps.h"
 
 using gfx::TFastBMP;
@@ -52,6 +55,63 @@ TEST(SmoothResize, HalvingAveragesNeighbours) {
   gfx::SmoothResize(src, dst);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) EXPECT_NEAR(Blue(dst, x, y), 128, 1);
+}
+
+// The resize written out pixel by pixel: the four neighbours weighted along
+// x inside each source row, then the two rows along y, rounded once.
+TFastBMP SmoothResizeByDefinition(const TFastBMP& src, int w, int h) {
+  struct Tap {
+    int i0, i1, w;
+  };
+  auto taps = [](int from, int to) {
+    std::vector<Tap> out;
+    for (int d = 0; d < to; ++d) {
+      const double s = std::clamp((d + 0.5) * from / to - 0.5, 0.0, double(from - 1));
+      const int i0 = int(s);
+      out.push_back({i0, std::min(i0 + 1, from - 1), int((s - i0) * 256 + 0.5)});
+    }
+    return out;
+  };
+  const std::vector<Tap> xs = taps(src.Width, w), ys = taps(src.Height, h);
+  TFastBMP dst(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int ch = 0; ch < 3; ++ch) {
+        const Tap &tx = xs[x], &ty = ys[y];
+        const int top = src.Row(ty.i0)[3 * tx.i0 + ch] * (256 - tx.w) + src.Row(ty.i0)[3 * tx.i1 + ch] * tx.w;
+        const int bottom = src.Row(ty.i1)[3 * tx.i0 + ch] * (256 - tx.w) + src.Row(ty.i1)[3 * tx.i1 + ch] * tx.w;
+        dst.Row(y)[3 * x + ch] = uint8_t((top * (256 - ty.w) + bottom * ty.w + 32768) >> 16);
+      }
+  return dst;
+}
+
+TEST(SmoothResize, EveryByteFollowsTheBilinearFormula) {
+  struct Case {
+    int SrcW, SrcH, DstW, DstH;
+  };
+  const Case cases[] = {{320, 240, 1001, 563}, {64, 48, 17, 11}, {1, 1, 6, 4}, {7, 1, 3, 5}, {5, 9, 5, 9}};
+  std::mt19937 gen(11);
+  for (const Case& c : cases) {
+    TFastBMP src(c.SrcW, c.SrcH);
+    for (int y = 0; y < c.SrcH; ++y)
+      for (int i = 0; i < 3 * c.SrcW; ++i) src.Row(y)[i] = uint8_t(gen());
+    TFastBMP dst(c.DstW, c.DstH);
+    gfx::SmoothResize(src, dst);
+    const TFastBMP want = SmoothResizeByDefinition(src, c.DstW, c.DstH);
+    for (int y = 0; y < c.DstH; ++y)
+      ASSERT_TRUE(std::equal(dst.Row(y), dst.Row(y) + 3 * c.DstW, want.Row(y)))
+          << c.SrcW << "x" << c.SrcH << " to " << c.DstW << "x" << c.DstH << ", row " << y;
+    // The rows one at a time, also four bytes a pixel.
+    const gfx::TSmoothResizer rows(src, c.DstW, c.DstH);
+    std::vector<uint8_t> row(4 * size_t(c.DstW));
+    for (int y = 0; y < c.DstH; ++y) {
+      rows.Row32(y, row.data());
+      for (int x = 0; x < c.DstW; ++x) {
+        ASSERT_TRUE(std::equal(&row[4 * x], &row[4 * x] + 3, want.Row(y) + 3 * x)) << x << "," << y;
+        ASSERT_EQ(row[4 * x + 3], 255);
+      }
+    }
+  }
 }
 
 TEST(SmoothResize, EmptyBitmapsAreLeftAlone) {
