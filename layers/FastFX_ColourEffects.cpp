@@ -1,6 +1,8 @@
 #pragma GCC optimize("O3")
 // Point effects: every byte through a 256-entry table, or per-pixel arithmetic.
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -20,8 +22,36 @@ namespace {
 
 using ByteTable = std::array<uint8_t, 256>;
 
-FASTFX_KERNEL void MapRow(uint8_t* __restrict p, int32_t n, const uint8_t* __restrict t) {
+FASTFX_WIDE_KERNEL void MapRow(uint8_t* __restrict p, int32_t n, const uint8_t* __restrict t) {
   for (int32_t i = 0; i < n; ++i) p[i] = t[p[i]];
+}
+
+// Four-byte pixels through a 256-entry table, 64 bytes a step: two byte
+// permutes over two 128-entry halves, picked by each byte's top bit. The
+// fourth bytes come out 255.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapRow32Vbmi(uint8_t* p, int32_t n, const uint8_t* t) {
+  const __m512i t0 = _mm512_loadu_si512(t), t1 = _mm512_loadu_si512(t + 64);
+  const __m512i t2 = _mm512_loadu_si512(t + 128), t3 = _mm512_loadu_si512(t + 192);
+  const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  int32_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m512i v = _mm512_loadu_si512(p + i);
+    const __m512i low = _mm512_permutex2var_epi8(t0, v, t1);
+    const __m512i high = _mm512_permutex2var_epi8(t2, v, t3);
+    const __m512i mapped = _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
+    _mm512_storeu_si512(p + i, _mm512_or_si512(mapped, opaque));
+  }
+  for (; i < n; ++i) p[i] = (i & 3) == 3 ? 255 : t[p[i]];
+}
+
+bool HasByteTableUnit() {
+#ifdef VESTREL_NO_CPU_DISPATCH
+  return false;
+#else
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi");
+  return has;
+#endif
 }
 
 void MapBytes(TFastBMP& bmp, const ByteTable& t) {
@@ -46,7 +76,7 @@ FASTFX_KERNEL void SaturateRow(uint8_t* __restrict p, int32_t pixels, int32_t am
 
 // Four-byte pixels as words, so that the loop runs eight pixels a step.
 // (b + g + r) / 3 as (s * 43691) >> 17, exact for s <= 765.
-FASTFX_KERNEL void SaturateRow32(uint32_t* __restrict p, int32_t pixels, int32_t amount) {
+FASTFX_WIDE_KERNEL void SaturateRow32(uint32_t* __restrict p, int32_t pixels, int32_t amount) {
   for (int32_t x = 0; x < pixels; ++x) {
     const uint32_t v = p[x];
     const int32_t b = static_cast<int32_t>(v & 255), g = static_cast<int32_t>((v >> 8) & 255),
@@ -80,7 +110,7 @@ FASTFX_KERNEL void MultiplyRowOntoB(uint8_t* __restrict a, uint8_t* __restrict b
 
 // The frame's bytes multiplied by the stretched clip's row `b` and blended
 // back towards it.
-FASTFX_KERNEL void MultiplyOntoRow(uint8_t* __restrict f, const uint8_t* __restrict b, int32_t n, uint32_t amount) {
+FASTFX_WIDE_KERNEL void MultiplyOntoRow(uint8_t* __restrict f, const uint8_t* __restrict b, int32_t n, uint32_t amount) {
   for (int32_t i = 0; i < n; ++i) {
     uint8_t product = f[i];
     MultiplyByte(f[i], product, b[i], amount);
@@ -207,7 +237,7 @@ FASTFX_INLINE int32_t NoiseBlocks(uint8_t* __restrict p, int32_t n, NoiseLanes& 
   return i;
 }
 
-FASTFX_KERNEL void NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount) {
+FASTFX_WIDE_KERNEL void NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount) {
   int32_t i = 0;
   if (amount <= 256) i = 65536u % amount ? NoiseBlocks<true>(p, n, lanes, amount) : NoiseBlocks<false>(p, n, lanes, amount);
   const int32_t half = static_cast<int32_t>(amount / 2);
@@ -219,7 +249,7 @@ FASTFX_KERNEL void NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes,
 // The table entry for each byte, computed sixteen bytes at a time in 16-bit
 // lanes (|128 - v| * amount fits for amounts of -255..255); other amounts go
 // through the table.
-FASTFX_KERNEL void ContrastRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
+FASTFX_WIDE_KERNEL void ContrastRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
   const int16_t a = static_cast<int16_t>(amount);
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) {
@@ -241,11 +271,11 @@ FASTFX_KERNEL void ContrastRow(uint8_t* __restrict p, int32_t n, int32_t amount)
   }
 }
 
-FASTFX_KERNEL void BrightenRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
+FASTFX_WIDE_KERNEL void BrightenRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
   for (int32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] + (((255 - p[i]) * amount) >> 8));
 }
 
-FASTFX_KERNEL void DarkenRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
+FASTFX_WIDE_KERNEL void DarkenRow(uint8_t* __restrict p, int32_t n, int32_t amount) {
   for (int32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] - ((p[i] * amount) >> 8));
 }
 
@@ -327,9 +357,20 @@ void AddColorNoise(TFastBMP& Bmp, int32_t Amount) {
   });
 }
 
+// The table of a point effect, 64 bytes a step, where the processor has
+// byte permutes; false otherwise.
+bool MapFrameWithTable(const TRows& f, const ByteTable& t) {
+  if (!HasByteTableUnit()) return false;
+  gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
+    for (int32_t y = begin; y < end; ++y) MapRow32Vbmi(f.Row(y), 4 * f.Width, t.data());
+  });
+  return true;
+}
+
 void Contrast(const gfx::TFrameView& F, int32_t Amount) {
   const TRows f = RowsOf(F);
   if (f.Empty()) return;
+  if (MapFrameWithTable(f, ContrastTable(Amount))) return;
   const int32_t n = 4 * f.Width;
   if (Amount >= -255 && Amount <= 255) {
     ForEachRowOf<4>(f, [&](int32_t y) { ContrastRow(f.Row(y), n, Amount); });
@@ -342,6 +383,7 @@ void Contrast(const gfx::TFrameView& F, int32_t Amount) {
 void Lightness(const gfx::TFrameView& F, int32_t Amount) {
   const TRows f = RowsOf(F);
   if (f.Empty()) return;
+  if (MapFrameWithTable(f, LightnessTable(Amount))) return;
   const int32_t n = 4 * f.Width;
   if (Amount > 0 && Amount <= 255) {
     ForEachRowOf<4>(f, [&](int32_t y) { BrightenRow(f.Row(y), n, Amount); });

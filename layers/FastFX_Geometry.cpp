@@ -28,7 +28,7 @@ FASTFX_KERNEL void MirrorRow(uint8_t* __restrict p, int32_t width) {
   }
 }
 
-FASTFX_KERNEL void MirrorRow32(uint32_t* __restrict p, int32_t width) {
+FASTFX_WIDE_KERNEL void MirrorRow32(uint32_t* __restrict p, int32_t width) {
   const int32_t half = width / 2;
   for (int32_t i = 0; i < half; ++i) {
     const uint32_t l = p[i], r = p[width - 1 - i];
@@ -42,7 +42,7 @@ FASTFX_KERNEL void SwapRows(uint8_t* __restrict a, uint8_t* __restrict b, int32_
   for (int32_t i = 0; i < n; ++i) std::swap(a[i], b[i]);
 }
 
-FASTFX_KERNEL void SwapRows32(uint32_t* __restrict a, uint32_t* __restrict b, int32_t n) {
+FASTFX_WIDE_KERNEL void SwapRows32(uint32_t* __restrict a, uint32_t* __restrict b, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t t = a[i];
     a[i] = b[i] | kOpaque;

@@ -69,7 +69,7 @@ FASTFX_INLINE void SplitBlurRowOf(const uint8_t* __restrict ra, const uint8_t* _
 FASTFX_KERNEL void SplitBlurRow3(const uint8_t* ra, const uint8_t* rb, uint8_t* out, int32_t w, int32_t d) {
   SplitBlurRowOf<3>(ra, rb, out, w, d);
 }
-FASTFX_KERNEL void SplitBlurRow4(const uint8_t* ra, const uint8_t* rb, uint8_t* out, int32_t w, int32_t d) {
+FASTFX_WIDE_KERNEL void SplitBlurRow4(const uint8_t* ra, const uint8_t* rb, uint8_t* out, int32_t w, int32_t d) {
   SplitBlurRowOf<4>(ra, rb, out, w, d);
 }
 
@@ -131,7 +131,7 @@ FASTFX_INLINE uint8_t Sharpened(int32_t v) { return kSharpened.Byte[v - kSharpen
 
 // 16 c minus the seven neighbours that are not to the left, for the bytes
 // [i0, i1) whose right neighbour lies inside the row.
-FASTFX_KERNEL void SharpenPartialInner(const uint8_t* __restrict up, const uint8_t* __restrict row,
+FASTFX_WIDE_KERNEL void SharpenPartialInner(const uint8_t* __restrict up, const uint8_t* __restrict row,
                                        const uint8_t* __restrict down, int16_t* __restrict partial, int32_t i0,
                                        int32_t i1, int32_t o) {
   for (int32_t i = i0; i < i1; ++i)
@@ -366,7 +366,7 @@ FASTFX_INLINE void EmbossRowOf(uint8_t* __restrict row, const uint8_t* __restric
 }
 
 FASTFX_KERNEL void EmbossRow3(uint8_t* row, const uint8_t* below, int32_t w) { EmbossRowOf<3>(row, below, w); }
-FASTFX_KERNEL void EmbossRow4(uint8_t* row, const uint8_t* below, int32_t w) { EmbossRowOf<4>(row, below, w); }
+FASTFX_WIDE_KERNEL void EmbossRow4(uint8_t* row, const uint8_t* below, int32_t w) { EmbossRowOf<4>(row, below, w); }
 
 template <int P>
 void EmbossRows(const TRows& bmp) {

@@ -9,6 +9,14 @@
 #include "layers/FastFX_Kernel.h"
 #include "platform/gfx/FastBMPOps.h"
 
+// The frame effects' row loops are also built for x86-64-v4 (AVX-512),
+// where a step covers twice the bytes.
+#ifdef VESTREL_NO_CPU_DISPATCH
+#define FASTFX_WIDE_KERNEL
+#else
+#define FASTFX_WIDE_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
+
 namespace layers::fastfx {
 
 struct TRows {

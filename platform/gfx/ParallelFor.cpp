@@ -1,6 +1,7 @@
 #include "platform/gfx/ParallelFor.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -67,7 +68,8 @@ struct Job {
 class WorkerPool {
  public:
   WorkerPool() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (const char* e = getenv("XPOOL")) cores = atoi(e);
     for (unsigned i = 1; i < cores; ++i) workers_.emplace_back([this] { Run(); });
   }
   ~WorkerPool() {
