@@ -127,9 +127,9 @@ void MultiplyRowShared(uint8_t* dst, uint8_t* a, const uint8_t* b, int32_t n, ui
   }
 }
 
-// Random streams for the noise: a row draws from sixteen xorshift lanes
-// seeded from the program-wide generator.
-constexpr int32_t kNoiseLanes = 16;
+// Random streams for the noise: a row draws from sixteen xorshift lanes,
+// and a seventeenth for redraws, seeded from the program-wide generator.
+constexpr int32_t kNoiseLanes = 17;
 
 struct NoiseLanes {
   std::array<uint32_t, kNoiseLanes> State;
@@ -168,31 +168,33 @@ FASTFX_INLINE uint8_t Noised(uint8_t c, int32_t r, int32_t half) {
   return static_cast<uint8_t>(ClampByte(c + r - half));
 }
 
-typedef uint32_t Words8 __attribute__((vector_size(32)));
-typedef int16_t Shorts8 __attribute__((vector_size(16)));
 typedef int16_t Shorts16 __attribute__((vector_size(32)));
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 
-typedef int32_t Ints8 __attribute__((vector_size(32)));
-typedef uint64_t Quads4 __attribute__((vector_size(32)));
+typedef uint32_t Words16 __attribute__((vector_size(64)));
+typedef int32_t Ints16 __attribute__((vector_size(64)));
+typedef uint64_t Quads8 __attribute__((vector_size(64)));
+typedef int16_t Shorts32 __attribute__((vector_size(64)));
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
 
-FASTFX_INLINE bool AnySet(const Ints8& mask) {
-  Quads4 q;
+FASTFX_INLINE bool AnySet(const Ints16& mask) {
+  Quads8 q;
   std::memcpy(&q, &mask, sizeof q);
-  q |= __builtin_shufflevector(q, q, 2, 3, 0, 1);
-  return (q[0] | q[1]) != 0;
+  uint64_t any = 0;
+  for (int32_t k = 0; k < 8; ++k) any |= q[k];
+  return any != 0;
 }
 
 // Draws again for the values whose draw fell in the uneven remainder.
-[[gnu::noinline]] void RedrawRejected(int16_t* r, const Ints8& rejectLo, const Ints8& rejectHi, uint32_t& spare,
+[[gnu::noinline]] void RedrawRejected(int16_t* r, const Ints16& rejectLo, const Ints16& rejectHi, uint32_t& spare,
                                       uint32_t amount) {
-  for (int32_t k = 0; k < 8; ++k) {
+  for (int32_t k = 0; k < 16; ++k) {
     if (rejectLo[k]) r[k] = static_cast<int16_t>(UniformBelow(spare, amount));
-    if (rejectHi[k]) r[8 + k] = static_cast<int16_t>(UniformBelow(spare, amount));
+    if (rejectHi[k]) r[16 + k] = static_cast<int16_t>(UniformBelow(spare, amount));
   }
 }
 
-// Sixteen bytes per step from eight xorshift lanes, each draw giving two
+// Thirty-two bytes per step from sixteen xorshift lanes, each draw giving two
 // 16-bit values by multiply-and-reject; for amounts up to 256 the offsets
 // and sums fit 16-bit lanes. Rejection is needed only when 65536 is not a
 // multiple of the amount.
@@ -200,37 +202,38 @@ template <bool Uneven>
 FASTFX_INLINE int32_t NoiseBlocks(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount) {
   const uint32_t uneven = 65536u % amount;
   uint32_t spare = lanes.State[kNoiseLanes - 1];
-  Words8 st;
+  Words16 st;
   std::memcpy(&st, lanes.State.data(), sizeof st);
-  const Shorts16 h = Shorts16{} + static_cast<int16_t>(amount / 2);
+  const Shorts32 h = Shorts32{} + static_cast<int16_t>(amount / 2);
   int32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
+  for (; i + 32 <= n; i += 32) {
     st ^= st << 13;
     st ^= st >> 17;
     st ^= st << 5;
-    const Words8 lo = (st & 0xFFFFu) * amount, hi = (st >> 16) * amount;
-    Shorts16 r = __builtin_shufflevector(__builtin_convertvector(lo >> 16, Shorts8),
-                                         __builtin_convertvector(hi >> 16, Shorts8), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
-                                         11, 12, 13, 14, 15);
+    const Words16 lo = (st & 0xFFFFu) * amount, hi = (st >> 16) * amount;
+    Shorts32 r = __builtin_shufflevector(__builtin_convertvector(lo >> 16, Shorts16),
+                                         __builtin_convertvector(hi >> 16, Shorts16), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                         11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                                         31);
     if constexpr (Uneven) {
       // The low halves are below 65536, so a signed comparison will do.
-      const Ints8 limit = Ints8{} + static_cast<int32_t>(uneven);
-      const Ints8 rejectLoMask = (Ints8)(lo & 0xFFFFu) < limit;
-      const Ints8 rejectHiMask = (Ints8)(hi & 0xFFFFu) < limit;
+      const Ints16 limit = Ints16{} + static_cast<int32_t>(uneven);
+      const Ints16 rejectLoMask = (Ints16)(lo & 0xFFFFu) < limit;
+      const Ints16 rejectHiMask = (Ints16)(hi & 0xFFFFu) < limit;
       if (AnySet(rejectLoMask | rejectHiMask)) [[unlikely]] {
-        int16_t values[16];
+        int16_t values[32];
         std::memcpy(values, &r, sizeof values);
         RedrawRejected(values, rejectLoMask, rejectHiMask, spare, amount);
         std::memcpy(&r, values, sizeof values);
       }
     }
-    Bytes16 in;
-    std::memcpy(&in, p + i, 16);
-    Shorts16 v = __builtin_convertvector(in, Shorts16) + r - h;
+    Bytes32 in;
+    std::memcpy(&in, p + i, 32);
+    Shorts32 v = __builtin_convertvector(in, Shorts32) + r - h;
     v = v < 0 ? 0 : v;
     v = v > 255 ? 255 : v;
-    const Bytes16 out = __builtin_convertvector(v, Bytes16);
-    std::memcpy(p + i, &out, 16);
+    const Bytes32 out = __builtin_convertvector(v, Bytes32);
+    std::memcpy(p + i, &out, 32);
   }
   std::memcpy(lanes.State.data(), &st, sizeof st);
   lanes.State[kNoiseLanes - 1] = spare;
