@@ -174,8 +174,13 @@ while IFS='|' read -r name ours format chain; do
   done
   m=$(printf '%s\n' "${mine[@]}" | median)
   t=$(printf '%s\n' "${theirs[@]}" | median)
-  # A filter that only rewrites line pointers (vflip) costs FFmpeg nothing measurable.
-  ratio=$(awk -v a="$m" -v b="$t" 'BEGIN { if (b > 0.01) printf "%.2f", a / b; else print "n/a" }')
+  # vflip only rewrites FFmpeg's line pointers: what it measures is noise
+  # around 0, so it has no ratio.
+  if [[ "$chain" == "[main]vflip" ]]; then
+    ratio="n/a"
+  else
+    ratio=$(awk -v a="$m" -v b="$t" 'BEGIN { if (b > 0.01) printf "%.2f", a / b; else print "n/a" }')
+  fi
   spread=$(printf '%s\n' "${ratios[@]}" | grep -v nan | sort -g | sed -n '1p;$p' | paste -sd'-')
   printf '%-20s %9s %10s %6s  %-8s %s\n' "$name" "$m" "$t" "$ratio" "${spread:-n/a}" "$(ffmpeg_threads "$chain")"
 done <<<"$OPERATIONS"

@@ -1,7 +1,6 @@
 #include "platform/gfx/ParallelFor.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -68,8 +67,7 @@ struct Job {
 class WorkerPool {
  public:
   WorkerPool() {
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    if (const char* e = getenv("XPOOL")) cores = atoi(e);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned i = 1; i < cores; ++i) workers_.emplace_back([this] { Run(); });
   }
   ~WorkerPool() {
