@@ -90,6 +90,43 @@ FASTFX_WIDE_KERNEL void SaturateRow32(uint32_t* __restrict p, int32_t pixels, in
   }
 }
 
+// Sixteen pixels a step in 16-bit lanes, for amounts below 32768 (every
+// term and sum then fits): (x * amount) >> 8 is the high half of
+// (x << 8) * amount, the grey (s * 43691) >> 17 the high half of s * 43691
+// shifted once more, and the clamp the unsigned pack's saturation. Returns
+// the pixels done.
+__attribute__((target("avx512f,avx512bw"))) int32_t SaturateRow32Wide(uint32_t* p, int32_t pixels, int32_t amount) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i a = _mm512_set1_epi16(static_cast<int16_t>(amount));
+  const __m512i third = _mm512_set1_epi16(static_cast<int16_t>(43691));
+  const __m512i colours = _mm512_set1_epi64(0x0000000100010001LL);  // blue, green, red 1, the fourth byte 0
+  const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  int32_t x = 0;
+  for (; x + 16 <= pixels; x += 16) {
+    const __m512i v = _mm512_loadu_si512(p + x);
+    __m512i halves[2] = {_mm512_unpacklo_epi8(v, zero), _mm512_unpackhi_epi8(v, zero)};
+    for (__m512i& c : halves) {
+      __m512i sum = _mm512_madd_epi16(c, colours);                          // b + g, r
+      sum = _mm512_add_epi32(sum, _mm512_shuffle_epi32(sum, _MM_PERM_CDAB));  // b + g + r, twice
+      __m512i grey = _mm512_srli_epi16(_mm512_mulhi_epu16(sum, third), 1);
+      grey = _mm512_or_si512(grey, _mm512_slli_epi32(grey, 16));  // into all four lanes of the pixel
+      const __m512i base = _mm512_sub_epi16(grey, _mm512_mulhi_epu16(_mm512_slli_epi16(grey, 8), a));
+      c = _mm512_add_epi16(base, _mm512_mulhi_epu16(_mm512_slli_epi16(c, 8), a));
+    }
+    _mm512_storeu_si512(p + x, _mm512_or_si512(_mm512_packus_epi16(halves[0], halves[1]), opaque));
+  }
+  return x;
+}
+
+bool HasWideUnit() {
+#ifdef VESTREL_NO_CPU_DISPATCH
+  return false;
+#else
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+#endif
+}
+
 FASTFX_INLINE void MultiplyByte(uint8_t& dst, uint8_t& a, uint8_t b, uint32_t amount) {
   const int32_t product = (a * b) / 255;
   a = static_cast<uint8_t>(product);
@@ -240,9 +277,47 @@ FASTFX_INLINE int32_t NoiseBlocks(uint8_t* __restrict p, int32_t n, NoiseLanes& 
   return i;
 }
 
+// NoiseBlocks with AVX-512 16-bit lanes: the offset is the high half of the
+// 16-bit draw times the amount, and the low half decides on a redraw.
+__attribute__((target("avx512f,avx512bw"))) int32_t NoiseBlocksWide(uint8_t* p, int32_t n, NoiseLanes& lanes,
+                                                                    uint32_t amount) {
+  const uint16_t uneven = static_cast<uint16_t>(65536u % amount);
+  uint32_t spare = lanes.State[kNoiseLanes - 1];
+  __m512i st = _mm512_loadu_si512(lanes.State.data());
+  const __m512i a = _mm512_set1_epi16(static_cast<int16_t>(amount));
+  const __m512i h = _mm512_set1_epi16(static_cast<int16_t>(amount / 2));
+  const __m512i limit = _mm512_set1_epi16(static_cast<int16_t>(uneven));
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    st = _mm512_xor_si512(st, _mm512_slli_epi32(st, 13));
+    st = _mm512_xor_si512(st, _mm512_srli_epi32(st, 17));
+    st = _mm512_xor_si512(st, _mm512_slli_epi32(st, 5));
+    __m512i r = _mm512_mulhi_epu16(st, a);
+    if (uneven) {
+      const __mmask32 rejected = _mm512_cmplt_epu16_mask(_mm512_mullo_epi16(st, a), limit);
+      if (rejected) [[unlikely]] {
+        alignas(64) uint16_t values[32];
+        _mm512_store_si512(values, r);
+        for (int32_t k = 0; k < 32; ++k)
+          if (rejected >> k & 1) values[k] = static_cast<uint16_t>(UniformBelow(spare, amount));
+        r = _mm512_load_si512(values);
+      }
+    }
+    const __m512i in = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+    const __m512i v = _mm512_max_epi16(_mm512_sub_epi16(_mm512_add_epi16(in, r), h), _mm512_setzero_si512());
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm512_cvtusepi16_epi8(v));
+  }
+  _mm512_storeu_si512(lanes.State.data(), st);
+  lanes.State[kNoiseLanes - 1] = spare;
+  return i;
+}
+
 FASTFX_WIDE_KERNEL void NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount) {
   int32_t i = 0;
-  if (amount <= 256) i = 65536u % amount ? NoiseBlocks<true>(p, n, lanes, amount) : NoiseBlocks<false>(p, n, lanes, amount);
+  if (amount <= 256 && HasWideUnit())
+    i = NoiseBlocksWide(p, n, lanes, amount);
+  else if (amount <= 256)
+    i = 65536u % amount ? NoiseBlocks<true>(p, n, lanes, amount) : NoiseBlocks<false>(p, n, lanes, amount);
   const int32_t half = static_cast<int32_t>(amount / 2);
   uint32_t* st = lanes.State.data();
   for (int32_t k = 0; i < n; ++i, k = (k + 1) % kNoiseLanes)
@@ -402,9 +477,14 @@ void Saturation(const gfx::TFrameView& F, int32_t Amount) {
   const TRows f = RowsOf(F);
   if (f.Empty()) return;
   const int32_t amount = std::clamp(Amount, 0, kSaturationCeiling);
-  // The kernel writes the fourth byte itself.
+  // The kernels write the fourth byte themselves.
+  const bool wide = HasWideUnit() && amount < 32768;
   gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
-    for (int32_t y = begin; y < end; ++y) SaturateRow32(reinterpret_cast<uint32_t*>(f.Row(y)), f.Width, amount);
+    for (int32_t y = begin; y < end; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(f.Row(y));
+      const int32_t done = wide ? SaturateRow32Wide(row, f.Width, amount) : 0;
+      SaturateRow32(row + done, f.Width - done, amount);
+    }
   });
 }
 

@@ -1,12 +1,14 @@
 // ApplyEffects on a 1920 x 1080 32-bit frame, as the frame hook passes it:
 // each effect alone at a typical amount, and the old film at level 10 over
 // the generated overlay clip. The "threads" counter is the number of threads
-// the row loops ran on.
+// the row loops ran on; VESTREL_BENCH_THREADS chooses it (default: one a
+// core).
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 
+#include <cstdlib>
 #include <random>
 
 #include "app/Globals.h"
@@ -15,6 +17,12 @@
 #include "platform/media/AVLib.h"
 
 namespace {
+
+// Before any benchmark runs, so that the pool starts with that size.
+const int32_t kThreads = [] {
+  const char* chosen = std::getenv("VESTREL_BENCH_THREADS");
+  return chosen ? gfx::ChooseParallelThreads(std::atoi(chosen)) : gfx::ParallelThreads();
+}();
 
 struct EffectCase {
   std::atomic<int32_t>* Param;
@@ -61,7 +69,7 @@ void BM_ApplyEffects(benchmark::State& state) {
   for (auto _ : state) engine.Apply(frame, nullptr);
   c.Param->store(0);
   state.SetItemsProcessed(state.iterations());
-  state.counters["threads"] = gfx::ParallelThreads();  // the row loops' pool and the caller
+  state.counters["threads"] = kThreads;  // the row loops' pool and the caller
 }
 BENCHMARK(BM_ApplyEffects)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
 

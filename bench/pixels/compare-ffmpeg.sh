@@ -23,7 +23,8 @@
 # Usage: bench/pixels/compare-ffmpeg.sh [build-dir]   (default: the tree's build/)
 # Environment: FRAMES (default 300), REPEATS (pairs, default 5), FFMPEG
 # (default ffmpeg), ONLY (a regular expression on the operation names, e.g.
-# '^fx ' for the ApplyEffects rows).
+# '^fx ' for the ApplyEffects rows), THREADS (both sides' thread count;
+# default: our pool's, one a core).
 set -euo pipefail
 
 BUILD_DIR=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
@@ -126,7 +127,8 @@ our_run() {
 }
 
 # The pool's size, from the effects benchmark's counter.
-THREADS=${THREADS:-$(our_run BM_ApplyEffects/0/real_time | csv_field BM_ApplyEffects/0/real_time threads)}
+[[ -n "${THREADS:-}" ]] && export VESTREL_BENCH_THREADS=$THREADS
+THREADS=$(our_run BM_ApplyEffects/0/real_time | csv_field BM_ApplyEffects/0/real_time threads)
 THREADS=${THREADS%%.*}
 [[ "$THREADS" =~ ^[0-9]+$ ]] || { echo "could not read the pool's size from $BENCH" >&2; exit 1; }
 

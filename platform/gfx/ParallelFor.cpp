@@ -66,9 +66,8 @@ struct Job {
 
 class WorkerPool {
  public:
-  WorkerPool() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 1; i < cores; ++i) workers_.emplace_back([this] { Run(); });
+  explicit WorkerPool(int32_t threads) {
+    for (int32_t i = 1; i < threads; ++i) workers_.emplace_back([this] { Run(); });
   }
   ~WorkerPool() {
     {
@@ -122,8 +121,13 @@ class WorkerPool {
   bool stopping_ = false;
 };
 
+std::atomic<int32_t> chosenThreads{0};
+
 WorkerPool& Pool() {
-  static WorkerPool pool;
+  static WorkerPool pool([] {
+    const int32_t chosen = chosenThreads.load();
+    return chosen > 0 ? chosen : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  }());
   return pool;
 }
 
@@ -151,5 +155,10 @@ void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t,
 }
 
 int32_t ParallelThreads() { return Pool().Size() + 1; }
+
+int32_t ChooseParallelThreads(int32_t threads) {
+  chosenThreads.store(std::max(1, threads));
+  return ParallelThreads();
+}
 
 }  // namespace gfx

@@ -12,7 +12,12 @@ namespace gfx {
 // ranges itself, so a busy pool only costs speed.
 void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t, int32_t)>& body);
 
-// The threads ParallelFor runs a loop on: the pool's workers and the caller.
+// The threads ParallelFor runs a loop on: the pool's workers and the caller;
+// one a core unless chosen below.
 int32_t ParallelThreads();
+// Chooses that number (at least 1) when called before the pool's first use,
+// as a benchmark does to compare at a given thread count; afterwards it
+// changes nothing. Returns the number in use.
+int32_t ChooseParallelThreads(int32_t threads);
 
 }  // namespace gfx

@@ -117,6 +117,8 @@ std::vector<Case> Cases() {
       {"saturation -200", With(&V::Saturation, -200)},
       {"saturation 100", With(&V::Saturation, 100)},
       {"saturation 255", With(&V::Saturation, 255)},
+      {"saturation at the 16-bit limit", With(&V::Saturation, 32767 - 255)},
+      {"saturation past the 16-bit limit", With(&V::Saturation, 32768 - 255)},
       {"saturation beyond the ceiling", With(&V::Saturation, 1 << 20)},
       {"mosaic 1", With(&V::Mosaic, 1)},
       {"mosaic 7", With(&V::Mosaic, 7)},
@@ -212,10 +214,9 @@ TEST_F(EffectEngineFrameTest, NoiseOffsetsEachColourByteWithinItsRangeAndLeavesI
           const int lo = std::max(0, before[c] - half), hi = std::min(255, before[c] + amount - 1 - half);
           ASSERT_GE(after[c], lo) << amount;
           ASSERT_LE(after[c], hi) << amount;
-          if (before[c] >= half && before[c] + amount - 1 - half <= 255) {  // unclamped
-            lowest = std::min(lowest, after[c] - before[c]);
-            highest = std::max(highest, after[c] - before[c]);
-          }
+          // The lowest offset shows where it is not clamped at 0, the highest where not at 255.
+          if (before[c] >= half) lowest = std::min(lowest, after[c] - before[c]);
+          if (before[c] + amount - 1 - half <= 255) highest = std::max(highest, after[c] - before[c]);
         }
       }
     EXPECT_EQ(lowest, -half) << amount;
