@@ -90,30 +90,32 @@ FASTFX_WIDE_KERNEL void SaturateRow32(uint32_t* __restrict p, int32_t pixels, in
   }
 }
 
-// Sixteen pixels a step in 16-bit lanes, for amounts below 32768 (every
-// term and sum then fits): (x * amount) >> 8 is the high half of
-// (x << 8) * amount, the grey (s * 43691) >> 17 the high half of s * 43691
-// shifted once more, and the clamp the unsigned pack's saturation. Returns
-// the pixels done.
-__attribute__((target("avx512f,avx512bw"))) int32_t SaturateRow32Wide(uint32_t* p, int32_t pixels, int32_t amount) {
+// Sixteen pixels a step, for amounts below 32768 (every term and sum then
+// fits 16 bits): (x * amount) >> 8 is the high half of (x << 8) * amount,
+// the grey (s * 43691) >> 17 the high half of s * 43691 shifted once more,
+// and the clamp the unsigned pack's saturation. The grey and the base are
+// worked once a pixel, the channels in 16-bit lanes. Returns the pixels done.
+__attribute__((target("avx512f,avx512bw,avx512vnni"))) int32_t SaturateRow32Wide(uint32_t* p, int32_t pixels,
+                                                                                 int32_t amount) {
   const __m512i zero = _mm512_setzero_si512();
   const __m512i a = _mm512_set1_epi16(static_cast<int16_t>(amount));
-  const __m512i third = _mm512_set1_epi16(static_cast<int16_t>(43691));
-  const __m512i colours = _mm512_set1_epi64(0x0000000100010001LL);  // blue, green, red 1, the fourth byte 0
+  const __m512i third = _mm512_set1_epi32(43691);
+  const __m512i colours = _mm512_set1_epi32(0x00010101);  // blue, green, red 1, the fourth byte 0
   const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
   int32_t x = 0;
   for (; x + 16 <= pixels; x += 16) {
     const __m512i v = _mm512_loadu_si512(p + x);
-    __m512i halves[2] = {_mm512_unpacklo_epi8(v, zero), _mm512_unpackhi_epi8(v, zero)};
-    for (__m512i& c : halves) {
-      __m512i sum = _mm512_madd_epi16(c, colours);                          // b + g, r
-      sum = _mm512_add_epi32(sum, _mm512_shuffle_epi32(sum, _MM_PERM_CDAB));  // b + g + r, twice
-      __m512i grey = _mm512_srli_epi16(_mm512_mulhi_epu16(sum, third), 1);
-      grey = _mm512_or_si512(grey, _mm512_slli_epi32(grey, 16));  // into all four lanes of the pixel
-      const __m512i base = _mm512_sub_epi16(grey, _mm512_mulhi_epu16(_mm512_slli_epi16(grey, 8), a));
-      c = _mm512_add_epi16(base, _mm512_mulhi_epu16(_mm512_slli_epi16(c, 8), a));
-    }
-    _mm512_storeu_si512(p + x, _mm512_or_si512(_mm512_packus_epi16(halves[0], halves[1]), opaque));
+    const __m512i sum = _mm512_dpbusd_epi32(zero, v, colours);                   // b + g + r a pixel
+    const __m512i grey = _mm512_srli_epi32(_mm512_mulhi_epu16(sum, third), 1);   // low 16 bits of each pixel
+    const __m512i base = _mm512_sub_epi16(grey, _mm512_mulhi_epu16(_mm512_slli_epi32(grey, 8), a));
+    // The base into all four 16-bit lanes of each pixel, in the order the bytes unpack.
+    __m512i lo = _mm512_unpacklo_epi32(base, base), hi = _mm512_unpackhi_epi32(base, base);
+    lo = _mm512_or_si512(lo, _mm512_slli_epi32(lo, 16));
+    hi = _mm512_or_si512(hi, _mm512_slli_epi32(hi, 16));
+    const __m512i cl = _mm512_unpacklo_epi8(v, zero), ch = _mm512_unpackhi_epi8(v, zero);
+    lo = _mm512_add_epi16(lo, _mm512_mulhi_epu16(_mm512_slli_epi16(cl, 8), a));
+    hi = _mm512_add_epi16(hi, _mm512_mulhi_epu16(_mm512_slli_epi16(ch, 8), a));
+    _mm512_storeu_si512(p + x, _mm512_or_si512(_mm512_packus_epi16(lo, hi), opaque));
   }
   return x;
 }
@@ -123,6 +125,15 @@ bool HasWideUnit() {
   return false;
 #else
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+#endif
+}
+
+bool HasDotProductUnit() {
+#ifdef VESTREL_NO_CPU_DISPATCH
+  return false;
+#else
+  static const bool has = HasWideUnit() && __builtin_cpu_supports("avx512vnni");
   return has;
 #endif
 }
@@ -478,7 +489,7 @@ void Saturation(const gfx::TFrameView& F, int32_t Amount) {
   if (f.Empty()) return;
   const int32_t amount = std::clamp(Amount, 0, kSaturationCeiling);
   // The kernels write the fourth byte themselves.
-  const bool wide = HasWideUnit() && amount < 32768;
+  const bool wide = HasDotProductUnit() && amount < 32768;
   gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
     for (int32_t y = begin; y < end; ++y) {
       uint32_t* row = reinterpret_cast<uint32_t*>(f.Row(y));

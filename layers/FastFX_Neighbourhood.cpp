@@ -157,8 +157,15 @@ FASTFX_INLINE void SharpenChainOf(uint8_t* row, const int16_t* __restrict partia
     }
     return;
   }
-  for (int32_t i = i0; i < i1; ++i)
-    if (P == 3 || i % P != 3) row[i] = Sharpened(partial[i] - row[i - o]);
+  if constexpr (P == 3) {
+    for (int32_t i = i0; i < i1; ++i) row[i] = Sharpened(partial[i] - row[i - o]);
+  } else {
+    for (int32_t i = i0; i < i1; i += 4) {  // i0 and o are whole pixels
+      row[i] = Sharpened(partial[i] - row[i - o]);
+      row[i + 1] = Sharpened(partial[i + 1] - row[i + 1 - o]);
+      row[i + 2] = Sharpened(partial[i + 2] - row[i + 2 - o]);
+    }
+  }
 }
 
 FASTFX_KERNEL void SharpenChain3(uint8_t* row, const int16_t* partial, int32_t i0, int32_t i1, int32_t o) {
