@@ -102,19 +102,21 @@ __attribute__((target("avx512f,avx512bw,avx512vnni"))) int32_t SaturateRow32Wide
   const __m512i third = _mm512_set1_epi32(43691);
   const __m512i colours = _mm512_set1_epi32(0x00010101);  // blue, green, red 1, the fourth byte 0
   const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  // Within each 128-bit lane: the low 16 bits of pixels 0 and 1, or 2 and 3, four times each.
+  const __m512i spreadLow = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+  const __m512i spreadHigh =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
   int32_t x = 0;
   for (; x + 16 <= pixels; x += 16) {
     const __m512i v = _mm512_loadu_si512(p + x);
     const __m512i sum = _mm512_dpbusd_epi32(zero, v, colours);                   // b + g + r a pixel
     const __m512i grey = _mm512_srli_epi32(_mm512_mulhi_epu16(sum, third), 1);   // low 16 bits of each pixel
     const __m512i base = _mm512_sub_epi16(grey, _mm512_mulhi_epu16(_mm512_slli_epi32(grey, 8), a));
-    // The base into all four 16-bit lanes of each pixel, in the order the bytes unpack.
-    __m512i lo = _mm512_unpacklo_epi32(base, base), hi = _mm512_unpackhi_epi32(base, base);
-    lo = _mm512_or_si512(lo, _mm512_slli_epi32(lo, 16));
-    hi = _mm512_or_si512(hi, _mm512_slli_epi32(hi, 16));
-    const __m512i cl = _mm512_unpacklo_epi8(v, zero), ch = _mm512_unpackhi_epi8(v, zero);
-    lo = _mm512_add_epi16(lo, _mm512_mulhi_epu16(_mm512_slli_epi16(cl, 8), a));
-    hi = _mm512_add_epi16(hi, _mm512_mulhi_epu16(_mm512_slli_epi16(ch, 8), a));
+    // The base into all four 16-bit lanes of each pixel, in the order the
+    // bytes unpack; unpacking the bytes into the high halves gives x << 8.
+    __m512i lo = _mm512_shuffle_epi8(base, spreadLow), hi = _mm512_shuffle_epi8(base, spreadHigh);
+    lo = _mm512_add_epi16(lo, _mm512_mulhi_epu16(_mm512_unpacklo_epi8(zero, v), a));
+    hi = _mm512_add_epi16(hi, _mm512_mulhi_epu16(_mm512_unpackhi_epi8(zero, v), a));
     _mm512_storeu_si512(p + x, _mm512_or_si512(_mm512_packus_epi16(lo, hi), opaque));
   }
   return x;
@@ -515,12 +517,12 @@ void MultiplyStretched(const gfx::TFrameView& F, const TFastBMP& Src, int32_t Am
   const TRows f = RowsOf(F);
   if (f.Empty()) return;
   if (Src.Empty()) return MakeOpaque(f);
-  const gfx::TSmoothResizer stretch(Src, f.Width, f.Height);
+  const gfx::TSmoothResizer stretch(Src, f.Width, f.Height, 4);
   const uint32_t amount = static_cast<uint32_t>(Amount);
   gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
     std::vector<uint8_t> b(4 * static_cast<size_t>(f.Width));
     for (int32_t y = begin; y < end; ++y) {
-      stretch.Row32(y, b.data());
+      stretch.Row(y, b.data());
       MultiplyOntoRow(f.Row(y), b.data(), 4 * f.Width, amount);
       OpaqueRow(f.Row(y), f.Width);
     }

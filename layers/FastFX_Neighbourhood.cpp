@@ -368,8 +368,10 @@ FASTFX_INLINE void EmbossRowOf(uint8_t* __restrict row, const uint8_t* __restric
   const int32_t n = P * (w - 1);
   for (int32_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>((row[i] + 255 - below[i + P]) >> 1);
   for (int32_t i = n; i < n + P; ++i) row[i] = static_cast<uint8_t>((row[i] + 255 - below[i]) >> 1);
-  if constexpr (P == 4)
-    for (int32_t x = 0; x < w; ++x) row[4 * x + 3] = 255;
+  if constexpr (P == 4) {
+    uint32_t* words = reinterpret_cast<uint32_t*>(row);  // frame rows are 4-byte aligned
+    for (int32_t x = 0; x < w; ++x) words[x] |= 0xFF000000u;
+  }
 }
 
 FASTFX_KERNEL void EmbossRow3(uint8_t* row, const uint8_t* below, int32_t w) { EmbossRowOf<3>(row, below, w); }

@@ -1,3 +1,4 @@
+#pragma GCC optimize("O3")
 #include "platform/gfx/FastBMPOps.h"
 
 #include "platform/gfx/ParallelFor.h"
@@ -41,40 +42,52 @@ int positiveMod(int v, int m) {
 
 }  // namespace
 
-TSmoothResizer::TSmoothResizer(const TFastBMP& src, int dstWidth, int dstHeight)
-    : src_(src), xs_(taps(src.Width, dstWidth)), ys_(taps(src.Height, dstHeight)) {}
-
-// Each output byte is (top * (256 - wy) + bottom * wy + 32768) >> 16 with
-// top = a * (256 - wx) + b * wx and bottom = c * (256 - wx) + e * wx. The sum
-// is the same when the two source rows are mixed first (exact in integers),
-// so a row mixes the source rows once and then only looks up columns.
-template <int P>
-void TSmoothResizer::RowOf(int y, uint8_t* d) const {
-  const uint8_t* r0 = src_.Row(ys_[y].i0);
-  const uint8_t* r1 = src_.Row(ys_[y].i1);
-  const int wy = ys_[y].w;
-  const int n = src_.Width * 3;
-  thread_local std::vector<int32_t> mixed;
-  if (mixed.size() < size_t(n)) mixed.resize(n);
-  int32_t* v = mixed.data();
-  for (int i = 0; i < n; ++i) v[i] = r0[i] * (256 - wy) + r1[i] * wy;
-  for (const Tap& t : xs_) {
-    const int32_t* a = v + t.i0 * 3;
-    const int32_t* b = v + t.i1 * 3;
-    for (int ch = 0; ch < 3; ++ch) *d++ = uint8_t((a[ch] * (256 - t.w) + b[ch] * t.w + 32768) >> 16);
-    if constexpr (P == 4) *d++ = 255;
-  }
+TSmoothResizer::TSmoothResizer(const TFastBMP& src, int dstWidth, int dstHeight, int bytesPerPixel)
+    : ys_(taps(src.Height, dstHeight)), slot_(size_t(src.Height), -1), rowValues_(size_t(dstWidth) * bytesPerPixel) {
+  std::vector<int> used;
+  for (const Tap& t : ys_)
+    for (int r : {t.i0, t.i1})
+      if (slot_[r] < 0) {
+        slot_[r] = int(used.size());
+        used.push_back(r);
+      }
+  stretched_.resize(used.size() * rowValues_);
+  const std::vector<Tap> xs = taps(src.Width, dstWidth);
+  ParallelFor(int32_t(used.size()), 8, [&](int32_t begin, int32_t end) {
+    for (int32_t k = begin; k < end; ++k) {
+      const uint8_t* r = src.Row(used[k]);
+      uint16_t* d = &stretched_[size_t(k) * rowValues_];
+      for (const Tap& t : xs) {
+        for (int ch = 0; ch < 3; ++ch) *d++ = uint16_t(r[t.i0 * 3 + ch] * (256 - t.w) + r[t.i1 * 3 + ch] * t.w);
+        if (bytesPerPixel == 4) *d++ = 255 * 256;
+      }
+    }
+  });
 }
 
-void TSmoothResizer::Row24(int y, uint8_t* out) const { RowOf<3>(y, out); }
-void TSmoothResizer::Row32(int y, uint8_t* out) const { RowOf<4>(y, out); }
+#ifdef VESTREL_NO_CPU_DISPATCH
+#define RESIZE_KERNEL
+#else
+#define RESIZE_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
+
+// The two stretched rows weighted along y: (top * (256 - wy) + bottom * wy + 32768) >> 16.
+RESIZE_KERNEL static void MixRows(const uint16_t* __restrict top, const uint16_t* __restrict bottom, int wy,
+                                  uint8_t* __restrict out, size_t n) {
+  const uint32_t w0 = uint32_t(256 - wy), w1 = uint32_t(wy);
+  for (size_t i = 0; i < n; ++i) out[i] = uint8_t((top[i] * w0 + bottom[i] * w1 + 32768u) >> 16);
+}
+
+void TSmoothResizer::Row(int y, uint8_t* out) const {
+  MixRows(Stretched(ys_[y].i0), Stretched(ys_[y].i1), ys_[y].w, out, rowValues_);
+}
 
 void SmoothResize(const TFastBMP& src, TFastBMP& dst) {
   if (src.Empty() || dst.Empty()) return;
-  const TSmoothResizer resizer(src, dst.Width, dst.Height);
+  const TSmoothResizer resizer(src, dst.Width, dst.Height, 3);
   // Rows are independent: split over the cores.
   ParallelFor(dst.Height, 32, [&](int32_t begin, int32_t end) {
-    for (int y = begin; y < end; ++y) resizer.Row24(y, dst.Row(y));
+    for (int y = begin; y < end; ++y) resizer.Row(y, dst.Row(y));
   });
 }
 

@@ -17,15 +17,14 @@ namespace gfx {
 void SmoothResize(const TFastBMP& src, TFastBMP& dst);
 
 // The rows of SmoothResize's result one at a time, for loops that use each
-// row at once instead of keeping the whole picture. `src` must outlive it
-// and not be empty; the sizes must be above 0.
+// row at once instead of keeping the whole picture. `src` must not be empty
+// and the sizes must be above 0. The source rows the result reads are
+// stretched along x once, when it is made.
 class TSmoothResizer {
  public:
-  TSmoothResizer(const TFastBMP& src, int dstWidth, int dstHeight);
-  // Row y, three bytes a pixel.
-  void Row24(int y, uint8_t* out) const;
-  // Row y, four bytes a pixel, the fourth 255.
-  void Row32(int y, uint8_t* out) const;
+  // Rows of `bytesPerPixel` (3, or 4 with the fourth byte 255) bytes a pixel.
+  TSmoothResizer(const TFastBMP& src, int dstWidth, int dstHeight, int bytesPerPixel);
+  void Row(int y, uint8_t* out) const;
 
   // Source position of a destination column or row: i1's weight of 256.
   struct Tap {
@@ -34,10 +33,13 @@ class TSmoothResizer {
   };
 
  private:
-  template <int P>
-  void RowOf(int y, uint8_t* out) const;
-  const TFastBMP& src_;
-  std::vector<Tap> xs_, ys_;
+  const uint16_t* Stretched(int srcRow) const { return &stretched_[size_t(slot_[srcRow]) * rowValues_]; }
+  std::vector<Tap> ys_;
+  std::vector<int> slot_;  // each source row's place in stretched_, -1 when unused
+  // Per byte a * (256 - w) + b * w of the two source pixels of its column
+  // (65280 for a fourth byte).
+  std::vector<uint16_t> stretched_;
+  size_t rowValues_ = 0;
 };
 
 // Gaps beyond this are taken as this; no frame is that large.

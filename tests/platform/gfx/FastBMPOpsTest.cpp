@@ -102,10 +102,10 @@ TEST(SmoothResize, EveryByteFollowsTheBilinearFormula) {
       ASSERT_TRUE(std::equal(dst.Row(y), dst.Row(y) + 3 * c.DstW, want.Row(y)))
           << c.SrcW << "x" << c.SrcH << " to " << c.DstW << "x" << c.DstH << ", row " << y;
     // The rows one at a time, also four bytes a pixel.
-    const gfx::TSmoothResizer rows(src, c.DstW, c.DstH);
+    const gfx::TSmoothResizer rows(src, c.DstW, c.DstH, 4);
     std::vector<uint8_t> row(4 * size_t(c.DstW));
     for (int y = 0; y < c.DstH; ++y) {
-      rows.Row32(y, row.data());
+      rows.Row(y, row.data());
       for (int x = 0; x < c.DstW; ++x) {
         ASSERT_TRUE(std::equal(&row[4 * x], &row[4 * x] + 3, want.Row(y) + 3 * x)) << x << "," << y;
         ASSERT_EQ(row[4 * x + 3], 255);
