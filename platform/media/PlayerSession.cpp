@@ -12,6 +12,7 @@ constexpr size_t kPicturesAhead = 8;         // decoded pictures kept ready
 constexpr size_t kMaxPictures = 48;          // ... and at most, while the sound is short
 constexpr int64_t kPollStep = 5000;          // longest wait without looking at the sound, microseconds
 constexpr int64_t kSkipMargin = 200000;      // pictures this far before a seek target may be left undecoded
+constexpr int64_t kPlayOnRest = 100000;      // paused, the knob rests this long before the walk to play on
 constexpr int64_t kRetreat = 1000000;        // first step back when a seek lands past its target (doubles)
 
 int64_t ToMicroseconds(int64_t t, AVRational base) { return av::av_rescale_q(t, base, {1, 1000000}); }
@@ -177,6 +178,11 @@ void PlayerSession::Read() {
           wake_.wait(hold);
           continue;
         }
+        // Paused, the knob may move on at once (a drag): the walk waits for it to rest.
+        if (paused_ && wake_.wait_for(hold, std::chrono::microseconds(kPlayOnRest), [&] {
+              return stop_ || seekGeneration_ != readGeneration_ || !paused_;
+            }))
+          continue;
         hold.unlock();
         PlayOn();
         continue;
