@@ -13,6 +13,7 @@ constexpr size_t kMaxPictures = 48;          // ... and at most, while the sound
 constexpr int64_t kPollStep = 5000;          // longest wait without looking at the sound, microseconds
 constexpr int64_t kSkipMargin = 200000;      // pictures this far before a seek target may be left undecoded
 constexpr int64_t kPlayOnRest = 100000;      // paused, the knob rests this long before the walk to play on
+constexpr int64_t kAudioPreroll = 100000;    // sound decoded before a seek target, so the decoder has warmed up
 constexpr int64_t kRetreat = 1000000;        // first step back when a seek lands past its target (doubles)
 
 int64_t ToMicroseconds(int64_t t, AVRational base) { return av::av_rescale_q(t, base, {1, 1000000}); }
@@ -289,8 +290,14 @@ void PlayerSession::ReceivePictures() {
 }
 
 void PlayerSession::DecodeAudio(const AVPacket* packet) {
-  if (av::avcodec_send_packet(audioCodec_.get(), packet) < 0 && packet) return;
   const AVStream* st = format_->streams[AudioIndex];
+  // Catching up to a seek target, sound well before it is not decoded: the
+  // reader feeds the pictures sooner.
+  if (packet && audioFloor_ != INT64_MIN && packet->pts != AV_NOPTS_VALUE &&
+      ToMicroseconds(packet->pts + std::max<int64_t>(packet->duration, 0), st->time_base) - origin_ + kAudioPreroll <
+          audioFloor_)
+    return;
+  if (av::avcodec_send_packet(audioCodec_.get(), packet) < 0 && packet) return;
   int volume;
   bool mute;
   {
@@ -356,8 +363,13 @@ void PlayerSession::StartWalk(int64_t from) {
   firstOfWalk_ = true;
   retreat_ = false;
   audioFloor_ = walkTarget_;
-  // Playing on, everything up to the pictures queued before is skippable.
-  videoFloor_ = playOnAfter_ != INT64_MIN ? playOnAfter_ + 1 : walkTarget_ - kSkipMargin;
+  // Pictures nothing refers to are not decoded when they end before the
+  // target (playing on: when they were queued before). Near the end the
+  // target may lie past the last picture, which is then shown: those before
+  // it are kept.
+  const bool nearEnd = Duration <= 0 || walkTarget_ + kSkipMargin >= Duration;
+  if (playOnAfter_ != INT64_MIN) videoFloor_ = playOnAfter_ + 1;
+  else videoFloor_ = walkTarget_ - (nearEnd ? kSkipMargin : frameInterval_ - 1);
 }
 
 // ---- the presenter ----

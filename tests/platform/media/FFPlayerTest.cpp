@@ -184,6 +184,7 @@ TEST_F(FFPlayerTest, ASeekWhilePausedShowsTheTargetPicture) {
     ASSERT_TRUE(WaitFor([&] { return !rec.states.empty() && rec.states.back() == TPlayState::psStop; }));
     EXPECT_EQ(rec.states, (std::vector<TPlayState>{TPlayState::psPlay, TPlayState::psPause, TPlayState::psResume,
                                                    TPlayState::psEnd, TPlayState::psStop}));
+    EXPECT_TRUE(player.Stats().AudioClock);  // the sound from the target on led
     std::lock_guard<std::mutex> hold(rec.hookLock);
     const std::vector<int64_t> after(rec.hookTimes.begin() + before, rec.hookTimes.end());
     ASSERT_FALSE(after.empty());
