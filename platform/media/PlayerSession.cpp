@@ -229,7 +229,9 @@ void PlayerSession::DecodeVideo(const AVPacket* packet) {
       std::lock_guard<std::mutex> hold(lock_);
       restarting_ = true;
     }
+    draining_ = true;
     ReceivePictures();
+    draining_ = false;
     if (retreat_) {
       std::lock_guard<std::mutex> hold(lock_);
       restarting_ = false;
@@ -244,10 +246,15 @@ void PlayerSession::DecodeVideo(const AVPacket* packet) {
 
 bool PlayerSession::WantedPicture(int64_t time) {
   if (time == AV_NOPTS_VALUE) return true;
-  if (drainAtTarget_) {  // what follows the target comes with the walk to play on
-    if (time > walkTarget_) return false;
-    handedOn_ = std::max(handedOn_, time);
-    return true;
+  if (drainAtTarget_) {
+    if (time <= walkTarget_) {
+      handedOn_ = std::max(handedOn_, time);
+      return true;
+    }
+    if (draining_) return false;  // what follows the target comes with the walk to play on
+    // Past the target with no packet of its own (a gap in a variable rate):
+    // the walk goes on as one that plays on.
+    drainAtTarget_ = false;
   }
   if (playOnAfter_ != INT64_MIN) {
     if (time <= playOnAfter_) return false;

@@ -112,6 +112,7 @@ class PlayerSession {
   int64_t videoFloor_ = INT64_MIN;  // pictures nothing refers to before it are not decoded
   int64_t walkTarget_ = 0;          // the target of the latest seek
   bool drainAtTarget_ = false;      // this walk ends with a drain at the target's packet
+  bool draining_ = false;           // ... and that drain is under way
   bool playOnPending_ = false;      // drained: the walk is made again once the presenter is idle
   int64_t handedOn_ = INT64_MIN;    // the latest picture a drained walk queued
   int64_t playOnAfter_ = INT64_MIN; // playing on: pictures up to this time were queued already

@@ -194,6 +194,29 @@ TEST_F(FFPlayerTest, ASeekWhilePausedShowsTheTargetPicture) {
   }
 }
 
+TEST_F(FFPlayerTest, ASeekWhilePausedIntoAGapShowsThePictureAfterItAndPlaysOn) {
+  clips::ClipRecipe r;
+  r.FrameCount = 40;  // 25 fps; pictures 20.. come 5 spans late: 19 at 0.76 s, 20 at 1 s
+  r.Gop = 10;
+  r.WithAudio = false;
+  r.GapAt = 20;
+  r.GapLength = 5;
+  const QString clip = dir_.filePath(QStringLiteral("gap.mp4"));
+  ASSERT_EQ(clips::WriteClip(clip.toStdString(), r), "");
+  media::TFFPlayer player;
+  Recorder rec;
+  rec.Attach(player);
+  ASSERT_TRUE(player.OpenPlayback(clip, &display_));
+  ASSERT_TRUE(WaitFor([&] { return rec.HookCount() >= 1; }));
+  player.PausePlayback();
+  player.SeekPlayback(0, 0, 900000);
+  ASSERT_TRUE(WaitFor([&] { return !rec.positions.empty() && rec.positions.back() == 1000000; }));
+  EXPECT_NEAR(qGreen(player.CurrentFrame().pixel(4, 120)), LevelAsRgb(20), 4);
+  player.ResumePlayback();
+  ASSERT_TRUE(WaitFor([&] { return !rec.states.empty() && rec.states.back() == TPlayState::psStop; }));
+  EXPECT_EQ(rec.positions.back(), 1760000);  // played on to the last picture
+}
+
 TEST_F(FFPlayerTest, StopWithWaitEndsTheThreadAndForgetsTheFile) {
   media::TFFPlayer player;
   Recorder rec;
