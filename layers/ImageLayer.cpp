@@ -7,7 +7,6 @@
 #include "platform/gfx/ParallelFor.h"
 #include "layers/ImageLayerCache.h"
 #include "layers/ImageLayerGeometry.h"
-#include "layers/ImageLayerTiles.h"
 #include "layers/KeyframeRule.h"
 #include "layers/Layers.h"
 #include "platform/gfx/FastBMPOps.h"
@@ -87,11 +86,12 @@ void drawTiled(TImageLayer& layer, TFrameBitmap& frame, const layers::TDrawnSize
   const int L = layers::TileSquareSide(W, H);
   if (s.RotationTotal != 0) {
     // The turned square of tiles, the frame's diagonal on a side, is read
-    // from the one tile rather than made.
-    const auto tile = cache.SizedPicture(layer.Picture, layer.Mask, size.Width, size.Height);
+    // from the one tile rather than made, and sampled again only when the
+    // picture, its size, the gap, the frame size or the angle changed.
+    const auto field = cache.TurnedTiled(layer.Picture, layer.Mask, size.Width, size.Height, s.TileGap, W, H, L,
+                                         -static_cast<double>(s.RotationTotal));
     onFramePart(frame, frame.rect(), cache, [&](TFastBMP& f, int, int) {
-      layers::DrawTurnedTiles(*tile.Picture, *tile.Mask, s.TileGap, L, f, W / 2, H / 2, s.Opacity,
-                              -static_cast<double>(s.RotationTotal), true, s.BlendMode);
+      composePlaced(*field.Picture, *field.Mask, f, 0, 0, s.Opacity, s.BlendMode, cache);
     });
   } else {
     // The square is centred on the frame and covers it; only the part under

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "layers/ImageLayerTiles.h"
 #include "platform/gfx/FastBMPOps.h"
 
 namespace layers {
@@ -112,6 +113,20 @@ PictureCache::Sized PictureCache::Tiled(const gfx::TFastBMP& picture, const gfx:
     tileValid_ = true;
   }
   return {&tiledPicture_, &tiledMask_};
+}
+
+PictureCache::Sized PictureCache::TurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW,
+                                              int drawnH, int gap, int w, int h, int side, double angle) {
+  const TurnedKey key{contentOf(picture), drawnW, drawnH, gap, w, h, side, angle};
+  if (!turnedValid_ || !(key == turnedKey_)) {
+    turnedValid_ = false;
+    const Sized tile = SizedPicture(picture, mask, drawnW, drawnH);
+    RenderTurnedTiles(*tile.Picture, *tile.Mask, gap, side, w, h, w / 2, h / 2, angle, true, turnedPicture_,
+                      turnedMask_);
+    turnedKey_ = key;
+    turnedValid_ = true;
+  }
+  return {&turnedPicture_, &turnedMask_};
 }
 
 }  // namespace layers

@@ -42,6 +42,12 @@ class PictureCache {
   Sized Tiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH, int gap, int w, int h,
               int phaseX, int phaseY);
 
+  // The picture and mask at drawnW x drawnH tiled over a side x side square
+  // centred on a w x h frame and turned by `angle` about the frame point
+  // (w div 2, h div 2), sampled once for every frame pixel (RenderTurnedTiles).
+  Sized TurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH, int gap, int w,
+                    int h, int side, double angle);
+
   gfx::TFastBMP Region;          // the part of the frame being drawn on
   gfx::TFastBMP ScratchPicture;  // blend modes write into their source
   gfx::TFastBMP ScratchMask;
@@ -90,6 +96,16 @@ class PictureCache {
   TileKey tileKey_;
   bool tileValid_ = false;
   gfx::TFastBMP tiledPicture_, tiledMask_;
+
+  struct TurnedKey {
+    Content content;
+    int drawnW = 0, drawnH = 0, gap = 0, w = 0, h = 0, side = 0;
+    double angle = 0;
+    bool operator==(const TurnedKey&) const = default;
+  };
+  TurnedKey turnedKey_;
+  bool turnedValid_ = false;
+  gfx::TFastBMP turnedPicture_, turnedMask_;
 };
 
 }  // namespace layers

@@ -16,4 +16,12 @@ namespace layers {
 void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, TFastBMP& dst,
                      int32_t X, int32_t Y, int32_t Opacity, double Angle, bool Centered, int32_t Mode);
 
+// The same turned pattern sampled once for a W x H destination: `picture`
+// and `mask` get the sampled colour and cover of every pixel (black and
+// uncovered where the square does not reach). DrawMasked or DrawMaskedBlend
+// of the two at (0, 0) then gives what DrawTurnedTiles gives, at any opacity.
+void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t W,
+                       int32_t H, int32_t X, int32_t Y, double Angle, bool Centered, TFastBMP& picture,
+                       TFastBMP& mask);
+
 }  // namespace layers

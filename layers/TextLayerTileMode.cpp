@@ -108,10 +108,19 @@ void DrawTile(TextDrawContext& ctx) {
   if (block.Cell.Empty() || block.Cell.Side != side || block.Cell.PeriodX != std::min(bw + gap, side) ||
       block.Cell.PeriodY != std::min(bh + gap, side)) {
     block.Cell = MakeTileCell(block.Colour, block.Mask, gap, side);
+    block.TurnedValid = false;
   }
 
   if (s.RotationTotal > 0) {
-    ComposeTilesTurned(block.Cell, ctx.Frame, s.Opacity, static_cast<double>(s.RotationTotal));
+    // Sampled again only when the pattern, the frame size or the angle changed.
+    if (!block.TurnedValid || block.TurnedAngle != s.RotationTotal || block.Turned.Width != W ||
+        block.Turned.Height != H) {
+      block.TurnedValid = false;
+      RenderTilesTurned(block.Cell, W, H, static_cast<double>(s.RotationTotal), block.Turned);
+      block.TurnedAngle = s.RotationTotal;
+      block.TurnedValid = true;
+    }
+    ComposeTurnedFrame(block.Turned, ctx.Frame, s.Opacity);
   } else {
     ComposeTiles(block.Cell, ctx.Frame, W / 2 - side / 2, H / 2 - side / 2, s.Opacity);
   }
