@@ -7,6 +7,7 @@
 #include "platform/gfx/ParallelFor.h"
 #include "layers/ImageLayerCache.h"
 #include "layers/ImageLayerGeometry.h"
+#include "layers/ImageLayerTiles.h"
 #include "layers/KeyframeRule.h"
 #include "layers/Layers.h"
 #include "platform/gfx/FastBMPOps.h"
@@ -90,9 +91,13 @@ void drawTiled(TImageLayer& layer, TFrameBitmap& frame, const layers::TDrawnSize
     // picture, its size, the gap, the frame size or the angle changed.
     const auto field = cache.TurnedTiled(layer.Picture, layer.Mask, size.Width, size.Height, s.TileGap, W, H, L,
                                          -static_cast<double>(s.RotationTotal));
-    onFramePart(frame, frame.rect(), cache, [&](TFastBMP& f, int, int) {
-      composePlaced(*field.Picture, *field.Mask, f, 0, 0, s.Opacity, s.BlendMode, cache);
-    });
+    if (isBlendMode(s.BlendMode)) {
+      onFramePart(frame, frame.rect(), cache, [&](TFastBMP& f, int, int) {
+        composePlaced(*field.Picture, *field.Mask, f, 0, 0, s.Opacity, s.BlendMode, cache);
+      });
+    } else {
+      layers::DrawMaskedOntoFrame(*field.Picture, *field.Mask, gfx::ViewOf(frame), s.Opacity);
+    }
   } else {
     // The square is centred on the frame and covers it; only the part under
     // the frame is made, its pattern starting where the square's does.

@@ -87,7 +87,28 @@ void forRows(int32_t height, int32_t width, RowFn&& rowFn) {
   });
 }
 
+FASTFX_KERNEL void composeOnto32(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
+                                 int32_t n, int32_t opacity) {
+  for (int32_t i = 0; i < n; ++i, s += 3, m += 3, d += 4) {
+    d[0] = CompositeByte(s[0], d[0], m[0], opacity);
+    d[1] = CompositeByte(s[1], d[1], m[1], opacity);
+    d[2] = CompositeByte(s[2], d[2], m[2], opacity);
+    d[3] = 0xFF;
+  }
+}
+
 }  // namespace
+
+void DrawMaskedOntoFrame(const TFastBMP& picture, const TFastBMP& mask, const gfx::TFrameView& frame, int32_t Opacity) {
+  if (!frame.Bits || Opacity <= 0) return;
+  if (picture.Width != frame.Width || picture.Height != frame.Height || mask.Width != frame.Width ||
+      mask.Height != frame.Height)
+    return;
+  const int32_t opacity = std::min(Opacity, 255);
+  forRows(frame.Height, frame.Width, [&](int32_t row) {
+    composeOnto32(picture.Row(row), mask.Row(row), frame.Row(row), frame.Width, opacity);
+  });
+}
 
 void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, TFastBMP& dst,
                      int32_t X, int32_t Y, int32_t Opacity, double Angle, bool Centered, int32_t Mode) {

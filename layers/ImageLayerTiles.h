@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "layers/FastFX_Oxbrel.h"
+#include "platform/gfx/FastBMPOps.h"
 
 namespace layers {
 
@@ -23,5 +24,10 @@ void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap
 void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t W,
                        int32_t H, int32_t X, int32_t Y, double Angle, bool Centered, TFastBMP& picture,
                        TFastBMP& mask);
+
+// `picture` through `mask`, both of the frame's size, composited onto the
+// 32-bit frame at `Opacity` and left opaque: what DrawMasked at (0, 0) onto
+// the frame's 24-bit copy, copied back, gives.
+void DrawMaskedOntoFrame(const TFastBMP& picture, const TFastBMP& mask, const gfx::TFrameView& frame, int32_t Opacity);
 
 }  // namespace layers

@@ -1,3 +1,4 @@
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -47,6 +48,29 @@ TEST(DrawTurnedTiles, MatchesTurningTheWholeSquare) {
     layers::DrawMaskedRotatedBlend(square, squareMask, expected, c.x, c.y, c.opacity, c.angle, c.centred, c.mode);
     layers::DrawTurnedTiles(tile, tileMask, c.gap, c.side, actual, c.x, c.y, c.opacity, c.angle, c.centred, c.mode);
     EXPECT_TRUE(SamePixels(expected, actual)) << "tile " << c.tileW << "x" << c.tileH << " angle " << c.angle;
+  }
+}
+
+// Straight onto the 32-bit frame must give what the 24-bit copy, composited
+// and copied back, gives: colour bytes composited, the fourth byte opaque.
+TEST(DrawMaskedOntoFrame, EqualsCompositingTheFramesCopy) {
+  for (const int opacity : {255, 200, 1, 300}) {
+    SCOPED_TRACE(opacity);
+    const TFastBMP picture = Noise(23, 11, 4), mask = Noise(23, 11, 5);
+    QImage frame(23, 11, QImage::Format_ARGB32);
+    std::mt19937 gen(opacity);
+    for (int y = 0; y < frame.height(); ++y)
+      for (int i = 0; i < 4 * frame.width(); ++i) frame.scanLine(y)[i] = static_cast<uint8_t>(gen());
+    QImage expected = frame.copy();
+    TFastBMP copy(23, 11);
+    gfx::CopyFromFrame(expected, 0, 0, copy);
+    layers::DrawMasked(picture, mask, copy, 0, 0, opacity);
+    gfx::CopyToFrame(copy, expected, 0, 0);
+    layers::DrawMaskedOntoFrame(picture, mask, gfx::ViewOf(frame), opacity);
+    for (int y = 0; y < frame.height(); ++y)
+      ASSERT_TRUE(std::equal(frame.constScanLine(y), frame.constScanLine(y) + 4 * frame.width(),
+                             expected.constScanLine(y)))
+          << "row " << y;
   }
 }
 
