@@ -37,7 +37,7 @@ inline int Step(int r, int delta, int period) {
 
 // Each colour byte moved towards the sampled colour by its cover; the frame's
 // fourth byte is left as it is.
-FASTFX_KERNEL void ComposeTurnedRow(const uint32_t* __restrict src, uint8_t* __restrict d, int n, int opacity) {
+FASTFX_INLINE void ComposeTurnedPixels(const uint32_t* __restrict src, uint8_t* __restrict d, int n, int opacity) {
   for (int i = 0; i < n; ++i, d += 4) {
     const uint32_t p = src[i];
     const int m = Channel(p, 24);
@@ -45,6 +45,19 @@ FASTFX_KERNEL void ComposeTurnedRow(const uint32_t* __restrict src, uint8_t* __r
     d[1] = CompositeByte(Channel(p, 8), d[1], m, opacity);
     d[2] = CompositeByte(Channel(p, 16), d[2], m, opacity);
   }
+}
+
+// Blocks the pattern leaves uncovered (stored as 0) are skipped, so the frame
+// is written only where the tiles are.
+FASTFX_KERNEL void ComposeTurnedRow(const uint32_t* __restrict src, uint8_t* __restrict d, int n, int opacity) {
+  constexpr int kBlock = 16;
+  int i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    uint32_t any = 0;
+    for (int k = 0; k < kBlock; ++k) any |= src[i + k];
+    if (any != 0) ComposeTurnedPixels(src + i, d + 4 * i, kBlock, opacity);
+  }
+  ComposeTurnedPixels(src + i, d + 4 * i, n - i, opacity);
 }
 
 }  // namespace
