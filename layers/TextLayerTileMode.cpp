@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "layers/TextLayerModes.h"
 #include "layers/TextLayerTile.h"
@@ -116,7 +117,12 @@ void DrawTile(TextDrawContext& ctx) {
     if (!block.TurnedValid || block.TurnedAngle != s.RotationTotal || block.Turned.Width != W ||
         block.Turned.Height != H) {
       block.TurnedValid = false;
-      RenderTilesTurned(block.Cell, W, H, static_cast<double>(s.RotationTotal), block.Turned);
+      try {
+        RenderTilesTurned(block.Cell, W, H, static_cast<double>(s.RotationTotal), block.Turned);
+      } catch (const std::bad_alloc&) {
+        block.Turned = {};  // no memory for a frame-sized tiling: the frame goes out without it
+        return;
+      }
       block.TurnedAngle = s.RotationTotal;
       block.TurnedValid = true;
     }
