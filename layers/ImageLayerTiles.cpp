@@ -59,22 +59,23 @@ struct TurnedTiles {
     ForEachTurnedSample(turn, side, side, row, 0, width, [&](int32_t col, const TurnedSample& p) {
       const int32_t xs[4] = {cols[p.X], cols[p.X1], cols[p.X], cols[p.X1]};
       const int32_t ys[4] = {rows[p.Y], rows[p.Y], rows[p.Y1], rows[p.Y1]};
-      const uint8_t* colourAt[4];
-      const uint8_t* coverAt[4];
+      // Colour then cover bytes of each of the four pixels (two lanes spare,
+      // so that the channels go through the arithmetic side by side).
+      int32_t q[4][8] = {};
       for (int k = 0; k < 4; ++k) {
-        const bool inGap = xs[k] < 0 || ys[k] < 0;
-        colourAt[k] = inGap ? nullptr : tile.Row(ys[k]) + xs[k];
-        coverAt[k] = inGap ? nullptr : mask.Row(ys[k]) + xs[k];
+        if (xs[k] < 0 || ys[k] < 0) continue;
+        const uint8_t* c = tile.Row(ys[k]) + xs[k];
+        const uint8_t* m = mask.Row(ys[k]) + xs[k];
+        for (int ch = 0; ch < 3; ++ch) {
+          q[k][ch] = c[ch];
+          q[k][3 + ch] = m[ch];
+        }
       }
-      const auto channel = [](const uint8_t* const* q, int ch, const TurnedSample& p) {
-        const auto byteAt = [ch](const uint8_t* b) -> int32_t { return b ? b[ch] : 0; };
-        return static_cast<uint8_t>(TurnedBilinear(byteAt(q[0]), byteAt(q[1]), byteAt(q[2]), byteAt(q[3]), p));
-      };
-      uint8_t colour[3], cover[3];
-      for (int ch = 0; ch < 3; ++ch) {
-        colour[ch] = channel(colourAt, ch, p);
-        cover[ch] = channel(coverAt, ch, p);
-      }
+      uint8_t sampled[8];
+      for (int ch = 0; ch < 8; ++ch)
+        sampled[ch] = static_cast<uint8_t>(TurnedBilinear(q[0][ch], q[1][ch], q[2][ch], q[3][ch], p));
+      const uint8_t* colour = sampled;
+      const uint8_t* cover = sampled + 3;
       fn(col, colour, cover);
     });
   }
@@ -97,6 +98,25 @@ FASTFX_KERNEL void composeOnto32(const uint8_t* __restrict s, const uint8_t* __r
   }
 }
 
+FASTFX_KERNEL void drawTurnedRow(const TurnedTiles& tiles, int32_t row, uint8_t* out, int32_t width, int32_t opacity,
+                                 int32_t mode) {
+  tiles.Row(row, width, [&](int32_t col, const uint8_t* colour, const uint8_t* cover) {
+    uint8_t* d = out + 3 * col;
+    for (int ch = 0; ch < 3; ++ch) {
+      const int32_t dv = d[ch];
+      d[ch] = CompositeByte(BlendByte(mode, colour[ch], static_cast<uint8_t>(dv)), dv, cover[ch], opacity);
+    }
+  });
+}
+
+FASTFX_KERNEL void renderTurnedRow(const TurnedTiles& tiles, int32_t row, uint8_t* colourRow, uint8_t* coverRow,
+                                   int32_t width) {
+  tiles.Row(row, width, [&](int32_t col, const uint8_t* colour, const uint8_t* cover) {
+    std::copy_n(colour, 3, colourRow + 3 * col);
+    std::copy_n(cover, 3, coverRow + 3 * col);
+  });
+}
+
 }  // namespace
 
 void DrawMaskedOntoFrame(const TFastBMP& picture, const TFastBMP& mask, const gfx::TFrameView& frame, int32_t Opacity) {
@@ -116,16 +136,8 @@ void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap
   TurnedTiles tiles(tile, tileMask, gap, side);
   if (!tiles.Place(dst.Width, dst.Height, X, Y, Angle, Centered)) return;
   const int32_t opacity = std::clamp(Opacity, 0, 255);
-  forRows(dst.Height, dst.Width, [&](int32_t row) {
-    uint8_t* out = dst.Row(row);
-    tiles.Row(row, dst.Width, [&](int32_t col, const uint8_t* colour, const uint8_t* cover) {
-      uint8_t* d = out + 3 * col;
-      for (int ch = 0; ch < 3; ++ch) {
-        const int32_t dv = d[ch];
-        d[ch] = CompositeByte(BlendByte(Mode, colour[ch], static_cast<uint8_t>(dv)), dv, cover[ch], opacity);
-      }
-    });
-  });
+  forRows(dst.Height, dst.Width,
+          [&](int32_t row) { drawTurnedRow(tiles, row, dst.Row(row), dst.Width, opacity, Mode); });
 }
 
 void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t W,
@@ -143,11 +155,7 @@ void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t g
     uint8_t* coverRow = mask.Row(row);
     std::fill_n(colourRow, 3 * W, uint8_t{0});
     std::fill_n(coverRow, 3 * W, uint8_t{0});
-    if (!drawn) return;
-    tiles.Row(row, W, [&](int32_t col, const uint8_t* colour, const uint8_t* cover) {
-      std::copy_n(colour, 3, colourRow + 3 * col);
-      std::copy_n(cover, 3, coverRow + 3 * col);
-    });
+    if (drawn) renderTurnedRow(tiles, row, colourRow, coverRow, W);
   });
 }
 

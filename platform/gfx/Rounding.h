@@ -15,9 +15,12 @@ namespace gfx {
   if (!(v > -kAllIntegers && v < kAllIntegers)) return v;
   const int64_t t = static_cast<int64_t>(v);    // truncation: independent of the mode
   const double f = v - static_cast<double>(t);  // exact, in (-1, 1)
-  const int64_t odd = t & 1;
-  const int64_t r = t + (f > 0.5 || (f == 0.5 && odd)) - (f < -0.5 || (f == -0.5 && odd));
-  return std::copysign(static_cast<double>(r), v);
+  // Bitwise rather than logical operators: no branches on the fraction,
+  // which the pixel loops would mispredict.
+  const bool odd = (t & 1) != 0;
+  const int64_t up = (f > 0.5) | ((f == 0.5) & odd);
+  const int64_t down = (f < -0.5) | ((f == -0.5) & odd);
+  return std::copysign(static_cast<double>(t + up - down), v);
 }
 
 // As RoundHalfEvenValue, saturated to the int64 range; NaN gives 0.
