@@ -89,14 +89,19 @@ void drawTiled(TImageLayer& layer, TFrameBitmap& frame, const layers::TDrawnSize
     // The turned square of tiles, the frame's diagonal on a side, is read
     // from the one tile rather than made, and sampled again only when the
     // picture, its size, the gap, the frame size or the angle changed.
-    const auto field = cache.TurnedTiled(layer.Picture, layer.Mask, size.Width, size.Height, s.TileGap, W, H, L,
-                                         -static_cast<double>(s.RotationTotal));
-    if (isBlendMode(s.BlendMode)) {
+    const gfx::TFrameView view = gfx::ViewOf(frame);
+    const double angle = -static_cast<double>(s.RotationTotal);
+    const auto* kept =
+        cache.KeptTurnedTiled(layer.Picture, layer.Mask, size.Width, size.Height, s.TileGap, L, angle, view);
+    if (!kept) {
+      cache.DrawTurnedTiled(layer.Picture, layer.Mask, size.Width, size.Height, s.TileGap, L, angle, view, s.Opacity,
+                            s.BlendMode);
+    } else if (isBlendMode(s.BlendMode)) {
       onFramePart(frame, frame.rect(), cache, [&](TFastBMP& f, int, int) {
-        composePlaced(*field.Picture, *field.Mask, f, 0, 0, s.Opacity, s.BlendMode, cache);
+        composePlaced(*kept->Picture, *kept->Mask, f, 0, 0, s.Opacity, s.BlendMode, cache);
       });
     } else {
-      layers::DrawMaskedOntoFrame(*field.Picture, *field.Mask, gfx::ViewOf(frame), s.Opacity);
+      layers::DrawMaskedOntoFrame(*kept->Picture, *kept->Mask, view, s.Opacity);
     }
   } else {
     // The square is centred on the frame and covers it; only the part under

@@ -115,18 +115,24 @@ PictureCache::Sized PictureCache::Tiled(const gfx::TFastBMP& picture, const gfx:
   return {&tiledPicture_, &tiledMask_};
 }
 
-PictureCache::Sized PictureCache::TurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW,
-                                              int drawnH, int gap, int w, int h, int side, double angle) {
-  const TurnedKey key{contentOf(picture), drawnW, drawnH, gap, w, h, side, angle};
-  if (!turnedValid_ || !(key == turnedKey_)) {
-    turnedValid_ = false;
-    const Sized tile = SizedPicture(picture, mask, drawnW, drawnH);
-    RenderTurnedTiles(*tile.Picture, *tile.Mask, gap, side, w, h, w / 2, h / 2, angle, true, turnedPicture_,
-                      turnedMask_);
-    turnedKey_ = key;
-    turnedValid_ = true;
-  }
-  return {&turnedPicture_, &turnedMask_};
+const PictureCache::Sized* PictureCache::KeptTurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask,
+                                                          int drawnW, int drawnH, int gap, int side, double angle,
+                                                          const gfx::TFrameView& frame) {
+  (void)mask;  // split from the same frame as the picture
+  const TurnedKey key{contentOf(picture), drawnW, drawnH, gap, frame.Width, frame.Height, side, angle};
+  return turnedValid_ && key == turnedKey_ ? &turned_ : nullptr;
+}
+
+void PictureCache::DrawTurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH,
+                                   int gap, int side, double angle, const gfx::TFrameView& frame, int opacity,
+                                   int mode) {
+  const TurnedKey key{contentOf(picture), drawnW, drawnH, gap, frame.Width, frame.Height, side, angle};
+  turnedValid_ = false;
+  const Sized tile = SizedPicture(picture, mask, drawnW, drawnH);
+  RenderTurnedTilesOnto(*tile.Picture, *tile.Mask, gap, side, frame.Width / 2, frame.Height / 2, angle, true,
+                        turnedPicture_, turnedMask_, frame, opacity, mode);
+  turnedKey_ = key;
+  turnedValid_ = true;
 }
 
 }  // namespace layers

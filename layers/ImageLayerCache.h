@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "layers/Layers.h"
+#include "platform/gfx/FastBMPOps.h"
 #include "platform/gfx/PictureLoader.h"
 
 namespace layers {
@@ -43,10 +44,16 @@ class PictureCache {
               int phaseX, int phaseY);
 
   // The picture and mask at drawnW x drawnH tiled over a side x side square
-  // centred on a w x h frame and turned by `angle` about the frame point
-  // (w div 2, h div 2), sampled once for every frame pixel (RenderTurnedTiles).
-  Sized TurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH, int gap, int w,
-                    int h, int side, double angle);
+  // centred on the frame and turned by `angle` about the frame point
+  // (width div 2, height div 2), sampled for every frame pixel
+  // (RenderTurnedTiles): kept from an earlier DrawTurnedTiled with the same
+  // inputs and frame size, else null.
+  const Sized* KeptTurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH,
+                               int gap, int side, double angle, const gfx::TFrameView& frame);
+  // Samples that tiling, composites it onto the frame as it goes
+  // (RenderTurnedTilesOnto) and keeps it.
+  void DrawTurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH, int gap,
+                       int side, double angle, const gfx::TFrameView& frame, int opacity, int mode);
 
   gfx::TFastBMP Region;          // the part of the frame being drawn on
   gfx::TFastBMP ScratchPicture;  // blend modes write into their source
@@ -106,6 +113,7 @@ class PictureCache {
   TurnedKey turnedKey_;
   bool turnedValid_ = false;
   gfx::TFastBMP turnedPicture_, turnedMask_;
+  Sized turned_{&turnedPicture_, &turnedMask_};
 };
 
 }  // namespace layers

@@ -59,9 +59,8 @@ struct TurnedTiles {
     ForEachTurnedSample(turn, side, side, row, 0, width, [&](int32_t col, const TurnedSample& p) {
       const int32_t xs[4] = {cols[p.X], cols[p.X1], cols[p.X], cols[p.X1]};
       const int32_t ys[4] = {rows[p.Y], rows[p.Y], rows[p.Y1], rows[p.Y1]};
-      // Colour then cover bytes of each of the four pixels (two lanes spare,
-      // so that the channels go through the arithmetic side by side).
-      int32_t q[4][8] = {};
+      // Colour then cover bytes of each of the four pixels.
+      int32_t q[4][6] = {};
       for (int k = 0; k < 4; ++k) {
         if (xs[k] < 0 || ys[k] < 0) continue;
         const uint8_t* c = tile.Row(ys[k]) + xs[k];
@@ -71,8 +70,8 @@ struct TurnedTiles {
           q[k][3 + ch] = m[ch];
         }
       }
-      uint8_t sampled[8];
-      for (int ch = 0; ch < 8; ++ch)
+      uint8_t sampled[6];
+      for (int ch = 0; ch < 6; ++ch)
         sampled[ch] = static_cast<uint8_t>(TurnedBilinear(q[0][ch], q[1][ch], q[2][ch], q[3][ch], p));
       const uint8_t* colour = sampled;
       const uint8_t* cover = sampled + 3;
@@ -117,6 +116,24 @@ FASTFX_KERNEL void renderTurnedRow(const TurnedTiles& tiles, int32_t row, uint8_
   });
 }
 
+// As renderTurnedRow, compositing each sample onto the 32-bit frame row as
+// well; the frame row is left opaque.
+FASTFX_KERNEL void renderTurnedRowOnto(const TurnedTiles& tiles, int32_t row, uint8_t* colourRow, uint8_t* coverRow,
+                                       int32_t width, uint8_t* frameRow, int32_t opacity, int32_t mode) {
+  for (int32_t col = 0; col < width; ++col) frameRow[4 * col + 3] = 0xFF;
+  const bool blend = mode >= bmLinearDodge && mode <= bmDifference;
+  tiles.Row(row, width, [&](int32_t col, const uint8_t* colour, const uint8_t* cover) {
+    std::copy_n(colour, 3, colourRow + 3 * col);
+    std::copy_n(cover, 3, coverRow + 3 * col);
+    uint8_t* d = frameRow + 4 * col;
+    for (int ch = 0; ch < 3; ++ch) {
+      const int32_t dv = d[ch];
+      const int32_t sv = blend ? BlendByte(mode, colour[ch], static_cast<uint8_t>(dv)) : colour[ch];
+      d[ch] = CompositeByte(sv, dv, cover[ch], opacity);
+    }
+  });
+}
+
 }  // namespace
 
 void DrawMaskedOntoFrame(const TFastBMP& picture, const TFastBMP& mask, const gfx::TFrameView& frame, int32_t Opacity) {
@@ -143,8 +160,17 @@ void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap
 void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t W,
                        int32_t H, int32_t X, int32_t Y, double Angle, bool Centered, TFastBMP& picture,
                        TFastBMP& mask) {
-  W = std::max(W, 0);
-  H = std::max(H, 0);
+  RenderTurnedTilesOnto(tile, tileMask, gap, side, X, Y, Angle, Centered, picture, mask, gfx::TFrameView{nullptr, W, H, 0},
+                        0, bmNormal);
+}
+
+void RenderTurnedTilesOnto(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t X,
+                           int32_t Y, double Angle, bool Centered, TFastBMP& picture, TFastBMP& mask,
+                           const gfx::TFrameView& frame, int32_t Opacity, int32_t Mode) {
+  const int32_t W = std::max(frame.Width, 0);
+  const int32_t H = std::max(frame.Height, 0);
+  const int32_t opacity = std::clamp(Opacity, 0, 255);
+  const bool onto = frame.Bits != nullptr;
   if (picture.Width != W || picture.Height != H) picture.SetSize(W, H);
   if (mask.Width != W || mask.Height != H) mask.SetSize(W, H);
   const bool drawable = !tile.Empty() && !tileMask.Empty() && side > 0;
@@ -155,7 +181,13 @@ void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t g
     uint8_t* coverRow = mask.Row(row);
     std::fill_n(colourRow, 3 * W, uint8_t{0});
     std::fill_n(coverRow, 3 * W, uint8_t{0});
-    if (drawn) renderTurnedRow(tiles, row, colourRow, coverRow, W);
+    if (drawn && onto) {
+      renderTurnedRowOnto(tiles, row, colourRow, coverRow, W, frame.Row(row), opacity, Mode);
+    } else if (drawn) {
+      renderTurnedRow(tiles, row, colourRow, coverRow, W);
+    } else if (onto) {
+      for (int32_t col = 0; col < W; ++col) frame.Row(row)[4 * col + 3] = 0xFF;
+    }
   });
 }
 

@@ -25,6 +25,14 @@ void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t g
                        int32_t H, int32_t X, int32_t Y, double Angle, bool Centered, TFastBMP& picture,
                        TFastBMP& mask);
 
+// RenderTurnedTiles for the frame's size, compositing the samples onto the
+// 32-bit frame as they are made: the frame then holds what DrawTurnedTiles
+// onto its 24-bit copy, copied back opaque, gives. Without frame bits, only
+// `picture` and `mask` are made (for a Width x Height destination).
+void RenderTurnedTilesOnto(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t X,
+                           int32_t Y, double Angle, bool Centered, TFastBMP& picture, TFastBMP& mask,
+                           const gfx::TFrameView& frame, int32_t Opacity, int32_t Mode);
+
 // `picture` through `mask`, both of the frame's size, composited onto the
 // 32-bit frame at `Opacity` and left opaque: what DrawMasked at (0, 0) onto
 // the frame's 24-bit copy, copied back, gives.

@@ -118,13 +118,23 @@ void ComposeTiles(const TileCell& cell, QImage& frame, int X, int Y, int Opacity
   });
 }
 
-void RenderTilesTurned(const TileCell& cell, int W, int H, double angle, TurnedTileFrame& out) {
+void RenderTilesTurned(const TileCell& cell, int W, int H, double angle, TurnedTileFrame& out, QImage* onto,
+                       int Opacity) {
   W = std::max(W, 0);
   H = std::max(H, 0);
+  if (onto && (onto->width() != W || onto->height() != H)) onto = nullptr;
+  out.Width = 0;
+  out.Height = 0;
+  out.Pixels.resize(static_cast<size_t>(W) * H);  // rows are cleared below, in parallel
   out.Width = W;
   out.Height = H;
-  out.Pixels.assign(static_cast<size_t>(W) * H, 0);
-  if (cell.Empty()) return;
+  Opacity = std::clamp(Opacity, 0, 255);
+  uint8_t* const bits = onto ? onto->bits() : nullptr;  // detaches once, before the rows are shared out
+  const qsizetype frameStride = onto ? onto->bytesPerLine() : 0;
+  if (cell.Empty()) {
+    std::fill(out.Pixels.begin(), out.Pixels.end(), 0u);
+    return;
+  }
   const int side = cell.Side;
   const int X = W / 2;
   const int Y = H / 2;
@@ -147,6 +157,8 @@ void RenderTilesTurned(const TileCell& cell, int W, int H, double angle, TurnedT
   gfx::ParallelFor(H, kRowGrain, [=, &cell](int32_t begin, int32_t end) {
     for (int row = begin; row < end; ++row) {
       uint32_t* d = pixels + static_cast<size_t>(row) * W;
+      std::fill_n(d, W, 0u);
+      uint8_t* const frameRow = bits ? bits + row * frameStride : nullptr;
       // The sample moves by at most one pixel per column; the remainders
       // follow it without a division per pixel.
       int lastCol = -2, lastX = 0, lastY = 0, px = 0, py = 0;
@@ -175,6 +187,7 @@ void RenderTilesTurned(const TileCell& cell, int W, int H, double angle, TurnedT
         const uint32_t m = channel(24);
         if (m == 0) return;
         d[col] = (m << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        if (frameRow) ComposeTurnedPixels(d + col, frameRow + 4 * col, 1, Opacity);
       });
     }
   });
@@ -195,8 +208,7 @@ void ComposeTurnedFrame(const TurnedTileFrame& turned, QImage& frame, int Opacit
 void ComposeTilesTurned(const TileCell& cell, QImage& frame, int Opacity, double angle) {
   if (Opacity <= 0 || cell.Empty()) return;
   TurnedTileFrame turned;
-  RenderTilesTurned(cell, frame.width(), frame.height(), angle, turned);
-  ComposeTurnedFrame(turned, frame, Opacity);
+  RenderTilesTurned(cell, frame.width(), frame.height(), angle, turned, &frame, Opacity);
 }
 
 }  // namespace layers

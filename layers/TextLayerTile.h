@@ -45,12 +45,15 @@ struct TurnedTileFrame {
 
 // The square centred on a W x H frame, turned by `angle` degrees (clockwise
 // on the screen) about the frame point (W div 2, H div 2), bilinear sampling.
-void RenderTilesTurned(const TileCell& cell, int W, int H, double angle, TurnedTileFrame& out);
+// With `onto` (of that size), each sample is also composed onto it at
+// `Opacity` as it is made, as ComposeTurnedFrame would.
+void RenderTilesTurned(const TileCell& cell, int W, int H, double angle, TurnedTileFrame& out,
+                       QImage* onto = nullptr, int Opacity = 0);
 
 // A rendered turned square onto a frame of its size at `Opacity`.
 void ComposeTurnedFrame(const TurnedTileFrame& turned, QImage& frame, int Opacity);
 
-// RenderTilesTurned then ComposeTurnedFrame.
+// RenderTilesTurned onto the frame, nothing kept.
 void ComposeTilesTurned(const TileCell& cell, QImage& frame, int Opacity, double angle);
 
 }  // namespace layers

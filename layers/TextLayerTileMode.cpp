@@ -113,20 +113,22 @@ void DrawTile(TextDrawContext& ctx) {
   }
 
   if (s.RotationTotal > 0) {
-    // Sampled again only when the pattern, the frame size or the angle changed.
-    if (!block.TurnedValid || block.TurnedAngle != s.RotationTotal || block.Turned.Width != W ||
-        block.Turned.Height != H) {
-      block.TurnedValid = false;
-      try {
-        RenderTilesTurned(block.Cell, W, H, static_cast<double>(s.RotationTotal), block.Turned);
-      } catch (const std::bad_alloc&) {
-        block.Turned = {};  // no memory for a frame-sized tiling: the frame goes out without it
-        return;
-      }
-      block.TurnedAngle = s.RotationTotal;
-      block.TurnedValid = true;
+    // Sampled again, and composed as it is sampled, only when the pattern,
+    // the frame size or the angle changed.
+    if (block.TurnedValid && block.TurnedAngle == s.RotationTotal && block.Turned.Width == W &&
+        block.Turned.Height == H) {
+      ComposeTurnedFrame(block.Turned, ctx.Frame, s.Opacity);
+      return;
     }
-    ComposeTurnedFrame(block.Turned, ctx.Frame, s.Opacity);
+    block.TurnedValid = false;
+    try {
+      RenderTilesTurned(block.Cell, W, H, static_cast<double>(s.RotationTotal), block.Turned, &ctx.Frame, s.Opacity);
+    } catch (const std::bad_alloc&) {
+      block.Turned = {};  // no memory for a frame-sized tiling: the frame goes out without it
+      return;
+    }
+    block.TurnedAngle = s.RotationTotal;
+    block.TurnedValid = true;
   } else {
     ComposeTiles(block.Cell, ctx.Frame, W / 2 - side / 2, H / 2 - side / 2, s.Opacity);
   }

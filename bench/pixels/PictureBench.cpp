@@ -110,13 +110,13 @@ void AddMovingKeys(TImageLayer& layer, int64_t turn) {
 }
 
 // Tiled and turned by 30 degrees; range(0): 0 still, 1 keyframed motion and
-// opacity, 2 the angle keyframed as well.
+// opacity, 2 the angle keyframed as well (a new angle every frame).
 void BM_PictureLayerTiledTurned(benchmark::State& state) {
   auto layer = PictureLayer();
   layer->State.Tile = true;
   layer->State.TileGap = 20;
   layer->State.RotationTotal = 30;
-  if (state.range(0) > 0) AddMovingKeys(*layer, state.range(0) == 2 ? 90 : 0);
+  if (state.range(0) > 0) AddMovingKeys(*layer, state.range(0) == 2 ? 1000 : 0);
   QImage frame = NoisyFrame();
   int64_t t = 0;
   for (auto _ : state) {

@@ -120,10 +120,10 @@ void BM_TextTiledTurnedMoving(benchmark::State& state) {
 }
 BENCHMARK(BM_TextTiledTurnedMoving)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The angle keyframed as well: a new degree every few frames.
+// The angle keyframed as well: a new angle every frame.
 void BM_TextTiledTurnedTurning(benchmark::State& state) {
   TextLayerPtr layer = TiledTurnedLayer();
-  AddMovingKeys(*layer, 90);
+  AddMovingKeys(*layer, 1000);
   RunFrames(state, *layer);
 }
 BENCHMARK(BM_TextTiledTurnedTurning)->Unit(benchmark::kMillisecond)->UseRealTime();
