@@ -91,8 +91,7 @@ void drawTiled(TImageLayer& layer, TFrameBitmap& frame, const layers::TDrawnSize
     // picture, its size, the gap, the frame size or the angle changed.
     const gfx::TFrameView view = gfx::ViewOf(frame);
     const double angle = -static_cast<double>(s.RotationTotal);
-    const auto* kept =
-        cache.KeptTurnedTiled(layer.Picture, layer.Mask, size.Width, size.Height, s.TileGap, L, angle, view);
+    const auto* kept = cache.KeptTurnedTiled(layer.Picture, size.Width, size.Height, s.TileGap, L, angle, view);
     if (!kept) {
       cache.DrawTurnedTiled(layer.Picture, layer.Mask, size.Width, size.Height, s.TileGap, L, angle, view, s.Opacity,
                             s.BlendMode);

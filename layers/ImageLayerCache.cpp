@@ -115,10 +115,8 @@ PictureCache::Sized PictureCache::Tiled(const gfx::TFastBMP& picture, const gfx:
   return {&tiledPicture_, &tiledMask_};
 }
 
-const PictureCache::Sized* PictureCache::KeptTurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask,
-                                                          int drawnW, int drawnH, int gap, int side, double angle,
-                                                          const gfx::TFrameView& frame) {
-  (void)mask;  // split from the same frame as the picture
+const PictureCache::Sized* PictureCache::KeptTurnedTiled(const gfx::TFastBMP& picture, int drawnW, int drawnH, int gap,
+                                                          int side, double angle, const gfx::TFrameView& frame) {
   const TurnedKey key{contentOf(picture), drawnW, drawnH, gap, frame.Width, frame.Height, side, angle};
   return turnedValid_ && key == turnedKey_ ? &turned_ : nullptr;
 }

@@ -48,8 +48,9 @@ class PictureCache {
   // (width div 2, height div 2), sampled for every frame pixel
   // (RenderTurnedTiles): kept from an earlier DrawTurnedTiled with the same
   // inputs and frame size, else null.
-  const Sized* KeptTurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH,
-                               int gap, int side, double angle, const gfx::TFrameView& frame);
+  // (The mask is the picture's own: the picture stands for both.)
+  const Sized* KeptTurnedTiled(const gfx::TFastBMP& picture, int drawnW, int drawnH, int gap, int side, double angle,
+                               const gfx::TFrameView& frame);
   // Samples that tiling, composites it onto the frame as it goes
   // (RenderTurnedTilesOnto) and keeps it.
   void DrawTurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH, int gap,
