@@ -66,7 +66,8 @@ TTurnedPicture TurnPicture(int32_t ox, int32_t oy, int32_t pw, int32_t ph, int64
     minX = std::min(minX, x), maxX = std::max(maxX, x);
     minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
-  out.HitRect = {RoundHalfEvenInt32(minX), RoundHalfEvenInt32(minY), RoundHalfEvenInt32(maxX), RoundHalfEvenInt32(maxY)};
+  out.HitRect = {RoundHalfEvenInt32(minX), RoundHalfEvenInt32(minY), RoundHalfEvenInt32(maxX),
+                 RoundHalfEvenInt32(maxY)};
   return out;
 }
 

@@ -160,8 +160,8 @@ void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap
 void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t W,
                        int32_t H, int32_t X, int32_t Y, double Angle, bool Centered, TFastBMP& picture,
                        TFastBMP& mask) {
-  RenderTurnedTilesOnto(tile, tileMask, gap, side, X, Y, Angle, Centered, picture, mask, gfx::TFrameView{nullptr, W, H, 0},
-                        0, bmNormal);
+  const gfx::TFrameView sizeOnly{nullptr, W, H, 0};
+  RenderTurnedTilesOnto(tile, tileMask, gap, side, X, Y, Angle, Centered, picture, mask, sizeOnly, 0, bmNormal);
 }
 
 void RenderTurnedTilesOnto(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t X,

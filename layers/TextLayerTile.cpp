@@ -201,7 +201,8 @@ void ComposeTurnedFrame(const TurnedTileFrame& turned, QImage& frame, int Opacit
   const qsizetype stride = frame.bytesPerLine();
   const uint32_t* const pixels = turned.Pixels.data();
   gfx::ParallelFor(turned.Height, kRowGrain, [=](int32_t begin, int32_t end) {
-    for (int row = begin; row < end; ++row) ComposeTurnedRow(pixels + static_cast<size_t>(row) * W, bits + row * stride, W, Opacity);
+    for (int row = begin; row < end; ++row)
+      ComposeTurnedRow(pixels + static_cast<size_t>(row) * W, bits + row * stride, W, Opacity);
   });
 }
 
