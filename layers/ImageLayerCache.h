@@ -1,9 +1,9 @@
 #pragma once
 // What a picture layer keeps between draws: the opened file (decoded GIF
 // frames stay decoded), the frames already split into colour and mask, the
-// picture at its drawn size per (frame, width, height), the tile pattern and
-// the scratch bitmaps of the compositing. Each part is rebuilt only when
-// what it was made from changes.
+// picture at its drawn size per (frame, width, height), the tile pattern, the
+// turned tile pattern as sampled for the frame and the scratch bitmaps of the
+// compositing. Each part is rebuilt only when what it was made from changes.
 
 #include <QDateTime>
 #include <QString>
@@ -47,8 +47,7 @@ class PictureCache {
   // centred on the frame and turned by `angle` about the frame point
   // (width div 2, height div 2), sampled for every frame pixel
   // (RenderTurnedTiles): kept from an earlier DrawTurnedTiled with the same
-  // inputs and frame size, else null.
-  // (The mask is the picture's own: the picture stands for both.)
+  // inputs and frame size, else null. The mask goes with its picture.
   const Sized* KeptTurnedTiled(const gfx::TFastBMP& picture, int drawnW, int drawnH, int gap, int side, double angle,
                                const gfx::TFrameView& frame);
   // Samples that tiling, composites it onto the frame as it goes
