@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "layers/FastFX_Kernel.h"
 #include "layers/FastFX_Oxbrel.h"
+#include "layers/TurnedSampling.h"
 
 namespace layers {
 
@@ -128,58 +128,28 @@ struct Sampler {
   int32_t W, H;  // the area both bitmaps cover
 };
 
-// Bilinear value of one channel; f* lie in -0.5..0.5 so the result may
-// overshoot, which the clamp catches.
-FASTFX_INLINE int32_t Bilinear(int32_t p00, int32_t p10, int32_t p01, int32_t p11, double fx, double fy) {
-  const double top = p00 + (p10 - p00) * fx;
-  const double bottom = p01 + (p11 - p01) * fx;
-  const double v = RoundEven(top + (bottom - top) * fy);
-  return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int32_t>(v));
-}
-
-struct Turn {
-  double C, S;    // cosine and sine of the inverse turn
-  double Ox, Oy;  // X - PX, Y - PY
-  int64_t X, Y;
-};
-
-FASTFX_KERNEL void RotatedRow(const Sampler& sp, const Turn& t, uint8_t* __restrict d, int32_t row, int32_t col0,
+FASTFX_KERNEL void RotatedRow(const Sampler& sp, const TurnedMap& t, uint8_t* __restrict d, int32_t row, int32_t col0,
                               int32_t col1, int32_t opacity, int32_t mode) {
-  const double v = static_cast<double>(2 * (row - t.Y) + 1);
-  const double vs = v * t.S;
-  const double vc = v * t.C;
-  for (int32_t col = col0; col < col1; ++col) {
-    const double u = static_cast<double>(2 * (col - t.X) + 1);
-    const double sx = (u * t.C - vs - 1) / 2 + t.Ox;
-    const double sy = (u * t.S + vc - 1) / 2 + t.Oy;
-    const double rx = RoundEven(sx);
-    const double ry = RoundEven(sy);
-    if (!(rx >= 0 && rx < sp.W && ry >= 0 && ry < sp.H)) continue;
-    const int32_t ix = static_cast<int32_t>(rx);
-    const int32_t iy = static_cast<int32_t>(ry);
-    const double fx = sx - rx;
-    const double fy = sy - ry;
-    const int32_t ix1 = std::min(ix + 1, sp.W - 1);
-    const int32_t iy1 = std::min(iy + 1, sp.H - 1);
-    const uint8_t* s0 = sp.Src->Row(iy);
-    const uint8_t* s1 = sp.Src->Row(iy1);
-    const uint8_t* m0 = sp.Mask->Row(iy);
-    const uint8_t* m1 = sp.Mask->Row(iy1);
+  ForEachTurnedSample(t, sp.W, sp.H, row, col0, col1, [&](int32_t col, const TurnedSample& p) {
+    const uint8_t* s0 = sp.Src->Row(p.Y);
+    const uint8_t* s1 = sp.Src->Row(p.Y1);
+    const uint8_t* m0 = sp.Mask->Row(p.Y);
+    const uint8_t* m1 = sp.Mask->Row(p.Y1);
     uint8_t* out = d + 3 * col;
     for (int32_t ch = 0; ch < 3; ++ch) {
-      const int32_t a = 3 * ix + ch, b = 3 * ix1 + ch;
-      const int32_t sv = Bilinear(s0[a], s0[b], s1[a], s1[b], fx, fy);
-      const int32_t mv = Bilinear(m0[a], m0[b], m1[a], m1[b], fx, fy);
+      const int32_t a = 3 * p.X + ch, b = 3 * p.X1 + ch;
+      const int32_t sv = TurnedBilinear(s0[a], s0[b], s1[a], s1[b], p);
+      const int32_t mv = TurnedBilinear(m0[a], m0[b], m1[a], m1[b], p);
       const int32_t dv = out[ch];
       out[ch] = CompositeByte(BlendAny(mode, sv, dv), dv, mv, opacity);
     }
-  }
+  });
 }
 
 // The columns of `row` within [col0, col1) whose pixel centres can map into
 // the w x h source, widened by a pixel against rounding: along a row each
 // source coordinate is linear in the column, so the span is an interval.
-void TurnedSpan(const Turn& t, int32_t w, int32_t h, int32_t row, int32_t& col0, int32_t& col1) {
+void TurnedSpan(const TurnedMap& t, int32_t w, int32_t h, int32_t row, int32_t& col0, int32_t& col1) {
   const double cy = row + 0.5 - static_cast<double>(t.Y);
   double lo = -INFINITY, hi = INFINITY;
   auto keep = [&](double slope, double offset, double limit) {
@@ -206,7 +176,7 @@ void TurnedSpan(const Turn& t, int32_t w, int32_t h, int32_t row, int32_t& col0,
 
 // Destination columns [Col0, Col1) and rows [Row0, Row1) whose pixel centres
 // can map into the source, widened by a margin against rounding.
-Overlap TurnedBounds(const Turn& t, int32_t w, int32_t h, const TFastBMP& dst) {
+Overlap TurnedBounds(const TurnedMap& t, int32_t w, int32_t h, const TFastBMP& dst) {
   double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
   for (int32_t k = 0; k < 4; ++k) {
     const double ax = ((k & 1) ? w : 0) - t.Ox;
@@ -232,11 +202,9 @@ void DrawRotated(const TFastBMP& src, const TFastBMP& mask, TFastBMP& dst, int32
                  double angle, bool centered, int32_t mode) {
   if (src.Empty() || mask.Empty() || dst.Empty() || opacity <= 0) return;
   const Sampler sp{&src, &mask, std::min(src.Width, mask.Width), std::min(src.Height, mask.Height)};
-  const long double theta = -static_cast<long double>(angle) * std::numbers::pi_v<long double> / 180;
-  Turn t;
-  t.C = std::cos(static_cast<double>(theta));
-  t.S = std::sin(static_cast<double>(theta));
-  if (!std::isfinite(t.C) || !std::isfinite(t.S)) return;
+  TurnedMap t;
+  InverseTurn(angle, t.C, t.S);
+  if (!t.Valid()) return;
   t.X = x;
   t.Y = y;
   const int64_t px = centered ? (int64_t{dst.Width} - src.Width) / 2 : x;

@@ -19,13 +19,6 @@ namespace layers::fastfx {
 
 FASTFX_INLINE int32_t ClampByte(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-// Round to nearest with halves to even, for |v| < 2^51 (larger values come
-// out large, which every caller treats as out of range; NaN stays NaN).
-FASTFX_INLINE double RoundEven(double v) {
-  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
-  return (v + kShift) - kShift;
-}
-
 // Bytes of a row that carry pixels (the gap excluded).
 FASTFX_INLINE int32_t PixelBytes(int32_t width) { return width * 3; }
 

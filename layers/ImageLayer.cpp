@@ -87,12 +87,21 @@ void drawTiled(TImageLayer& layer, TFrameBitmap& frame, const layers::TDrawnSize
   const int L = layers::TileSquareSide(W, H);
   if (s.RotationTotal != 0) {
     // The turned square of tiles, the frame's diagonal on a side, is read
-    // from the one tile rather than made.
-    const auto tile = cache.SizedPicture(layer.Picture, layer.Mask, size.Width, size.Height);
-    onFramePart(frame, frame.rect(), cache, [&](TFastBMP& f, int, int) {
-      layers::DrawTurnedTiles(*tile.Picture, *tile.Mask, s.TileGap, L, f, W / 2, H / 2, s.Opacity,
-                              -static_cast<double>(s.RotationTotal), true, s.BlendMode);
-    });
+    // from the one tile rather than made, and sampled again only when the
+    // picture, its size, the gap, the frame size or the angle changed.
+    const gfx::TFrameView view = gfx::ViewOf(frame);
+    const double angle = -static_cast<double>(s.RotationTotal);
+    const auto* kept = cache.KeptTurnedTiled(layer.Picture, size.Width, size.Height, s.TileGap, L, angle, view);
+    if (!kept) {
+      cache.DrawTurnedTiled(layer.Picture, layer.Mask, size.Width, size.Height, s.TileGap, L, angle, view, s.Opacity,
+                            s.BlendMode);
+    } else if (isBlendMode(s.BlendMode)) {
+      onFramePart(frame, frame.rect(), cache, [&](TFastBMP& f, int, int) {
+        composePlaced(*kept->Picture, *kept->Mask, f, 0, 0, s.Opacity, s.BlendMode, cache);
+      });
+    } else {
+      layers::DrawMaskedOntoFrame(*kept->Picture, *kept->Mask, view, s.Opacity);
+    }
   } else {
     // The square is centred on the frame and covers it; only the part under
     // the frame is made, its pattern starting where the square's does.

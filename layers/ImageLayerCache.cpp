@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "layers/ImageLayerTiles.h"
 #include "platform/gfx/FastBMPOps.h"
 
 namespace layers {
@@ -112,6 +113,24 @@ PictureCache::Sized PictureCache::Tiled(const gfx::TFastBMP& picture, const gfx:
     tileValid_ = true;
   }
   return {&tiledPicture_, &tiledMask_};
+}
+
+const PictureCache::Sized* PictureCache::KeptTurnedTiled(const gfx::TFastBMP& picture, int drawnW, int drawnH, int gap,
+                                                          int side, double angle, const gfx::TFrameView& frame) {
+  const TurnedKey key{contentOf(picture), drawnW, drawnH, gap, frame.Width, frame.Height, side, angle};
+  return turnedValid_ && key == turnedKey_ ? &turned_ : nullptr;
+}
+
+void PictureCache::DrawTurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH,
+                                   int gap, int side, double angle, const gfx::TFrameView& frame, int opacity,
+                                   int mode) {
+  const TurnedKey key{contentOf(picture), drawnW, drawnH, gap, frame.Width, frame.Height, side, angle};
+  turnedValid_ = false;
+  const Sized tile = SizedPicture(picture, mask, drawnW, drawnH);
+  RenderTurnedTilesOnto(*tile.Picture, *tile.Mask, gap, side, frame.Width / 2, frame.Height / 2, angle, true,
+                        turnedPicture_, turnedMask_, frame, opacity, mode);
+  turnedKey_ = key;
+  turnedValid_ = true;
 }
 
 }  // namespace layers

@@ -1,9 +1,9 @@
 #pragma once
 // What a picture layer keeps between draws: the opened file (decoded GIF
 // frames stay decoded), the frames already split into colour and mask, the
-// picture at its drawn size per (frame, width, height), the tile pattern and
-// the scratch bitmaps of the compositing. Each part is rebuilt only when
-// what it was made from changes.
+// picture at its drawn size per (frame, width, height), the tile pattern, the
+// turned tile pattern as sampled for the frame and the scratch bitmaps of the
+// compositing. Each part is rebuilt only when what it was made from changes.
 
 #include <QDateTime>
 #include <QString>
@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "layers/Layers.h"
+#include "platform/gfx/FastBMPOps.h"
 #include "platform/gfx/PictureLoader.h"
 
 namespace layers {
@@ -41,6 +42,18 @@ class PictureCache {
   // the gap, pattern coordinate (phaseX, phaseY) at the area's corner.
   Sized Tiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH, int gap, int w, int h,
               int phaseX, int phaseY);
+
+  // The picture and mask at drawnW x drawnH tiled over a side x side square
+  // centred on the frame and turned by `angle` about the frame point
+  // (width div 2, height div 2), sampled for every frame pixel
+  // (RenderTurnedTiles): kept from an earlier DrawTurnedTiled with the same
+  // inputs and frame size, else null. The mask goes with its picture.
+  const Sized* KeptTurnedTiled(const gfx::TFastBMP& picture, int drawnW, int drawnH, int gap, int side, double angle,
+                               const gfx::TFrameView& frame);
+  // Samples that tiling, composites it onto the frame as it goes
+  // (RenderTurnedTilesOnto) and keeps it.
+  void DrawTurnedTiled(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, int drawnW, int drawnH, int gap,
+                       int side, double angle, const gfx::TFrameView& frame, int opacity, int mode);
 
   gfx::TFastBMP Region;          // the part of the frame being drawn on
   gfx::TFastBMP ScratchPicture;  // blend modes write into their source
@@ -90,6 +103,17 @@ class PictureCache {
   TileKey tileKey_;
   bool tileValid_ = false;
   gfx::TFastBMP tiledPicture_, tiledMask_;
+
+  struct TurnedKey {
+    Content content;
+    int drawnW = 0, drawnH = 0, gap = 0, w = 0, h = 0, side = 0;
+    double angle = 0;
+    bool operator==(const TurnedKey&) const = default;
+  };
+  TurnedKey turnedKey_;
+  bool turnedValid_ = false;
+  gfx::TFastBMP turnedPicture_, turnedMask_;
+  Sized turned_{&turnedPicture_, &turnedMask_};
 };
 
 }  // namespace layers

@@ -16,9 +16,7 @@ int32_t atLeastOne(double v) {
   return r < 1 ? 1 : static_cast<int32_t>(std::min<int64_t>(r, INT32_MAX));
 }
 
-int32_t roundToInt(double v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(RoundHalfEven(v), INT32_MIN, INT32_MAX));
-}
+using gfx::RoundHalfEvenInt32;
 
 }  // namespace
 
@@ -54,8 +52,8 @@ TTurnedPicture TurnPicture(int32_t ox, int32_t oy, int32_t pw, int32_t ph, int64
   const double a = VectorAngle(ox, oy, cx, cy);
   const double nx = std::sin((R + a) * kDegree) * d + ox;
   const double ny = std::cos((R + a) * kDegree) * d + oy;
-  out.CornerX = roundToInt(cx - nx + ox);
-  out.CornerY = roundToInt(cy - ny + oy);
+  out.CornerX = RoundHalfEvenInt32(cx - nx + ox);
+  out.CornerY = RoundHalfEvenInt32(cy - ny + oy);
 
   const double xs[4] = {double(ox), double(ox) + pw, double(ox) + pw, double(ox)};
   const double ys[4] = {double(oy), double(oy), double(oy) + ph, double(oy) + ph};
@@ -68,7 +66,8 @@ TTurnedPicture TurnPicture(int32_t ox, int32_t oy, int32_t pw, int32_t ph, int64
     minX = std::min(minX, x), maxX = std::max(maxX, x);
     minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
-  out.HitRect = {roundToInt(minX), roundToInt(minY), roundToInt(maxX), roundToInt(maxY)};
+  out.HitRect = {RoundHalfEvenInt32(minX), RoundHalfEvenInt32(minY), RoundHalfEvenInt32(maxX),
+                 RoundHalfEvenInt32(maxY)};
   return out;
 }
 
@@ -83,8 +82,8 @@ TRect TurnedBounds(int32_t x, int32_t y, int32_t pw, int32_t ph, int64_t degrees
       minY = std::min(minY, py), maxY = std::max(maxY, py);
     }
   constexpr double kMargin = 2;
-  return {roundToInt(std::floor(minX - kMargin)), roundToInt(std::floor(minY - kMargin)),
-          roundToInt(std::ceil(maxX + kMargin)), roundToInt(std::ceil(maxY + kMargin))};
+  return {RoundHalfEvenInt32(std::floor(minX - kMargin)), RoundHalfEvenInt32(std::floor(minY - kMargin)),
+          RoundHalfEvenInt32(std::ceil(maxX + kMargin)), RoundHalfEvenInt32(std::ceil(maxY + kMargin))};
 }
 
 int32_t TileSquareSide(int32_t frameWidth, int32_t frameHeight) {

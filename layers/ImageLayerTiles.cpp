@@ -1,103 +1,193 @@
+#pragma GCC optimize("O3")
 #include "layers/ImageLayerTiles.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <vector>
 
-#include "platform/gfx/ParallelFor.h"
+#include "layers/FastFX_Kernel.h"
+#include "layers/TurnedSampling.h"
 #include "platform/gfx/FastBMPOps.h"
+#include "platform/gfx/ParallelFor.h"
 
 namespace layers {
 namespace {
 
-// Round to nearest, halves to even, as the turned compositing rounds.
-double roundEven(double v) { return std::nearbyint(v); }
-
-// Square coordinate to tile coordinate, -1 in a gap.
-std::vector<int32_t> tileIndex(int32_t side, int32_t size, int32_t gap) {
+// Square coordinate to the byte offset of the tile column (3 * x) or to the
+// tile row, -1 in a gap.
+std::vector<int32_t> tileIndex(int32_t side, int32_t size, int32_t gap, int32_t scale) {
   std::vector<int32_t> map(side);
   const int32_t period = size + std::clamp(gap, 0, gfx::kMaxTileGap);
   for (int32_t i = 0; i < side; ++i) {
     const int32_t t = i % period;
-    map[i] = t < size ? t : -1;
+    map[i] = t < size ? t * scale : -1;
   }
   return map;
 }
 
-// The four tile pixels around a sample: colour and cover bytes, or none in a gap.
-struct Quad {
-  const uint8_t* colour[4];
-  const uint8_t* cover[4];
-};
-
-struct TileSampler {
+// The tile read as the square it repeats over, with the turn onto the destination.
+struct TurnedTiles {
   const TFastBMP& tile;
   const TFastBMP& mask;
-  std::vector<int32_t> cols, rows;
+  int32_t side;
+  std::vector<int32_t> cols, rows;  // byte offsets in a tile row, tile rows
+  TurnedMap turn;
 
-  Quad around(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const {
-    Quad q;
-    const int32_t xs[4] = {cols[x0], cols[x1], cols[x0], cols[x1]};
-    const int32_t ys[4] = {rows[y0], rows[y0], rows[y1], rows[y1]};
-    for (int k = 0; k < 4; ++k) {
-      const bool gap = xs[k] < 0 || ys[k] < 0;
-      q.colour[k] = gap ? nullptr : tile.Row(ys[k]) + 3 * xs[k];
-      q.cover[k] = gap ? nullptr : mask.Row(ys[k]) + 3 * xs[k];
-    }
-    return q;
+  TurnedTiles(const TFastBMP& t, const TFastBMP& m, int32_t gap, int32_t s)
+      : tile(t),
+        mask(m),
+        side(s),
+        cols(tileIndex(s, std::min(t.Width, m.Width), gap, 3)),
+        rows(tileIndex(s, std::min(t.Height, m.Height), gap, 1)) {}
+
+  // Turned about the destination point (X, Y); the unturned square lies at
+  // (X, Y), or centred on a W x H destination.
+  bool Place(int32_t W, int32_t H, int32_t X, int32_t Y, double angle, bool centered) {
+    InverseTurn(angle, turn.C, turn.S);
+    const int64_t px = centered ? (int64_t{W} - side) / 2 : X;
+    const int64_t py = centered ? (int64_t{H} - side) / 2 : Y;
+    turn.X = X;
+    turn.Y = Y;
+    turn.Ox = static_cast<double>(X - px);
+    turn.Oy = static_cast<double>(Y - py);
+    return turn.Valid();
+  }
+
+  // fn(col, colour, cover) for the sampled pixels of destination row `row`,
+  // each channel's colour and cover bilinear over the four tile pixels
+  // around the sample (a gap reads as black and uncovered).
+  template <typename Fn>
+  FASTFX_INLINE void Row(int32_t row, int32_t width, Fn&& fn) const {
+    ForEachTurnedSample(turn, side, side, row, 0, width, [&](int32_t col, const TurnedSample& p) {
+      const int32_t xs[4] = {cols[p.X], cols[p.X1], cols[p.X], cols[p.X1]};
+      const int32_t ys[4] = {rows[p.Y], rows[p.Y], rows[p.Y1], rows[p.Y1]};
+      // Colour then cover bytes of each of the four pixels.
+      int32_t q[4][6] = {};
+      for (int k = 0; k < 4; ++k) {
+        if (xs[k] < 0 || ys[k] < 0) continue;
+        const uint8_t* c = tile.Row(ys[k]) + xs[k];
+        const uint8_t* m = mask.Row(ys[k]) + xs[k];
+        for (int ch = 0; ch < 3; ++ch) {
+          q[k][ch] = c[ch];
+          q[k][3 + ch] = m[ch];
+        }
+      }
+      uint8_t sampled[6];
+      for (int ch = 0; ch < 6; ++ch)
+        sampled[ch] = static_cast<uint8_t>(TurnedBilinear(q[0][ch], q[1][ch], q[2][ch], q[3][ch], p));
+      const uint8_t* colour = sampled;
+      const uint8_t* cover = sampled + 3;
+      fn(col, colour, cover);
+    });
   }
 };
 
-int32_t byteAt(const uint8_t* p, int ch) { return p ? p[ch] : 0; }
+template <typename RowFn>
+void forRows(int32_t height, int32_t width, RowFn&& rowFn) {
+  gfx::ParallelFor(height, std::max(1, 16384 / std::max(width, 1)), [&](int32_t begin, int32_t end) {
+    for (int32_t row = begin; row < end; ++row) rowFn(row);
+  });
+}
 
-int32_t bilinear(int32_t p00, int32_t p10, int32_t p01, int32_t p11, double fx, double fy) {
-  const double top = p00 + (p10 - p00) * fx;
-  const double bottom = p01 + (p11 - p01) * fx;
-  const double v = roundEven(top + (bottom - top) * fy);
-  return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int32_t>(v));
+FASTFX_KERNEL void composeOnto32(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
+                                 int32_t n, int32_t opacity) {
+  for (int32_t i = 0; i < n; ++i, s += 3, m += 3, d += 4) {
+    d[0] = CompositeByte(s[0], d[0], m[0], opacity);
+    d[1] = CompositeByte(s[1], d[1], m[1], opacity);
+    d[2] = CompositeByte(s[2], d[2], m[2], opacity);
+    d[3] = 0xFF;
+  }
+}
+
+FASTFX_KERNEL void drawTurnedRow(const TurnedTiles& tiles, int32_t row, uint8_t* out, int32_t width, int32_t opacity,
+                                 int32_t mode) {
+  tiles.Row(row, width, [&](int32_t col, const uint8_t* colour, const uint8_t* cover) {
+    uint8_t* d = out + 3 * col;
+    for (int ch = 0; ch < 3; ++ch) {
+      const int32_t dv = d[ch];
+      d[ch] = CompositeByte(BlendByte(mode, colour[ch], static_cast<uint8_t>(dv)), dv, cover[ch], opacity);
+    }
+  });
+}
+
+FASTFX_KERNEL void renderTurnedRow(const TurnedTiles& tiles, int32_t row, uint8_t* colourRow, uint8_t* coverRow,
+                                   int32_t width) {
+  tiles.Row(row, width, [&](int32_t col, const uint8_t* colour, const uint8_t* cover) {
+    std::copy_n(colour, 3, colourRow + 3 * col);
+    std::copy_n(cover, 3, coverRow + 3 * col);
+  });
+}
+
+// As renderTurnedRow, compositing each sample onto the 32-bit frame row as
+// well; the frame row is left opaque.
+FASTFX_KERNEL void renderTurnedRowOnto(const TurnedTiles& tiles, int32_t row, uint8_t* colourRow, uint8_t* coverRow,
+                                       int32_t width, uint8_t* frameRow, int32_t opacity, int32_t mode) {
+  for (int32_t col = 0; col < width; ++col) frameRow[4 * col + 3] = 0xFF;
+  const bool blend = mode >= bmLinearDodge && mode <= bmDifference;
+  tiles.Row(row, width, [&](int32_t col, const uint8_t* colour, const uint8_t* cover) {
+    std::copy_n(colour, 3, colourRow + 3 * col);
+    std::copy_n(cover, 3, coverRow + 3 * col);
+    uint8_t* d = frameRow + 4 * col;
+    for (int ch = 0; ch < 3; ++ch) {
+      const int32_t dv = d[ch];
+      const int32_t sv = blend ? BlendByte(mode, colour[ch], static_cast<uint8_t>(dv)) : colour[ch];
+      d[ch] = CompositeByte(sv, dv, cover[ch], opacity);
+    }
+  });
 }
 
 }  // namespace
 
+void DrawMaskedOntoFrame(const TFastBMP& picture, const TFastBMP& mask, const gfx::TFrameView& frame, int32_t Opacity) {
+  if (!frame.Bits || Opacity <= 0) return;
+  if (picture.Width != frame.Width || picture.Height != frame.Height || mask.Width != frame.Width ||
+      mask.Height != frame.Height)
+    return;
+  const int32_t opacity = std::min(Opacity, 255);
+  forRows(frame.Height, frame.Width, [&](int32_t row) {
+    composeOnto32(picture.Row(row), mask.Row(row), frame.Row(row), frame.Width, opacity);
+  });
+}
+
 void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, TFastBMP& dst,
                      int32_t X, int32_t Y, int32_t Opacity, double Angle, bool Centered, int32_t Mode) {
   if (tile.Empty() || tileMask.Empty() || dst.Empty() || side <= 0) return;
-  const int32_t tw = std::min(tile.Width, tileMask.Width), th = std::min(tile.Height, tileMask.Height);
-  const TileSampler sp{tile, tileMask, tileIndex(side, tw, gap), tileIndex(side, th, gap)};
-  const long double theta = -static_cast<long double>(Angle) * std::numbers::pi_v<long double> / 180;
-  const double c = std::cos(static_cast<double>(theta)), s = std::sin(static_cast<double>(theta));
-  if (!std::isfinite(c) || !std::isfinite(s)) return;
-  const int64_t px = Centered ? (int64_t{dst.Width} - side) / 2 : X;
-  const int64_t py = Centered ? (int64_t{dst.Height} - side) / 2 : Y;
-  const double ox = static_cast<double>(X - px), oy = static_cast<double>(Y - py);
+  TurnedTiles tiles(tile, tileMask, gap, side);
+  if (!tiles.Place(dst.Width, dst.Height, X, Y, Angle, Centered)) return;
   const int32_t opacity = std::clamp(Opacity, 0, 255);
+  forRows(dst.Height, dst.Width,
+          [&](int32_t row) { drawTurnedRow(tiles, row, dst.Row(row), dst.Width, opacity, Mode); });
+}
 
-  gfx::ParallelFor(dst.Height, std::max(1, 16384 / dst.Width), [&](int32_t begin, int32_t end) {
-    for (int32_t row = begin; row < end; ++row) {
-      uint8_t* out = dst.Row(row);
-      const double v = static_cast<double>(2 * (int64_t{row} - Y) + 1);
-      const double vs = v * s, vc = v * c;
-      for (int32_t col = 0; col < dst.Width; ++col) {
-        const double u = static_cast<double>(2 * (int64_t{col} - X) + 1);
-        const double sx = (u * c - vs - 1) / 2 + ox;
-        const double sy = (u * s + vc - 1) / 2 + oy;
-        const double rx = roundEven(sx), ry = roundEven(sy);
-        if (!(rx >= 0 && rx < side && ry >= 0 && ry < side)) continue;
-        const int32_t ix = static_cast<int32_t>(rx), iy = static_cast<int32_t>(ry);
-        const int32_t ix1 = std::min(ix + 1, side - 1), iy1 = std::min(iy + 1, side - 1);
-        const double fx = sx - rx, fy = sy - ry;
-        uint8_t* d = out + 3 * col;
-        const Quad q = sp.around(ix, ix1, iy, iy1);
-        for (int ch = 0; ch < 3; ++ch) {
-          const int32_t sv = bilinear(byteAt(q.colour[0], ch), byteAt(q.colour[1], ch), byteAt(q.colour[2], ch),
-                                      byteAt(q.colour[3], ch), fx, fy);
-          const int32_t mv = bilinear(byteAt(q.cover[0], ch), byteAt(q.cover[1], ch), byteAt(q.cover[2], ch),
-                                      byteAt(q.cover[3], ch), fx, fy);
-          const int32_t dv = d[ch];
-          d[ch] = CompositeByte(BlendByte(Mode, static_cast<uint8_t>(sv), static_cast<uint8_t>(dv)), dv, mv, opacity);
-        }
-      }
+void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t W,
+                       int32_t H, int32_t X, int32_t Y, double Angle, bool Centered, TFastBMP& picture,
+                       TFastBMP& mask) {
+  const gfx::TFrameView sizeOnly{nullptr, W, H, 0};
+  RenderTurnedTilesOnto(tile, tileMask, gap, side, X, Y, Angle, Centered, picture, mask, sizeOnly, 0, bmNormal);
+}
+
+void RenderTurnedTilesOnto(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t X,
+                           int32_t Y, double Angle, bool Centered, TFastBMP& picture, TFastBMP& mask,
+                           const gfx::TFrameView& frame, int32_t Opacity, int32_t Mode) {
+  const int32_t W = std::max(frame.Width, 0);
+  const int32_t H = std::max(frame.Height, 0);
+  const int32_t opacity = std::clamp(Opacity, 0, 255);
+  const bool onto = frame.Bits != nullptr;
+  if (picture.Width != W || picture.Height != H) picture.SetSize(W, H);
+  if (mask.Width != W || mask.Height != H) mask.SetSize(W, H);
+  const bool drawable = !tile.Empty() && !tileMask.Empty() && side > 0;
+  TurnedTiles tiles(tile, tileMask, gap, drawable ? side : 0);
+  const bool drawn = drawable && tiles.Place(W, H, X, Y, Angle, Centered);
+  forRows(H, W, [&](int32_t row) {
+    uint8_t* colourRow = picture.Row(row);
+    uint8_t* coverRow = mask.Row(row);
+    std::fill_n(colourRow, 3 * W, uint8_t{0});
+    std::fill_n(coverRow, 3 * W, uint8_t{0});
+    if (drawn && onto) {
+      renderTurnedRowOnto(tiles, row, colourRow, coverRow, W, frame.Row(row), opacity, Mode);
+    } else if (drawn) {
+      renderTurnedRow(tiles, row, colourRow, coverRow, W);
+    } else if (onto) {
+      for (int32_t col = 0; col < W; ++col) frame.Row(row)[4 * col + 3] = 0xFF;
     }
   });
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "layers/FastFX_Oxbrel.h"
+#include "platform/gfx/FastBMPOps.h"
 
 namespace layers {
 
@@ -15,5 +16,26 @@ namespace layers {
 // Centered, Mode) would.
 void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, TFastBMP& dst,
                      int32_t X, int32_t Y, int32_t Opacity, double Angle, bool Centered, int32_t Mode);
+
+// The same turned pattern sampled once for a W x H destination: `picture`
+// and `mask` get the sampled colour and cover of every pixel (black and
+// uncovered where the square does not reach). DrawMasked or DrawMaskedBlend
+// of the two at (0, 0) then gives what DrawTurnedTiles gives, at any opacity.
+void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t W,
+                       int32_t H, int32_t X, int32_t Y, double Angle, bool Centered, TFastBMP& picture,
+                       TFastBMP& mask);
+
+// RenderTurnedTiles for the frame's size, compositing the samples onto the
+// 32-bit frame as they are made: the frame then holds what DrawTurnedTiles
+// onto its 24-bit copy, copied back opaque, gives. Without frame bits, only
+// `picture` and `mask` are made (for a Width x Height destination).
+void RenderTurnedTilesOnto(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t X,
+                           int32_t Y, double Angle, bool Centered, TFastBMP& picture, TFastBMP& mask,
+                           const gfx::TFrameView& frame, int32_t Opacity, int32_t Mode);
+
+// `picture` through `mask`, both of the frame's size, composited onto the
+// 32-bit frame at `Opacity` and left opaque: what DrawMasked at (0, 0) onto
+// the frame's 24-bit copy, copied back, gives.
+void DrawMaskedOntoFrame(const TFastBMP& picture, const TFastBMP& mask, const gfx::TFrameView& frame, int32_t Opacity);
 
 }  // namespace layers

@@ -69,16 +69,6 @@ void lerpPlacement(Block& state, const Block& a, const Block& b, const Span& s) 
 
 }  // namespace
 
-int64_t RoundHalfEven(double v) {
-  // Saturates: callers clamp what they get, and a conversion out of range
-  // would be undefined.
-  const double r = std::nearbyint(v);
-  if (std::isnan(r)) return 0;
-  if (r >= 9223372036854775808.0) return INT64_MAX;
-  if (r < -9223372036854775808.0) return INT64_MIN;
-  return static_cast<int64_t>(r);
-}
-
 bool ApplyKeyframes(TMyTEXT_LAYER& state, const TKeyList<TMyTEXT_LAYER>& keys, int64_t T) {
   if (keys.empty()) return true;
   Span s;

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "layers/Layers.h"
+#include "platform/gfx/Rounding.h"
 
 namespace layers {
 
-// Round to nearest, halves to even.
-int64_t RoundHalfEven(double v);
+// Round to nearest, halves to even, saturated to int64 (NaN gives 0).
+using gfx::RoundHalfEven;
 
 // Write the keyframe values for time T into `state`. False when the layer is
 // not drawn at T (before its first keyframe; picture layers also before 0

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/gfx/Rounding.h"
 #include "platform/gfx/TextPath.h"
 
 namespace layers {
@@ -19,7 +20,7 @@ Placed PlaceCoordinate(double v) {
   constexpr double kFar = 1 << 28;
   if (!(v > -kFar)) v = -kFar;
   if (!(v < kFar)) v = kFar;
-  const double eighths = std::nearbyint(v * 8.0);
+  const double eighths = gfx::RoundHalfEvenValue(v * 8.0);
   const int64_t q = static_cast<int64_t>(eighths);
   return {static_cast<int>(q >> 3), static_cast<int>(q & 7)};
 }

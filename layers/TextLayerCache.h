@@ -75,6 +75,11 @@ class TextRenderCache {
     QImage Colour;  // RGB32
     QImage Mask;    // Grayscale8
     TileCell Cell;  // the block with its gap, for the frame's square
+    // The turned square as last sampled from Cell, and its angle; dropped
+    // whenever Cell is made again.
+    TurnedTileFrame Turned;
+    int64_t TurnedAngle = 0;
+    bool TurnedValid = false;
   } Tile;
 
   // Scroll window buffers, reused from frame to frame.

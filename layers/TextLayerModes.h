@@ -63,7 +63,7 @@ QPoint ShadowPixel(QPoint pixel, int32_t offset);
 // The pen of outline mode (0 when off).
 int OutlinePen(const TMyTEXT_LAYER& s);
 
-// Round to nearest, halves to even, as an int.
+// Round to nearest, halves to even, saturated to int (NaN gives INT32_MIN).
 int RoundInt(double v);
 
 // Draws a line copy with its origin pixel at `pixel` onto a frame (alpha

@@ -2,14 +2,14 @@
 #include <cmath>
 
 #include "layers/TextLayerModes.h"
+#include "platform/gfx/Rounding.h"
 
 namespace layers {
 
 int RoundInt(double v) {
-  const double r = std::nearbyint(v);
-  if (!(r > -2147483648.0)) return INT32_MIN;
-  if (!(r < 2147483647.0)) return INT32_MAX;
-  return static_cast<int>(r);
+  // A place that is not a number lies off every bitmap.
+  if (std::isnan(v)) return INT32_MIN;
+  return gfx::RoundHalfEvenInt32(v);
 }
 
 int32_t DrawnArcRadius(int32_t r) { return std::clamp(r, -16384, 16384); }

@@ -10,6 +10,7 @@
 #include "platform/gfx/ParallelFor.h"
 #include "layers/Layers.h"
 #include "layers/TextLayerModes.h"
+#include "layers/TurnedSampling.h"
 
 namespace layers {
 
@@ -34,10 +35,29 @@ inline int Step(int r, int delta, int period) {
   return r;
 }
 
-inline int Bilinear(int p00, int p10, int p01, int p11, double fx, double fy) {
-  const double top = p00 + (p10 - p00) * fx;
-  const double bottom = p01 + (p11 - p01) * fx;
-  return std::clamp(static_cast<int>(fastfx::RoundEven(top + (bottom - top) * fy)), 0, 255);
+// Each colour byte moved towards the sampled colour by its cover; the frame's
+// fourth byte is left as it is.
+FASTFX_INLINE void ComposeTurnedPixels(const uint32_t* __restrict src, uint8_t* __restrict d, int n, int opacity) {
+  for (int i = 0; i < n; ++i, d += 4) {
+    const uint32_t p = src[i];
+    const int m = Channel(p, 24);
+    d[0] = CompositeByte(Channel(p, 0), d[0], m, opacity);
+    d[1] = CompositeByte(Channel(p, 8), d[1], m, opacity);
+    d[2] = CompositeByte(Channel(p, 16), d[2], m, opacity);
+  }
+}
+
+// Blocks the pattern leaves uncovered (stored as 0) are skipped, so the frame
+// is written only where the tiles are.
+FASTFX_KERNEL void ComposeTurnedRow(const uint32_t* __restrict src, uint8_t* __restrict d, int n, int opacity) {
+  constexpr int kBlock = 16;
+  int i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    uint32_t any = 0;
+    for (int k = 0; k < kBlock; ++k) any |= src[i + k];
+    if (any != 0) ComposeTurnedPixels(src + i, d + 4 * i, kBlock, opacity);
+  }
+  ComposeTurnedPixels(src + i, d + 4 * i, n - i, opacity);
 }
 
 }  // namespace
@@ -98,75 +118,98 @@ void ComposeTiles(const TileCell& cell, QImage& frame, int X, int Y, int Opacity
   });
 }
 
-void ComposeTilesTurned(const TileCell& cell, QImage& frame, int Opacity, double angle) {
-  if (Opacity <= 0 || cell.Empty()) return;
-  Opacity = std::min(Opacity, 255);
-  const int W = frame.width();
-  const int H = frame.height();
+void RenderTilesTurned(const TileCell& cell, int W, int H, double angle, TurnedTileFrame& out, QImage* onto,
+                       int Opacity) {
+  W = std::max(W, 0);
+  H = std::max(H, 0);
+  if (onto && (onto->width() != W || onto->height() != H)) onto = nullptr;
+  out.Width = 0;
+  out.Height = 0;
+  out.Pixels.resize(static_cast<size_t>(W) * H);  // rows are cleared below, in parallel
+  out.Width = W;
+  out.Height = H;
+  Opacity = std::clamp(Opacity, 0, 255);
+  uint8_t* const bits = onto ? onto->bits() : nullptr;  // detaches once, before the rows are shared out
+  const qsizetype frameStride = onto ? onto->bytesPerLine() : 0;
+  if (cell.Empty()) {
+    std::fill(out.Pixels.begin(), out.Pixels.end(), 0u);
+    return;
+  }
   const int side = cell.Side;
   const int X = W / 2;
   const int Y = H / 2;
-  const int PX = (W - side) / 2;
-  const int PY = (H - side) / 2;
+  TurnedMap map;
   const double theta = -angle * std::numbers::pi / 180.0;
-  const double c = std::cos(theta);
-  const double s = std::sin(theta);
-  uint8_t* const bits = frame.bits();  // detaches once, before the rows are shared out
-  const qsizetype stride = frame.bytesPerLine();
+  map.C = std::cos(theta);
+  map.S = std::sin(theta);
+  map.X = X;
+  map.Y = Y;
+  map.Ox = X;
+  map.Oy = Y;
+  map.Px = (W - side) / 2;
+  map.Py = (H - side) / 2;
   // Copied in: stores through byte pointers would otherwise force every
   // captured value to be reloaded per pixel.
   const int periodX = cell.PeriodX;
   const int periodY = cell.PeriodY;
   const int cellStride = cell.Stride;
+  uint32_t* const pixels = out.Pixels.data();
   gfx::ParallelFor(H, kRowGrain, [=, &cell](int32_t begin, int32_t end) {
     for (int row = begin; row < end; ++row) {
-      uint8_t* d = bits + row * stride;
-      const double v = 2.0 * (row - Y) + 1;
-      // ix and iy move by at most one per column; their remainders follow
-      // them without a division per pixel.
-      int lastX = 0, lastY = 0, px = 0, py = 0;
-      bool tracking = false;
-      for (int col = 0; col < W; ++col, d += 4) {
-        const double u = 2.0 * (col - X) + 1;
-        const double sx = (u * c - v * s - 1) / 2 + X - PX;
-        const double sy = (u * s + v * c - 1) / 2 + Y - PY;
-        const double rx = fastfx::RoundEven(sx);
-        const double ry = fastfx::RoundEven(sy);
-        if (!(rx >= 0 && rx < side && ry >= 0 && ry < side)) {
-          tracking = false;
-          continue;
-        }
-        const int ix = static_cast<int>(rx);
-        const int iy = static_cast<int>(ry);
-        if (!tracking) {
-          px = ix % periodX;
-          py = iy % periodY;
-          tracking = true;
+      uint32_t* d = pixels + static_cast<size_t>(row) * W;
+      std::fill_n(d, W, 0u);
+      uint8_t* const frameRow = bits ? bits + row * frameStride : nullptr;
+      // The sample moves by at most one pixel per column; the remainders
+      // follow it without a division per pixel.
+      int lastCol = -2, lastX = 0, lastY = 0, px = 0, py = 0;
+      ForEachTurnedSample(map, side, side, row, 0, W, [&](int32_t col, const TurnedSample& p) {
+        if (col != lastCol + 1) {
+          px = p.X % periodX;
+          py = p.Y % periodY;
         } else {
-          px = Step(px, ix - lastX, periodX);
-          py = Step(py, iy - lastY, periodY);
+          px = Step(px, p.X - lastX, periodX);
+          py = Step(py, p.Y - lastY, periodY);
         }
-        lastX = ix;
-        lastY = iy;
+        lastCol = col;
+        lastX = p.X;
+        lastY = p.Y;
+        // The cell repeats its first column and row after the period, so the
+        // neighbours are read without wrapping.
         const uint32_t* at = cell.At(px, py);
-        const uint32_t p00 = at[0];
-        // The right and lower neighbours; the square's last column and row are their own.
-        const int right = ix + 1 >= side ? 0 : 1;
-        const int down = iy + 1 >= side ? 0 : cellStride;
-        const uint32_t p10 = at[right];
-        const uint32_t p01 = at[down];
-        const uint32_t p11 = at[down + right];
-        if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;
-        const double fx = sx - ix;
-        const double fy = sy - iy;
-        const int m = Bilinear(Channel(p00, 24), Channel(p10, 24), Channel(p01, 24), Channel(p11, 24), fx, fy);
-        if (m + Opacity - 255 <= 0) continue;
-        Compose(d, Bilinear(Channel(p00, 0), Channel(p10, 0), Channel(p01, 0), Channel(p11, 0), fx, fy),
-                Bilinear(Channel(p00, 8), Channel(p10, 8), Channel(p01, 8), Channel(p11, 8), fx, fy),
-                Bilinear(Channel(p00, 16), Channel(p10, 16), Channel(p01, 16), Channel(p11, 16), fx, fy), m, Opacity);
-      }
+        const int right = p.X1 != p.X ? 1 : 0;
+        const int down = p.Y1 != p.Y ? cellStride : 0;
+        const uint32_t p00 = at[0], p10 = at[right], p01 = at[down], p11 = at[down + right];
+        if (((p00 | p10 | p01 | p11) >> 24) == 0) return;
+        const auto channel = [&](int shift) {
+          return static_cast<uint32_t>(
+              TurnedBilinear(Channel(p00, shift), Channel(p10, shift), Channel(p01, shift), Channel(p11, shift), p));
+        };
+        const uint32_t m = channel(24);
+        if (m == 0) return;
+        d[col] = (m << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        if (frameRow) ComposeTurnedPixels(d + col, frameRow + 4 * col, 1, Opacity);
+      });
     }
   });
+}
+
+void ComposeTurnedFrame(const TurnedTileFrame& turned, QImage& frame, int Opacity) {
+  if (Opacity <= 0 || turned.Width != frame.width() || turned.Height != frame.height()) return;
+  Opacity = std::min(Opacity, 255);
+  const int W = turned.Width;
+  uint8_t* const bits = frame.bits();  // detaches once, before the rows are shared out
+  const qsizetype stride = frame.bytesPerLine();
+  const uint32_t* const pixels = turned.Pixels.data();
+  gfx::ParallelFor(turned.Height, kRowGrain, [=](int32_t begin, int32_t end) {
+    for (int row = begin; row < end; ++row)
+      ComposeTurnedRow(pixels + static_cast<size_t>(row) * W, bits + row * stride, W, Opacity);
+  });
+}
+
+void ComposeTilesTurned(const TileCell& cell, QImage& frame, int Opacity, double angle) {
+  if (Opacity <= 0 || cell.Empty()) return;
+  TurnedTileFrame turned;
+  RenderTilesTurned(cell, frame.width(), frame.height(), angle, turned, &frame, Opacity);
 }
 
 }  // namespace layers

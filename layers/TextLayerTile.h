@@ -35,8 +35,25 @@ int TextTileSquareSide(int W, int H);
 // The square with its top-left corner at (X, Y), unturned.
 void ComposeTiles(const TileCell& cell, QImage& frame, int X, int Y, int Opacity);
 
-// The square centred on the frame, turned by `angle` degrees (clockwise on
-// the screen) about the frame point (W div 2, H div 2), bilinear sampling.
+// The turned square sampled for a W x H frame: colour with the cover in the
+// top byte for every frame pixel, 0 where no tile covers it.
+struct TurnedTileFrame {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+};
+
+// The square centred on a W x H frame, turned by `angle` degrees (clockwise
+// on the screen) about the frame point (W div 2, H div 2), bilinear sampling.
+// With `onto` (of that size), each sample is also composed onto it at
+// `Opacity` as it is made, as ComposeTurnedFrame would.
+void RenderTilesTurned(const TileCell& cell, int W, int H, double angle, TurnedTileFrame& out,
+                       QImage* onto = nullptr, int Opacity = 0);
+
+// A rendered turned square onto a frame of its size at `Opacity`.
+void ComposeTurnedFrame(const TurnedTileFrame& turned, QImage& frame, int Opacity);
+
+// RenderTilesTurned onto the frame, nothing kept.
 void ComposeTilesTurned(const TileCell& cell, QImage& frame, int Opacity, double angle);
 
 }  // namespace layers

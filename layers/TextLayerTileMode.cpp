@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "layers/TextLayerModes.h"
 #include "layers/TextLayerTile.h"
@@ -108,10 +109,26 @@ void DrawTile(TextDrawContext& ctx) {
   if (block.Cell.Empty() || block.Cell.Side != side || block.Cell.PeriodX != std::min(bw + gap, side) ||
       block.Cell.PeriodY != std::min(bh + gap, side)) {
     block.Cell = MakeTileCell(block.Colour, block.Mask, gap, side);
+    block.TurnedValid = false;
   }
 
   if (s.RotationTotal > 0) {
-    ComposeTilesTurned(block.Cell, ctx.Frame, s.Opacity, static_cast<double>(s.RotationTotal));
+    // Sampled again, and composed as it is sampled, only when the pattern,
+    // the frame size or the angle changed.
+    if (block.TurnedValid && block.TurnedAngle == s.RotationTotal && block.Turned.Width == W &&
+        block.Turned.Height == H) {
+      ComposeTurnedFrame(block.Turned, ctx.Frame, s.Opacity);
+      return;
+    }
+    block.TurnedValid = false;
+    try {
+      RenderTilesTurned(block.Cell, W, H, static_cast<double>(s.RotationTotal), block.Turned, &ctx.Frame, s.Opacity);
+    } catch (const std::bad_alloc&) {
+      block.Turned = {};  // no memory for a frame-sized tiling: the frame goes out without it
+      return;
+    }
+    block.TurnedAngle = s.RotationTotal;
+    block.TurnedValid = true;
   } else {
     ComposeTiles(block.Cell, ctx.Frame, W / 2 - side / 2, H / 2 - side / 2, s.Opacity);
   }

@@ -95,6 +95,36 @@ void BM_PictureLayerTiled(benchmark::State& state) {
   RunPicture(state, *layer);
 }
 
+// Two keys ten seconds apart: the placement and opacity (and, when `turn`
+// is set, the angle) change from frame to frame.
+void AddMovingKeys(TImageLayer& layer, int64_t turn) {
+  for (int k = 0; k < 2; ++k) {
+    auto key = std::make_unique<TMyIMAGE_LAYER>(layer.State);
+    key->KeyTime = k * 10'000'000;
+    key->X = k ? 60 : 5;
+    key->Y = k ? 20 : 90;
+    key->Opacity = k ? 255 : 100;
+    key->RotationTotal = layer.State.RotationTotal + k * turn;
+    layer.Keys.push_back(std::move(key));
+  }
+}
+
+// Tiled and turned by 30 degrees; range(0): 0 still, 1 keyframed motion and
+// opacity, 2 the angle keyframed as well (a new angle every frame).
+void BM_PictureLayerTiledTurned(benchmark::State& state) {
+  auto layer = PictureLayer();
+  layer->State.Tile = true;
+  layer->State.TileGap = 20;
+  layer->State.RotationTotal = 30;
+  if (state.range(0) > 0) AddMovingKeys(*layer, state.range(0) == 2 ? 1000 : 0);
+  QImage frame = NoisyFrame();
+  int64_t t = 0;
+  for (auto _ : state) {
+    layer->Draw(frame, true, t);
+    t = (t + 40'000) % 10'000'000;
+  }
+}
+
 std::unique_ptr<TSignLayer, LayerFree> ShapeLayer(int kind) {
   std::unique_ptr<TSignLayer, LayerFree> layer(new TSignLayer(kind));
   TMySign_LAYER& s = layer->State;
@@ -146,6 +176,7 @@ BENCHMARK(BM_PictureLayer)->Arg(0)->Arg(3)->UseRealTime()->Unit(benchmark::kMill
 BENCHMARK(BM_PictureLayerTurned)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureLayerScaled)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureLayerTiled)->Arg(0)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureLayerTiledTurned)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeRectangle)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeCircle)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeSegmentArrow)->UseRealTime()->Unit(benchmark::kMillisecond);

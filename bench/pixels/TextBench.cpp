@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "layers/Layers.h"
 
@@ -71,18 +72,61 @@ void BM_TextGeneralLineNewFontEachFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TextGeneralLineNewFontEachFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TextTiledTurned(benchmark::State& state) {
+TextLayerPtr TiledTurnedLayer() {
   TextLayerPtr layer = MakeBenchLayer("Vestrel tile");
   layer->State.Tile = true;
   layer->State.TileGap = 40;
   layer->State.FontSize = 32;
   layer->State.RotationTotal = 30;
   layer->State.Opacity = 160;
+  return layer;
+}
+
+// Two keys ten seconds apart: the placement and opacity (and, when `turn`
+// is set, the angle) change from frame to frame.
+void AddMovingKeys(TTextLayer& layer, int64_t turn) {
+  for (int k = 0; k < 2; ++k) {
+    auto key = std::make_unique<TMyTEXT_LAYER>(layer.State);
+    key->KeyTime = k * 10'000'000;
+    key->X = k ? 60 : 5;
+    key->Y = k ? 20 : 90;
+    key->Opacity = k ? 255 : 100;
+    key->RotationTotal = layer.State.RotationTotal + k * turn;
+    layer.Keys.push_back(std::move(key));
+  }
+}
+
+void RunFrames(benchmark::State& state, TTextLayer& layer) {
   QImage frame = Frame1080();
-  for (auto _ : state) layer->Draw(frame, true, 0);
+  int64_t t = 0;
+  for (auto _ : state) {
+    layer.Draw(frame, true, t);
+    t = (t + 40'000) % 10'000'000;  // 25 frames a second
+  }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_TextTiledTurned(benchmark::State& state) {
+  TextLayerPtr layer = TiledTurnedLayer();
+  RunFrames(state, *layer);
+}
 BENCHMARK(BM_TextTiledTurned)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keyframed motion and opacity every frame.
+void BM_TextTiledTurnedMoving(benchmark::State& state) {
+  TextLayerPtr layer = TiledTurnedLayer();
+  AddMovingKeys(*layer, 0);
+  RunFrames(state, *layer);
+}
+BENCHMARK(BM_TextTiledTurnedMoving)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The angle keyframed as well: a new angle every frame.
+void BM_TextTiledTurnedTurning(benchmark::State& state) {
+  TextLayerPtr layer = TiledTurnedLayer();
+  AddMovingKeys(*layer, 1000);
+  RunFrames(state, *layer);
+}
+BENCHMARK(BM_TextTiledTurnedTurning)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextTiledStraight(benchmark::State& state) {
   TextLayerPtr layer = MakeBenchLayer("Vestrel tile");

@@ -2,7 +2,9 @@
 // its end with a text layer, a picture layer and one effect drawn by the
 // frame hook, under the offscreen platform and SDL's dummy sound device.
 // Prints the dropped pictures, the largest picture/clock offset and the time
-// from a seek while paused to the shown target picture.
+// from a seek while paused to the shown target picture (largest, mean and
+// median over rounds of seeks, and the processor time they took), with the
+// machine's load average before and after, since the machine may be shared.
 //
 //   player_bench
 
@@ -13,12 +15,16 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QThread>
 #include <QWidget>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 #include "app/Globals.h"
@@ -78,10 +84,42 @@ void MakeLayers() {
   LayerList = {text, picture};
 }
 
+QString LoadAverage() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
+  return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+double ProcessorSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+struct SeekFigures {
+  std::vector<double> Times;  // ms
+  double ProcessorMs = 0;
+  int Missed = 0;  // seeks whose target picture never came
+};
+
+void PrintSeekFigures(const SeekFigures& f) {
+  std::vector<double> sorted = f.Times;
+  std::sort(sorted.begin(), sorted.end());
+  const double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / double(sorted.size());
+  std::printf("seek while paused, %zu seeks: largest %.1f ms, mean %.1f ms, median %.1f ms, smallest %.1f ms\n",
+              sorted.size(), sorted.back(), mean, sorted[sorted.size() / 2], sorted.front());
+  std::printf("seek while paused: %.1f ms of processor time a seek; %d target pictures missed\n",
+              f.ProcessorMs / double(sorted.size()), f.Missed);
+}
+
 template <typename Predicate>
 bool WaitFor(Predicate done, int ms) {
   QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // Sleeps until an event comes (the player's wake-ups and its timer), so
+  // the waiting takes no processor time from the player.
+  while (!done() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return done();
 }
 
@@ -124,6 +162,8 @@ int main(int argc, char** argv) {
     ++hookCalls;
   };
 
+  std::printf("load average before: %s (%d processors)\n", qPrintable(LoadAverage()), QThread::idealThreadCount());
+
   // Played to the end.
   QElapsedTimer wall;
   wall.start();
@@ -136,29 +176,33 @@ int main(int argc, char** argv) {
               stats.MaxOffset / 1000.0, stats.AudioClock ? "sound" : "wall");
   std::printf("frame hook: %.1f ms a picture on average\n", hookCalls ? hookNanos / 1e6 / double(hookCalls) : 0.0);
 
-  // Seeks while paused: from the request to the target picture on screen.
+  // Seeks while paused, each as soon as the one before is on screen (as a
+  // dragged knob sends them): from the request to the target picture shown.
   if (!player.OpenPlayback(clip, &display)) return 1;
   WaitFor([&] { return lastPosition >= 0; }, 10000);
   player.PausePlayback();
-  std::vector<double> times;
-  for (int64_t target : {1966667, 7500000, 13966667, 19900000, 4000000, 11033333}) {
-    const int64_t expected = target / 33333 * 33333;  // the picture shown at the target
-    lastPosition = -1;
-    QElapsedTimer seek;
-    seek.start();
-    player.SeekPlayback(0, 0, target);
-    WaitFor([&] { return lastPosition >= 0 && std::llabs(lastPosition - expected) < 33334; }, 10000);
-    times.push_back(seek.nsecsElapsed() / 1e6);
-    std::printf("seek to %6.3f s while paused: picture at %6.3f s shown after %.1f ms\n", target / 1e6,
-                lastPosition / 1e6, times.back());
+  // Just before a key frame (the longest walk), on one, and between.
+  const int64_t targets[] = {1966667, 7500000, 13966667, 19900000, 4000000, 11033333, 5966667, 16500000};
+  SeekFigures figures;
+  const double processorBefore = ProcessorSeconds();
+  for (int round = 0; round < 3; ++round) {
+    for (int64_t target : targets) {
+      const int64_t expected = target / 33333 * 33333;  // the picture shown at the target
+      lastPosition = -1;
+      QElapsedTimer seek;
+      seek.start();
+      player.SeekPlayback(0, 0, target);
+      if (!WaitFor([&] { return lastPosition >= 0 && std::llabs(lastPosition - expected) < 33334; }, 10000))
+        ++figures.Missed;
+      figures.Times.push_back(seek.nsecsElapsed() / 1e6);
+      std::printf("seek to %6.3f s while paused: picture at %6.3f s shown after %.1f ms\n", target / 1e6,
+                  lastPosition / 1e6, figures.Times.back());
+    }
   }
+  figures.ProcessorMs = (ProcessorSeconds() - processorBefore) * 1000;
   player.StopPlayback(true);
-  std::printf("seek while paused: largest %.1f ms, mean %.1f ms\n", *std::max_element(times.begin(), times.end()),
-              [&] {
-                double sum = 0;
-                for (double t : times) sum += t;
-                return sum / double(times.size());
-              }());
+  PrintSeekFigures(figures);
+  std::printf("load average after: %s\n", qPrintable(LoadAverage()));
   for (TLayer* layer : LayerList) layer->Release();
   LayerList.clear();
   return 0;

@@ -2,16 +2,13 @@
 
 #include <cmath>
 
+#include "platform/gfx/Rounding.h"
+
 namespace gfx {
 
 int32_t DoubleToFixed(double v) {
-  // Saturates: turned or offset outlines may reach past the 16.16 range, and
-  // converting such a value would be undefined.
-  const double r = std::nearbyint(v * 65536.0);
-  if (std::isnan(r)) return 0;
-  if (r >= 2147483647.0) return INT32_MAX;
-  if (r <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(r);
+  // Saturates: turned or offset outlines may reach past the 16.16 range.
+  return RoundHalfEvenInt32(v * 65536.0);
 }
 
 TArrayOfFixedPoint RotatePoints(const TArrayOfFixedPoint& points, double cx, double cy, double radians) {

@@ -17,8 +17,8 @@
 namespace media {
 
 // Events from the playing threads wait in a queue of their own, which the
-// player's thread empties on a short timer while a file is open: nothing but
-// that queue's lock passes between the threads.
+// player's thread empties as soon as it gets to it (a queued call wakes it)
+// and on a short timer while a file is open.
 class PlayerEvents {
  public:
   // `idle` tells when nothing more can come: the timer then stops.
@@ -33,8 +33,16 @@ class PlayerEvents {
     if (!timer_.isActive()) timer_.start();
   }
   void Post(std::function<void()> event) {
-    std::lock_guard<std::mutex> hold(lock_);
-    events_.push_back(std::move(event));
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      events_.push_back(std::move(event));
+    }
+    // One wake-up at a time; the timer owns it, so none is left once it is gone.
+    if (!wakePending_.exchange(true))
+      QMetaObject::invokeMethod(&timer_, [this] {
+        wakePending_ = false;
+        Deliver();
+      }, Qt::QueuedConnection);
   }
   void Deliver() {
     for (;;) {
@@ -54,6 +62,7 @@ class PlayerEvents {
   QTimer timer_;
   std::mutex lock_;
   std::deque<std::function<void()>> events_;
+  std::atomic<bool> wakePending_{false};
 };
 
 struct TFFPlayer::Impl {

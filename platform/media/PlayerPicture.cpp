@@ -1,5 +1,6 @@
 #include "platform/media/PlayerPicture.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -38,10 +39,33 @@ SwsContext* PlayerPicture::ConverterFor(const AVFrame& f) {
   return sws_.get();
 }
 
+QImage PlayerPicture::FreeBitmap(int width, int height) {
+  const QImage::Format format = bits_ == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32;
+  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+    if (!it->isDetached() || it->size() != QSize(width, height) || it->format() != format) continue;
+    // The last other holder let go on another thread: see its reads before painting.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    QImage image = std::move(*it);
+    kept_.erase(it);
+    return image;
+  }
+  return QImage(width, height, format);
+}
+
+void PlayerPicture::Recycle(QImage bitmap) {
+  if (bitmap.isNull() || bitmap.format() != (bits_ == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32)) return;
+  for (QImage& kept : kept_)
+    if (kept.size() != bitmap.size() || kept.format() != bitmap.format()) {
+      kept = std::move(bitmap);  // a stale size makes room
+      return;
+    }
+  if (kept_.size() < kKept) kept_.push_back(std::move(bitmap));
+}
+
 QImage PlayerPicture::Convert(const AVFrame& f) {
   SwsContext* c = ConverterFor(f);
   if (!c) return {};
-  QImage image(f.width, f.height, bits_ == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+  QImage image = FreeBitmap(f.width, f.height);
   if (image.isNull()) return {};
   uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
   const int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};

@@ -12,6 +12,9 @@ constexpr size_t kPicturesAhead = 8;         // decoded pictures kept ready
 constexpr size_t kMaxPictures = 48;          // ... and at most, while the sound is short
 constexpr int64_t kPollStep = 5000;          // longest wait without looking at the sound, microseconds
 constexpr int64_t kSkipMargin = 200000;      // pictures this far before a seek target may be left undecoded
+constexpr int64_t kPlayOnRest = 100000;      // paused, the knob rests this long before the walk to play on
+constexpr int64_t kAudioPreroll = 100000;    // sound decoded before a seek target, so the decoder has warmed up
+constexpr int64_t kRetreat = 1000000;        // first step back when a seek lands past its target (doubles)
 
 int64_t ToMicroseconds(int64_t t, AVRational base) { return av::av_rescale_q(t, base, {1, 1000000}); }
 
@@ -154,13 +157,35 @@ void PlayerSession::Read() {
       if (seekGeneration_ != readGeneration_) {
         const uint64_t generation = seekGeneration_;
         const int64_t target = seekTarget_;
+        const bool drain = paused_;  // nothing plays on at once: the target comes first
         pictures_.clear();
         readerAtEnd_ = false;
+        restarting_ = false;
         hold.unlock();
-        DoSeek(target);
+        DoSeek(target, drain);
         hold.lock();
         readGeneration_ = generation;
         wake_.notify_all();
+        continue;
+      }
+      if (retreat_) {
+        hold.unlock();
+        Retreat();
+        continue;
+      }
+      if (playOnPending_) {
+        // The hook and the conversion of the target get the cores first.
+        if (!pictures_.empty() || !presenterIdle_) {
+          wake_.wait(hold);
+          continue;
+        }
+        // Paused, the knob may move on at once (a drag): the walk waits for it to rest.
+        if (paused_ && wake_.wait_for(hold, std::chrono::microseconds(kPlayOnRest), [&] {
+              return stop_ || seekGeneration_ != readGeneration_ || !paused_;
+            }))
+          continue;
+        hold.unlock();
+        PlayOn();
         continue;
       }
       if (!WantMore()) {
@@ -169,7 +194,7 @@ void PlayerSession::Read() {
         continue;
       }
     }
-    if (!ReadOne()) {
+    if (!ReadOne() && !retreat_) {
       std::lock_guard<std::mutex> hold(lock_);
       readerAtEnd_ = true;
       wake_.notify_all();
@@ -177,23 +202,92 @@ void PlayerSession::Read() {
   }
 }
 
+bool PlayerSession::SkippablePacket(int64_t time) {
+  if (videoFloor_ == INT64_MIN || time == AV_NOPTS_VALUE) return false;
+  if (time < videoFloor_) return true;
+  videoFloor_ = INT64_MIN;  // caught up
+  return false;
+}
+
+bool PlayerSession::IsTargetPacket(int64_t time) const {
+  return time != AV_NOPTS_VALUE && time <= walkTarget_ && time + frameInterval_ > walkTarget_;
+}
+
 void PlayerSession::DecodeVideo(const AVPacket* packet) {
+  int64_t time = AV_NOPTS_VALUE;
+  if (packet && packet->pts != AV_NOPTS_VALUE)
+    time = ToMicroseconds(packet->pts, format_->streams[VideoIndex]->time_base) - origin_;
   // Catching up to a seek target: pictures nothing refers to are not
-  // decoded while they lie well before it.
-  video_->skip_frame = AVDISCARD_DEFAULT;
-  if (packet && videoFloor_ != INT64_MIN && packet->pts != AV_NOPTS_VALUE) {
-    const int64_t time = ToMicroseconds(packet->pts, format_->streams[VideoIndex]->time_base) - origin_;
-    if (time + kSkipMargin < videoFloor_) video_->skip_frame = AVDISCARD_NONREF;
-    else videoFloor_ = INT64_MIN;
-  }
+  // decoded while they cannot be shown.
+  video_->skip_frame = SkippablePacket(time) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
   if (av::avcodec_send_packet(video_.get(), packet) < 0 && packet) return;
+  if (drainAtTarget_ && IsTargetPacket(time)) {
+    // Every picture up to the target comes out now; the decoder takes no
+    // more packets until the next seek flushes it.
+    av::avcodec_send_packet(video_.get(), nullptr);
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      restarting_ = true;
+    }
+    draining_ = true;
+    ReceivePictures();
+    draining_ = false;
+    if (retreat_) {
+      std::lock_guard<std::mutex> hold(lock_);
+      restarting_ = false;
+      return;
+    }
+    drainAtTarget_ = false;
+    playOnPending_ = true;
+    return;
+  }
+  ReceivePictures();
+}
+
+bool PlayerSession::WantedPicture(int64_t time) {
+  if (time == AV_NOPTS_VALUE) return true;
+  if (drainAtTarget_) {
+    if (time <= walkTarget_) {
+      handedOn_ = std::max(handedOn_, time);
+      return true;
+    }
+    if (draining_) return false;  // what follows the target comes with the walk to play on
+    // Past the target with no packet of its own (a gap in a variable rate):
+    // the walk goes on as one that plays on.
+    drainAtTarget_ = false;
+  }
+  if (playOnAfter_ != INT64_MIN) {
+    if (time <= playOnAfter_) return false;
+    playOnAfter_ = INT64_MIN;
+  }
+  return true;
+}
+
+void PlayerSession::ReceivePictures() {
+  const AVStream* st = format_->streams[VideoIndex];
   while (av::avcodec_receive_frame(video_.get(), decoded_.get()) >= 0) {
+    const int64_t time = FrameTime(*decoded_, st);
+    if (firstOfWalk_ && time != AV_NOPTS_VALUE) {
+      // Demuxers that seek by decoding time can land on a key frame shown
+      // after the target; the pictures before it need an earlier one.
+      firstOfWalk_ = false;
+      if (time > walkTarget_ && walkFrom_ > 0) {
+        retreat_ = true;
+        av::av_frame_unref(decoded_.get());
+        return;
+      }
+    }
+    if (!WantedPicture(time)) {
+      av::av_frame_unref(decoded_.get());
+      continue;
+    }
     {
       std::lock_guard<std::mutex> hold(lock_);
       if (seekGeneration_ != readGeneration_) {  // a newer seek: these pictures count no more
         av::av_frame_unref(decoded_.get());
         continue;
       }
+      if (!drainAtTarget_) restarting_ = false;
       pictures_.push_back({readGeneration_, std::move(decoded_)});
       wake_.notify_all();
     }
@@ -203,8 +297,14 @@ void PlayerSession::DecodeVideo(const AVPacket* packet) {
 }
 
 void PlayerSession::DecodeAudio(const AVPacket* packet) {
-  if (av::avcodec_send_packet(audioCodec_.get(), packet) < 0 && packet) return;
   const AVStream* st = format_->streams[AudioIndex];
+  // Catching up to a seek target, sound well before it is not decoded: the
+  // reader feeds the pictures sooner.
+  if (packet && audioFloor_ != INT64_MIN && packet->pts != AV_NOPTS_VALUE &&
+      ToMicroseconds(packet->pts + std::max<int64_t>(packet->duration, 0), st->time_base) - origin_ + kAudioPreroll <
+          audioFloor_)
+    return;
+  if (av::avcodec_send_packet(audioCodec_.get(), packet) < 0 && packet) return;
   int volume;
   bool mute;
   {
@@ -236,15 +336,47 @@ bool PlayerSession::ReadOne() {
   return true;
 }
 
-void PlayerSession::DoSeek(int64_t target) {
-  const int64_t ts = origin_ + target;
+void PlayerSession::DoSeek(int64_t target, bool drainAtTarget) {
+  walkTarget_ = target;
+  drainAtTarget_ = drainAtTarget && video_;
+  playOnPending_ = false;
+  handedOn_ = INT64_MIN;
+  playOnAfter_ = INT64_MIN;
+  retreatStep_ = kRetreat;
+  StartWalk(target);
+}
+
+void PlayerSession::PlayOn() {
+  playOnAfter_ = handedOn_;
+  handedOn_ = INT64_MIN;
+  playOnPending_ = false;
+  StartWalk(walkFrom_);
+}
+
+void PlayerSession::Retreat() {
+  const int64_t from = std::max<int64_t>(walkFrom_ - retreatStep_, 0);
+  retreatStep_ *= 2;
+  StartWalk(from);
+}
+
+void PlayerSession::StartWalk(int64_t from) {
+  const int64_t ts = origin_ + from;
   av::avformat_seek_file(format_.get(), -1, INT64_MIN, ts, ts, 0);
   if (video_) av::avcodec_flush_buffers(video_.get());
   if (audioCodec_) av::avcodec_flush_buffers(audioCodec_.get());
   audio_.Clear();
   endOfFile_ = false;
-  audioFloor_ = target;
-  videoFloor_ = target;
+  walkFrom_ = from;
+  firstOfWalk_ = true;
+  retreat_ = false;
+  audioFloor_ = walkTarget_;
+  // Pictures nothing refers to are not decoded when they end before the
+  // target (playing on: when they were queued before). Near the end the
+  // target may lie past the last picture, which is then shown: those before
+  // it are kept.
+  const bool nearEnd = Duration <= 0 || walkTarget_ + kSkipMargin >= Duration;
+  if (playOnAfter_ != INT64_MIN) videoFloor_ = playOnAfter_ + 1;
+  else videoFloor_ = walkTarget_ - (nearEnd ? kSkipMargin : frameInterval_ - 1);
 }
 
 // ---- the presenter ----
@@ -321,11 +453,17 @@ void PlayerSession::Show(FramePtr frame, int64_t time, bool onTime) {
   holdForClock_ = onTime;
   HookAndShow(image, time);
   holdForClock_ = false;
+  picture_->Recycle(std::move(image));
 }
 
 bool PlayerSession::NextPicture(Picture& picture, bool& ended) {
   ended = false;
   std::unique_lock<std::mutex> hold(lock_);
+  auto idle = [this] {
+    if (presenterIdle_) return;
+    presenterIdle_ = true;
+    wake_.notify_all();  // the reader may wait for it
+  };
   for (;;) {
     if (stop_) return false;
     if (seekGeneration_ != shownGeneration_) {
@@ -337,19 +475,25 @@ bool PlayerSession::NextPicture(Picture& picture, bool& ended) {
     const bool seeking = seekFloor_ != INT64_MIN;
     if (paused_ && !seeking) {
       ApplyPause(true);
+      idle();
       wake_.wait(hold);
       continue;
     }
     if (!pictures_.empty()) {
       picture = std::move(pictures_.front());
       pictures_.pop_front();
+      presenterIdle_ = false;
       wake_.notify_all();  // room for the reader
       return true;
     }
     if (readerAtEnd_ && readGeneration_ == shownGeneration_) {
       ended = true;
+      presenterIdle_ = false;
       return false;
     }
+    // The reader walks to the target again to play on: the clock waits for it.
+    if (restarting_ && !seeking) ApplyPause(true);
+    idle();
     wake_.wait_for(hold, std::chrono::microseconds(kPollStep));
   }
 }

@@ -2,7 +2,10 @@
 // One opened file of the player and the two threads that play it: the
 // reader demuxes, decodes, queues the sound and keeps a few decoded pictures
 // ahead; the presenter hands each picture to the hook and on to the screen
-// when the clock reaches it, dropping pictures that come too late.
+// when the clock reaches it, dropping pictures that come too late. A seek
+// while paused drains the decoder at the target's packet, so the target does
+// not wait behind the pictures frame threads hold back, and then walks from
+// the key frame again to play on.
 
 #include <QImage>
 #include <QString>
@@ -62,8 +65,16 @@ class PlayerSession {
   void Read();
   bool ReadOne();  // false at the end of the file
   void DecodeVideo(const AVPacket* packet);
+  void ReceivePictures();
+  bool WantedPicture(int64_t time);  // and notes what a drained walk handed on
+  bool SkippablePacket(int64_t time);
+  bool IsTargetPacket(int64_t time) const;
   void DecodeAudio(const AVPacket* packet);
-  void DoSeek(int64_t target);
+  void DoSeek(int64_t target, bool drainAtTarget);
+  void PlayOn();  // after a drained walk: the walk again, handing on what follows the target
+  // Seeks the file to `from` and readies the decoders for a walk to walkTarget_.
+  void StartWalk(int64_t from);
+  void Retreat();  // the walk began past its target: from further back
   bool WantMore();  // under lock_
 
   // The presenter.
@@ -98,7 +109,17 @@ class PlayerSession {
   bool endOfFile_ = false;
   uint64_t readGeneration_ = 0;
   int64_t audioFloor_ = INT64_MIN;  // sound before a seek target is not queued
-  int64_t videoFloor_ = INT64_MIN;  // the seek target the decoder is catching up to
+  int64_t videoFloor_ = INT64_MIN;  // pictures nothing refers to before it are not decoded
+  int64_t walkTarget_ = 0;          // the target of the latest seek
+  bool drainAtTarget_ = false;      // this walk ends with a drain at the target's packet
+  bool draining_ = false;           // ... and that drain is under way
+  bool playOnPending_ = false;      // drained: the walk is made again once the presenter is idle
+  int64_t handedOn_ = INT64_MIN;    // the latest picture a drained walk queued
+  int64_t playOnAfter_ = INT64_MIN; // playing on: pictures up to this time were queued already
+  int64_t walkFrom_ = 0;            // where the file was sought to for this walk
+  int64_t retreatStep_ = 0;
+  bool firstOfWalk_ = false;        // no picture of this walk has come out yet
+  bool retreat_ = false;            // the first came out past the target
 
   // Presenter only.
   bool holdForClock_ = false;
@@ -118,6 +139,8 @@ class PlayerSession {
   int64_t seekTarget_ = 0;
   std::deque<Picture> pictures_;
   bool readerAtEnd_ = false;  // everything of readGeneration_ has been queued
+  bool restarting_ = false;   // from a drain until the walk to play on queues a picture
+  bool presenterIdle_ = false;  // the presenter waits for a picture
   int volume_ = 255;
   bool mute_ = false;
   TPlaybackStats stats_;

@@ -8,6 +8,12 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include "app/ZarvButton.h"
 #include "tests/app/FileListTestSupport.h"
 
@@ -205,21 +211,35 @@ TEST_F(FileListFixture, ABatchKeepsTheWindowResponsiveAndRefusesChangesUntilItEn
 TEST_F(FileListFixture, CancellingTheProgressStopsTheBatchAndKeepsWhatWasAdded) {
   const QString clip = ClipFolder::Get().Clip("cancel.mp4");
   QStringList names;
-  for (int i = 0; i < 30; ++i)
-    names << app_test::CopyAs(clip, scratch.path(), QStringLiteral("cancel %1.mp4").arg(i, 2, 10, QLatin1Char('0')));
+  for (int i = 0; i < 30; ++i) {
+    const QString name = QStringLiteral("cancel %1.mp4").arg(i, 2, 10, QLatin1Char('0'));
+    if (i != 2) {
+      names << app_test::CopyAs(clip, scratch.path(), name);
+      continue;
+    }
+    // The third file is a pipe: probing it waits for a writer, so the batch
+    // holds there until the test lets it go.
+    names << scratch.filePath(name);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(names.back()).constData(), 0600), 0);
+  }
+  const QByteArray pipe = QFile::encodeName(names[2]);
   form.FileListView->ChooseFiles = [names] { return names; };
   form.ADD_ButtonClick();
   auto* progress = form.findChild<QProgressDialog*>();
   ASSERT_NE(progress, nullptr);
   ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() >= 2 || !form.FileListView->Adding(); }, 60000));
   emit progress->canceled();
-  ASSERT_TRUE(app_test::waitFor([&] { return !form.FileListView->Adding(); }, 60000));
-  ASSERT_GE(FileList.size(), 2u);
-  EXPECT_LT(FileList.size(), 30u);
+  // Ends the pipe's probe with nothing to read.
+  std::thread writer([&] { ::close(::open(pipe.constData(), O_WRONLY)); });
+  EXPECT_TRUE(app_test::waitFor([&] { return !form.FileListView->Adding(); }, 60000));
+  ::close(::open(pipe.constData(), O_RDONLY | O_NONBLOCK));  // lets the writer go if the probe never opened it
+  writer.join();
+  ASSERT_EQ(FileList.size(), 2u);
   for (size_t i = 0; i < FileList.size(); ++i) EXPECT_EQ(FileList[i].FullPath, names[int(i)]);
-  EXPECT_EQ(SelectedFileIndex, int(FileList.size()) - 1);
+  EXPECT_EQ(SelectedFileIndex, 1);
   EXPECT_TRUE(form.DELETE_Button->isEnabled());
   EXPECT_EQ(form.findChild<QProgressDialog*>(), nullptr);
+  EXPECT_TRUE(boxes.Shown.empty());
 }
 
 TEST_F(FileListFixture, ClosingDuringABatchStopsIt) {

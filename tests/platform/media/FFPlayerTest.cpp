@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -125,37 +126,95 @@ TEST_F(FFPlayerTest, PlaysAClipWithSoundToItsEnd) {
   EXPECT_TRUE(player.CurrentFrame().isNull());
 }
 
+// Clips whose decoders hold pictures back in different ways: none, B-frames,
+// and H.264 with B-frames others refer to, decoded by frame threads.
+struct SeekClip {
+  const char* Name;
+  const char* Codec;
+  int BFrames;
+};
+const SeekClip kSeekClips[] = {{"mpeg4", "mpeg4", 0}, {"mpeg4-b", "mpeg4", 2}, {"h264-b", "libx264", 3}};
+
 TEST_F(FFPlayerTest, ASeekWhilePausedShowsTheTargetPicture) {
+  for (const SeekClip& kind : kSeekClips) {
+    SCOPED_TRACE(kind.Name);
+    clips::ClipRecipe r;
+    r.FrameCount = 50;  // 25 fps
+    r.Gop = 10;
+    r.VideoCodec = kind.Codec;
+    r.BFrames = kind.BFrames;
+    const QString clip = dir_.filePath(QStringLiteral("seek-%1.mp4").arg(QLatin1String(kind.Name)));
+    ASSERT_EQ(clips::WriteClip(clip.toStdString(), r), "");
+    media::TFFPlayer player;
+    Recorder rec;
+    rec.Attach(player);
+    ASSERT_TRUE(player.OpenPlayback(clip, &display_));
+    ASSERT_TRUE(WaitFor([&] { return rec.HookCount() >= 3; }));
+    player.PausePlayback();
+    EXPECT_TRUE(player.Paused());
+    struct Case {
+      int64_t Target;
+      int64_t ShownTime;
+      int Frame;
+    };
+    // Within a picture's span, before the start, beyond the end, just before
+    // and on a key frame.
+    const Case cases[] = {{1200000, 1200000, 30}, {1230000, 1200000, 30}, {-500000, 0, 0},
+                          {90000000, 1960000, 49}, {790000, 760000, 19},   {440000, 440000, 11},
+                          {800000, 800000, 20}};
+    for (const Case& c : cases) {
+      player.SeekPlayback(0, 0, c.Target);
+      ASSERT_TRUE(WaitFor([&] { return rec.Hooked(c.ShownTime) && !rec.positions.empty() &&
+                                       rec.positions.back() == c.ShownTime; }))
+          << c.Target;
+      const QImage shown = player.CurrentFrame();
+      ASSERT_FALSE(shown.isNull());
+      EXPECT_NEAR(qGreen(shown.pixel(4, shown.height() / 2)), LevelAsRgb(c.Frame), 4) << c.Target;
+      EXPECT_EQ(shown.pixel(shown.width() - 1, 0), 0xffff0000u);
+    }
+    // Seeks one after the other, as a dragged knob sends them: the last one's picture is shown.
+    for (int64_t target : {300000, 1500000, 100000, 1000000}) player.SeekPlayback(0, 0, target);
+    ASSERT_TRUE(WaitFor([&] { return !rec.positions.empty() && rec.positions.back() == 1000000; }));
+    EXPECT_NEAR(qGreen(player.CurrentFrame().pixel(4, 120)), LevelAsRgb(25), 4);
+    EXPECT_TRUE(player.Paused());
+
+    // Playing on goes from the picture after the target, none shown twice or left out.
+    const size_t before = rec.HookCount();
+    player.ResumePlayback();
+    ASSERT_TRUE(WaitFor([&] { return !rec.states.empty() && rec.states.back() == TPlayState::psStop; }));
+    EXPECT_EQ(rec.states, (std::vector<TPlayState>{TPlayState::psPlay, TPlayState::psPause, TPlayState::psResume,
+                                                   TPlayState::psEnd, TPlayState::psStop}));
+    EXPECT_TRUE(player.Stats().AudioClock);  // the sound from the target on led
+    std::lock_guard<std::mutex> hold(rec.hookLock);
+    const std::vector<int64_t> after(rec.hookTimes.begin() + before, rec.hookTimes.end());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), 1040000);
+    EXPECT_TRUE(std::is_sorted(after.begin(), after.end()));
+    EXPECT_EQ(std::adjacent_find(after.begin(), after.end()), after.end());
+  }
+}
+
+TEST_F(FFPlayerTest, ASeekWhilePausedIntoAGapShowsThePictureAfterItAndPlaysOn) {
+  clips::ClipRecipe r;
+  r.FrameCount = 40;  // 25 fps; pictures 20.. come 5 spans late: 19 at 0.76 s, 20 at 1 s
+  r.Gop = 10;
+  r.WithAudio = false;
+  r.GapAt = 20;
+  r.GapLength = 5;
+  const QString clip = dir_.filePath(QStringLiteral("gap.mp4"));
+  ASSERT_EQ(clips::WriteClip(clip.toStdString(), r), "");
   media::TFFPlayer player;
   Recorder rec;
   rec.Attach(player);
-  ASSERT_TRUE(player.OpenPlayback(Clip(true), &display_));
-  ASSERT_TRUE(WaitFor([&] { return rec.HookCount() >= 3; }));
+  ASSERT_TRUE(player.OpenPlayback(clip, &display_));
+  ASSERT_TRUE(WaitFor([&] { return rec.HookCount() >= 1; }));
   player.PausePlayback();
-  EXPECT_TRUE(player.Paused());
-  struct Case {
-    int64_t Target;
-    int64_t ShownTime;
-    int Frame;
-  };
-  // Within a picture's span, before the start and beyond the end.
-  const Case cases[] = {{1200000, 1200000, 30}, {1230000, 1200000, 30}, {-500000, 0, 0}, {90000000, 1960000, 49},
-                        {440000, 440000, 11}};
-  for (const Case& c : cases) {
-    player.SeekPlayback(0, 0, c.Target);
-    ASSERT_TRUE(WaitFor([&] { return rec.Hooked(c.ShownTime) && !rec.positions.empty() &&
-                                     rec.positions.back() == c.ShownTime; }))
-        << c.Target;
-    const QImage shown = player.CurrentFrame();
-    ASSERT_FALSE(shown.isNull());
-    EXPECT_NEAR(qGreen(shown.pixel(4, shown.height() / 2)), LevelAsRgb(c.Frame), 4) << c.Target;
-    EXPECT_EQ(shown.pixel(shown.width() - 1, 0), 0xffff0000u);
-  }
-  EXPECT_TRUE(player.Paused());
+  player.SeekPlayback(0, 0, 900000);
+  ASSERT_TRUE(WaitFor([&] { return !rec.positions.empty() && rec.positions.back() == 1000000; }));
+  EXPECT_NEAR(qGreen(player.CurrentFrame().pixel(4, 120)), LevelAsRgb(20), 4);
   player.ResumePlayback();
   ASSERT_TRUE(WaitFor([&] { return !rec.states.empty() && rec.states.back() == TPlayState::psStop; }));
-  EXPECT_EQ(rec.states, (std::vector<TPlayState>{TPlayState::psPlay, TPlayState::psPause, TPlayState::psResume,
-                                                 TPlayState::psEnd, TPlayState::psStop}));
+  EXPECT_EQ(rec.positions.back(), 1760000);  // played on to the last picture
 }
 
 TEST_F(FFPlayerTest, StopWithWaitEndsTheThreadAndForgetsTheFile) {

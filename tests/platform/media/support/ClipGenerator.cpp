@@ -163,7 +163,8 @@ std::string WriteVideoFrame(AVFormatContext* oc, StreamWriter& w, const ClipReci
   f->colorspace = w.Codec->colorspace;
   f->color_primaries = w.Codec->color_primaries;
   f->color_trc = w.Codec->color_trc;
-  f->pts = w.NextPts++;
+  f->pts = w.NextPts + (recipe.GapAt >= 0 && w.NextPts >= recipe.GapAt ? recipe.GapLength : 0);
+  ++w.NextPts;
   return Drain(oc, w, f);
 }
 

@@ -37,6 +37,10 @@ struct ClipRecipe {
   // written as a display matrix on the video stream; 0 = none.
   int Rotation = 0;
   int SolidLuma = -1;                // 0..255: every picture one flat grey of that luma
+  // Pictures from GapAt on come GapLength picture spans later (a variable
+  // rate); the pattern still follows the picture's index. -1 = no gap.
+  int GapAt = -1;
+  int GapLength = 0;
 };
 
 // Loads the libraries from the test Data folder and writes the clip to `path`
