@@ -184,7 +184,7 @@ void BreakUpLines(const gfx::TFrameView& frame, const std::vector<SavedColumn>& 
 
 // `from` into `to` (the same size), opaque.
 void CopyOpaque(const gfx::TFrameView& from, const gfx::TFrameView& to) {
-  gfx::ParallelFor(to.Height, 64, [&](int32_t b, int32_t e) {
+  gfx::ParallelFor(to.Height, layers::fastfx::StreamGrain(int64_t{to.Width} * 4), [&](int32_t b, int32_t e) {
     for (int32_t y = b; y < e; ++y) {
       std::memcpy(to.Row(y), from.Row(y), size_t(to.Width) * 4);
       layers::fastfx::OpaqueRow(to.Row(y), to.Width);

@@ -452,7 +452,7 @@ void AddColorNoise(TFastBMP& Bmp, int32_t Amount) {
 // byte permutes; false otherwise.
 bool MapFrameWithTable(const TRows& f, const ByteTable& t) {
   if (!HasByteTableUnit()) return false;
-  gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(f.Height, StreamGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
     for (int32_t y = begin; y < end; ++y) MapRow32Vbmi(f.Row(y), 4 * f.Width, t.data());
   });
   return true;
@@ -492,7 +492,7 @@ void Saturation(const gfx::TFrameView& F, int32_t Amount) {
   const int32_t amount = std::clamp(Amount, 0, kSaturationCeiling);
   // The kernels write the fourth byte themselves.
   const bool wide = HasDotProductUnit() && amount < 32768;
-  gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(f.Height, StreamGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
     for (int32_t y = begin; y < end; ++y) {
       uint32_t* row = reinterpret_cast<uint32_t*>(f.Row(y));
       const int32_t done = wide ? SaturateRow32Wide(row, f.Width, amount) : 0;
@@ -507,9 +507,13 @@ void AddColorNoise(const gfx::TFrameView& F, int32_t Amount) {
   if (Amount <= 1) return MakeOpaque(f);  // Random(1) and 1 div 2 are both 0
   std::vector<uint64_t> seeds(f.Height);
   for (uint64_t& s : seeds) s = RandomBits();
-  ForEachRowOf<4>(f, [&](int32_t y) {
-    NoiseLanes lanes(seeds[y]);
-    NoiseRow(f.Row(y), 4 * f.Width, lanes, static_cast<uint32_t>(Amount));
+  // Drawing the noise is work enough to spread over every core.
+  gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
+    for (int32_t y = begin; y < end; ++y) {
+      NoiseLanes lanes(seeds[y]);
+      NoiseRow(f.Row(y), 4 * f.Width, lanes, static_cast<uint32_t>(Amount));
+      OpaqueRow(f.Row(y), f.Width);
+    }
   });
 }
 

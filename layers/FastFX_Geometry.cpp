@@ -103,7 +103,7 @@ void FlipHorizontal(TFastBMP& Bmp) {
 void FlipHorizontal(const gfx::TFrameView& F) {
   const TRows f = RowsOf(F);
   if (f.Empty()) return;
-  gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(f.Height, StreamGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
     for (int32_t y = begin; y < end; ++y) MirrorRow32(Words(f.Row(y)), f.Width);
   });
 }
@@ -120,7 +120,7 @@ void FlipVertical(const gfx::TFrameView& F) {
   const TRows f = RowsOf(F);
   if (f.Empty()) return;
   const int32_t pairs = f.Height / 2;
-  gfx::ParallelFor(pairs, RowGrain(8 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(pairs, StreamGrain(8 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
     for (int32_t k = begin; k < end; ++k) SwapRows32(Words(f.Row(k)), Words(f.Row(f.Height - 1 - k)), f.Width);
   });
   if (f.Height & 1) OpaqueRow(f.Row(pairs), f.Width);

@@ -3,6 +3,7 @@
 // (three bytes a pixel) and 32-bit frames (four: blue, green, red and a
 // fourth byte that the routines leave at 255).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,11 +35,20 @@ inline TRows RowsOf(const gfx::TFrameView& f) { return {f.Bits, f.Stride, f.Widt
 // The fourth byte of each of the `width` pixels of a 32-bit row set to 255.
 void OpaqueRow(uint8_t* row, int32_t width);
 
-// rowFn(y) for every row, rows split over the cores; on four-byte pixels each
-// row is made opaque right after, while it is still in the cache.
+// Rows per task for loops that do little work a byte and are bound by memory
+// speed: tasks of a megabyte or more, so that a 1080p frame goes to a few
+// threads. More would add wake-ups and the wait for the slowest of them
+// (threads the system holds back on a busy machine) but no speed.
+inline int32_t StreamGrain(int64_t bytesPerRow) {
+  return static_cast<int32_t>(std::max<int64_t>(1, (int64_t{1} << 20) / std::max<int64_t>(bytesPerRow, 1)));
+}
+
+// rowFn(y) for every row, rows split over a few threads (StreamGrain); on
+// four-byte pixels each row is made opaque right after, while it is still in
+// the cache.
 template <int P, typename RowFn>
 void ForEachRowOf(const TRows& rows, RowFn&& rowFn) {
-  gfx::ParallelFor(rows.Height, RowGrain(int64_t{P} * rows.Width), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(rows.Height, StreamGrain(int64_t{P} * rows.Width), [&](int32_t begin, int32_t end) {
     for (int32_t y = begin; y < end; ++y) {
       rowFn(y);
       if constexpr (P == 4) OpaqueRow(rows.Row(y), rows.Width);

@@ -21,7 +21,7 @@
 #   alls=A, which draws RAND_N(A) - A/2 (FFmpeg's strength is at most 100).
 #
 # Usage: bench/pixels/compare-ffmpeg.sh [build-dir]   (default: the tree's build/)
-# Environment: FRAMES (default 300), REPEATS (pairs, default 5), FFMPEG
+# Environment: FRAMES (default 400), REPEATS (pairs, default 5), FFMPEG
 # (default ffmpeg), ONLY (a regular expression on the operation names, e.g.
 # '^fx ' for the ApplyEffects rows), THREADS (both sides' thread count;
 # default: our pool's, one a core).
@@ -30,7 +30,7 @@ set -euo pipefail
 BUILD_DIR=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
 BENCH="$BUILD_DIR/bench/vestrel_pixel_bench"
 FFMPEG=${FFMPEG:-ffmpeg}
-FRAMES=${FRAMES:-300}
+FRAMES=${FRAMES:-400}
 REPEATS=${REPEATS:-5}
 ONLY=${ONLY:-}
 SIZE=1920x1080
