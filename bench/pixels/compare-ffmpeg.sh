@@ -7,7 +7,9 @@
 # - Both sides run their row loops on the same number of threads: ours on the
 #   pool (its size is printed), FFmpeg's filters with -filter_threads set to
 #   that number. Filters without slice threads run on one thread; the
-#   "ffmpeg thr" column says which did.
+#   "ffmpeg thr" column says which did. Our memory-bound effects (mirror,
+#   flip, lightness, contrast, saturation) split a 1080p frame into tasks of
+#   a megabyte, so at most eight of the pool's threads take part in them.
 # - FFmpeg's source frame is made writable by a `copy` filter, so a filter
 #   that works in place does not have to copy the frame first; the copy is in
 #   the baseline and subtracted. FFmpeg's time per frame is (time with the
