@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
 
   media::TFFEncoder encoder;
   encoder.OnVideoInputHook = [](const media::THookInfo& info) { DrawOutputFrame(*info.Bitmap, info.FrameTime); };
-  encoder.OnVideoInputHookWanted = [](int, std::int64_t time) { return OutputFrameWanted(time); };
+  encoder.OnVideoInputHookRegion = [](int, std::int64_t time, int width, int height) {
+    return OutputFrameRegion(time, width, height);
+  };
   bool ended = false;
   QString failure;
   encoder.OnTerminate = [&](const media::TTerminateInfo& info) {

@@ -159,6 +159,11 @@ extern "C" {
   X(sws_alloc_context)              \
   X(sws_init_context)               \
   X(sws_scale_frame)                \
+  X(sws_frame_start)                \
+  X(sws_frame_end)                  \
+  X(sws_send_slice)                 \
+  X(sws_receive_slice)              \
+  X(sws_receive_slice_alignment)    \
   X(sws_isSupportedInput)           \
   X(sws_isSupportedOutput)          \
   X(sws_getCoefficients)            \

@@ -44,8 +44,27 @@ std::vector<std::pair<int, int>> runsOf(const std::vector<char>& changed, int wi
 
 }  // namespace
 
+std::vector<RowSpan> RowSpansOf(const std::vector<std::pair<int, int>>& rows, int height, int blockHeight) {
+  std::vector<RowSpan> spans;
+  for (auto [top, bottom] : rows) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height);
+    if (top >= bottom) continue;
+    spans.push_back({top / blockHeight * blockHeight, std::min(height, (bottom + blockHeight - 1) / blockHeight * blockHeight)});
+  }
+  std::sort(spans.begin(), spans.end(), [](const RowSpan& a, const RowSpan& b) { return a.top < b.top; });
+  std::vector<RowSpan> merged;
+  for (const RowSpan& span : spans) {
+    if (!merged.empty() && span.top <= merged.back().bottom)
+      merged.back().bottom = std::max(merged.back().bottom, span.bottom);
+    else
+      merged.push_back(span);
+  }
+  return merged;
+}
+
 HookChanges FindHookChanges(BitmapView painted, BitmapView untouched, int width, int height, int bytesPerPixel,
-                            int blockWidth, int blockHeight) {
+                            int blockWidth, int blockHeight, const std::vector<RowSpan>& spans) {
   HookChanges changes;
   changes.blockWidth = blockWidth;
   changes.blockHeight = blockHeight;
@@ -53,10 +72,19 @@ HookChanges FindHookChanges(BitmapView painted, BitmapView untouched, int width,
   const int bandCount = (height + blockHeight - 1) / blockHeight;
   const int blockCount = (width + blockWidth - 1) / blockWidth;
   changes.bands.resize(static_cast<std::size_t>(bandCount));
+  std::vector<int> looked;  // the bands compared
+  if (spans.empty()) {
+    looked.resize(static_cast<std::size_t>(bandCount));
+    for (int band = 0; band < bandCount; ++band) looked[static_cast<std::size_t>(band)] = band;
+  }
+  for (const RowSpan& span : spans)
+    for (int band = std::max(0, span.top / blockHeight); band < std::min(bandCount, (span.bottom + blockHeight - 1) / blockHeight); ++band)
+      looked.push_back(band);
   // Bands write only their own entry, so the split cannot change the result.
-  gfx::ParallelFor(bandCount, std::max(1, 64 / blockHeight), [&](int begin, int end) {
+  gfx::ParallelFor(static_cast<int>(looked.size()), std::max(1, 64 / blockHeight), [&](int begin, int end) {
     std::vector<char> changed;
-    for (int band = begin; band < end; ++band) {
+    for (int i = begin; i < end; ++i) {
+      const int band = looked[static_cast<std::size_t>(i)];
       changed.assign(static_cast<std::size_t>(blockCount), 0);
       const int y0 = band * blockHeight;
       const int y1 = std::min(y0 + blockHeight, height);

@@ -24,9 +24,23 @@ struct HookChanges {
   bool Any() const;
 };
 
-// Compares two bitmaps of `width` x `height` pixels of `bytesPerPixel` bytes;
-// the bands are compared in parallel on the shared pool.
+// Whole rows [top, bottom) of a frame.
+struct RowSpan {
+  int top = 0;
+  int bottom = 0;
+  friend bool operator==(const RowSpan&, const RowSpan&) = default;
+};
+
+// The rows of `rects` within a frame `height` rows high, widened to whole
+// bands of `blockHeight` rows, in order and merged where they overlap or
+// touch; empty when no rectangle reaches into the frame.
+std::vector<RowSpan> RowSpansOf(const std::vector<std::pair<int, int>>& rows, int height, int blockHeight);
+
+// Compares two bitmaps of `width` x `height` pixels of `bytesPerPixel` bytes,
+// only in the bands of `spans` (block-aligned; empty: the whole frame; the
+// bands outside are left unchanged); the bands are compared in parallel on
+// the shared pool.
 HookChanges FindHookChanges(BitmapView painted, BitmapView untouched, int width, int height, int bytesPerPixel,
-                            int blockWidth, int blockHeight);
+                            int blockWidth, int blockHeight, const std::vector<RowSpan>& spans = {});
 
 }  // namespace media

@@ -18,6 +18,9 @@ namespace {
 
 // Rows converted back per call: a multiple of every chroma block height.
 constexpr int kStripRows = 16;
+// Regions of fewer rows are converted on one thread: waking the converter's
+// threads would cost more than it saves.
+constexpr int kNarrowRegionRows = 96;
 
 bool convertible(AVPixelFormat format) {
   return format != AV_PIX_FMT_NONE && av::sws_isSupportedInput(format) > 0 && av::sws_isSupportedOutput(format) > 0;
@@ -55,10 +58,16 @@ void copyBack(const QImage& painted, QImage::Format format, AVFrame& bitmap) {
     std::copy_n(image.constScanLine(y), rowBytes, bitmap.data[0] + std::ptrdiff_t(y) * bitmap.linesize[0]);
 }
 
+std::vector<std::pair<int, int>> asRows(const std::vector<RowSpan>& spans) {
+  std::vector<std::pair<int, int>> rows;
+  for (const RowSpan& span : spans) rows.emplace_back(span.top, span.bottom);
+  return rows;
+}
+
 }  // namespace
 
 PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
-                           std::int64_t origin, Hook hook, Wanted wanted)
+                           std::int64_t origin, Hook hook, Wanted wanted, Region region)
     : width_(width),
       height_(height),
       format_(convertible(format) ? format : AV_PIX_FMT_YUV444P),
@@ -69,6 +78,7 @@ PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bits
       origin_(origin),
       hook_(std::move(hook)),
       wanted_(std::move(wanted)),
+      region_(std::move(region)),
       bitmaps_(std::make_unique<FramePool>(bitmapFormat_, width, height)),
       pictures_(std::make_unique<FramePool>(format_, width, height)) {
   const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(format_);
@@ -128,7 +138,7 @@ FramePtr PipelineHook::fitted(FramePtr decoded, std::string& error) {
   return picture;
 }
 
-SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int rows, const Colour& colour) {
+SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int rows, const Colour& colour, int threads) {
   if (slot.sws && slot.rows == rows && slot.colour == colour) return slot.sws.get();
   const AVPixelFormat from = toBitmap ? format_ : bitmapFormat_;
   const AVPixelFormat to = toBitmap ? bitmapFormat_ : format_;
@@ -143,8 +153,7 @@ SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int rows, co
   av::av_opt_set_int(c, "dsth", rows, 0);
   av::av_opt_set_int(c, "dst_format", to, 0);
   av::av_opt_set_int(c, "sws_flags", flags, 0);
-  // The whole picture is split over cores; strips written back are small.
-  av::av_opt_set_int(c, "threads", rows == height_ ? ConversionThreads() : 1, 0);
+  av::av_opt_set_int(c, "threads", threads, 0);
   if (av::sws_init_context(c, nullptr, nullptr) < 0) {
     slot.sws.reset();
     return nullptr;
@@ -178,7 +187,7 @@ void PipelineHook::copyBlocks(const AVFrame& from, AVFrame& to, int band, int be
 bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, AVFrame& picture,
                              const Colour& colour, std::string& error) {
   if (!partialWrites_) {
-    SwsContext* whole = converter(fromBitmap_, false, height_, colour);
+    SwsContext* whole = converter(fromBitmap_, false, height_, colour, ConversionThreads());
     if (!whole || av::sws_scale_frame(whole, &picture, &bitmap) < 0) {
       error = "cannot convert the painted picture back";
       return false;
@@ -199,7 +208,7 @@ bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, 
     if (!changed) continue;
     const int y0 = first * blockHeight_;
     const int rows = std::min(kStripRows, height_ - y0);
-    SwsContext* sws = converter(rows == kStripRows ? fromBitmap_ : fromBitmapLast_, false, rows, colour);
+    SwsContext* sws = converter(rows == kStripRows ? fromBitmap_ : fromBitmapLast_, false, rows, colour, 1);
     const std::uint8_t* src[4] = {bitmap.data[0] + std::ptrdiff_t(y0) * bitmap.linesize[0]};
     std::uint8_t* dst[4] = {};
     for (int p = 0; p < planes_; ++p)
@@ -214,10 +223,50 @@ bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, 
   return true;
 }
 
+std::vector<RowSpan> PipelineHook::spansAt(std::int64_t frameTime) const {
+  if (!region_) {
+    if (wanted_ && !wanted_(frameTime)) return {};
+    return {{0, height_}};
+  }
+  std::vector<std::pair<int, int>> rows;
+  for (const QRect& r : region_(frameTime, QSize(width_, height_)))
+    if (r.intersects(QRect(0, 0, width_, height_))) rows.emplace_back(r.top(), r.bottom() + 1);
+  std::vector<RowSpan> spans = RowSpansOf(rows, height_, blockHeight_);
+  // Formats converted back as a whole need the whole bitmap.
+  if (!partialWrites_ && !spans.empty()) return {{0, height_}};
+  return spans;
+}
+
+// Rows of the region are converted by the whole picture's converter, fed the
+// whole picture and asked for those rows only, so they come out exactly as
+// in a whole-picture conversion.
+bool PipelineHook::convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
+                                  const Colour& colour) {
+  int rows = 0;
+  for (const RowSpan& span : spans) rows += span.bottom - span.top;
+  const bool narrow = rows < kNarrowRegionRows;
+  SwsContext* sws = narrow ? converter(toBitmapNarrow_, true, height_, colour, 1)
+                           : converter(toBitmap_, true, height_, colour, ConversionThreads());
+  if (!sws) return false;
+  if (rows == height_) return av::sws_scale_frame(sws, &bitmap, &picture) >= 0;
+  if (av::sws_frame_start(sws, &bitmap, &picture) < 0) return false;
+  bool ok = av::sws_send_slice(sws, 0, static_cast<unsigned>(height_)) >= 0;
+  const int align = std::max(1, static_cast<int>(av::sws_receive_slice_alignment(sws)));
+  for (const RowSpan& span : spans) {
+    const int top = span.top / align * align;
+    const int bottom = std::min(height_, (span.bottom + align - 1) / align * align);
+    ok = ok && av::sws_receive_slice(sws, static_cast<unsigned>(top), static_cast<unsigned>(bottom - top)) >= 0;
+  }
+  av::sws_frame_end(sws);
+  return ok;
+}
+
 FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::string& error) {
   FramePtr picture = fitted(std::move(decoded), error);
   if (!picture) return nullptr;
-  if (!hook_ || (wanted_ && !wanted_(frameTime))) return picture;
+  if (!hook_) return picture;
+  const std::vector<RowSpan> spans = spansAt(frameTime);
+  if (spans.empty()) return picture;
   const Colour colour = colourOf(*picture);
   FramePtr bitmap = bitmaps_->Get();
   FramePtr untouched = bitmaps_->Get();
@@ -225,13 +274,18 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
     error = "out of memory for the frame bitmap";
     return nullptr;
   }
-  SwsContext* toBitmap = converter(toBitmap_, true, height_, colour);
-  if (!toBitmap || av::sws_scale_frame(toBitmap, bitmap.get(), picture.get()) < 0) {
+  // Blocks are converted back strip by strip, each strip from its own rows:
+  // every row of a strip the region touches is converted for the hook.
+  const std::vector<RowSpan> converted = partialWrites_ ? RowSpansOf(asRows(spans), height_, kStripRows) : spans;
+  if (!convertForHook(*picture, *bitmap, converted, colour)) {
     error = "cannot convert the decoded picture for the frame hook";
     return nullptr;
   }
   const int rowBytes = width_ * bytesPerPixel_;
-  gfx::ParallelFor(height_, 64, [&](int begin, int end) { copyRows(*bitmap, *untouched, rowBytes, begin, end); });
+  for (const RowSpan& span : spans)
+    gfx::ParallelFor(span.bottom - span.top, 64, [&](int begin, int end) {
+      copyRows(*bitmap, *untouched, rowBytes, span.top + begin, span.top + end);
+    });
 
   QImage image(bitmap->data[0], width_, height_, bitmap->linesize[0], imageFormat_);
   hook_(image, frameTime);
@@ -239,7 +293,7 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
 
   const HookChanges changes = FindHookChanges({bitmap->data[0], bitmap->linesize[0]},
                                               {untouched->data[0], untouched->linesize[0]}, width_, height_,
-                                              bytesPerPixel_, blockWidth_, blockHeight_);
+                                              bytesPerPixel_, blockWidth_, blockHeight_, spans);
   if (!changes.Any()) return picture;
   if (av::av_frame_make_writable(picture.get()) < 0) {
     error = "out of memory for a picture";
