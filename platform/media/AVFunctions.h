@@ -34,6 +34,8 @@ extern "C" {
   X(av_frame_unref)                 \
   X(av_frame_get_buffer)            \
   X(av_frame_make_writable)         \
+  X(av_frame_is_writable)           \
+  X(av_frame_copy)                  \
   X(av_malloc)                      \
   X(av_free)                        \
   X(av_freep)                       \

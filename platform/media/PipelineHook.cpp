@@ -223,6 +223,18 @@ bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, 
   return true;
 }
 
+// A picture the decoder still holds (as a reference frame) is copied into a
+// pooled one: a fresh buffer per frame would be paged in anew every time.
+FramePtr PipelineHook::writable(FramePtr picture, std::string& error) {
+  if (av::av_frame_is_writable(picture.get())) return picture;
+  FramePtr copy = pictures_->Get();
+  if (!copy || av::av_frame_copy(copy.get(), picture.get()) < 0 || av::av_frame_copy_props(copy.get(), picture.get()) < 0) {
+    error = "out of memory for a picture";
+    return nullptr;
+  }
+  return copy;
+}
+
 std::vector<RowSpan> PipelineHook::spansAt(std::int64_t frameTime) const {
   if (!region_) {
     if (wanted_ && !wanted_(frameTime)) return {};
@@ -295,10 +307,8 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
                                               {untouched->data[0], untouched->linesize[0]}, width_, height_,
                                               bytesPerPixel_, blockWidth_, blockHeight_, spans);
   if (!changes.Any()) return picture;
-  if (av::av_frame_make_writable(picture.get()) < 0) {
-    error = "out of memory for a picture";
-    return nullptr;
-  }
+  picture = writable(std::move(picture), error);
+  if (!picture) return nullptr;
   if (!writeBack(*bitmap, changes, *picture, colour, error)) return nullptr;
   return picture;
 }

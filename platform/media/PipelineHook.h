@@ -73,6 +73,7 @@ class PipelineHook {
   };
   Colour colourOf(const AVFrame& picture) const;
   FramePtr fitted(FramePtr decoded, std::string& error);
+  FramePtr writable(FramePtr picture, std::string& error);
   SwsContext* converter(Converter& slot, bool toBitmap, int rows, const Colour& colour, int threads);
   std::vector<RowSpan> spansAt(std::int64_t frameTime) const;
   bool convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
