@@ -24,22 +24,26 @@ struct HookChanges {
   bool Any() const;
 };
 
-// Whole rows [top, bottom) of a frame.
+// Rows [top, bottom) of a frame, and within them columns [left, right).
 struct RowSpan {
   int top = 0;
   int bottom = 0;
+  int left = 0;
+  int right = 0;
   friend bool operator==(const RowSpan&, const RowSpan&) = default;
 };
 
-// The rows of `rects` within a frame `height` rows high, widened to whole
-// bands of `blockHeight` rows, in order and merged where they overlap or
-// touch; empty when no rectangle reaches into the frame.
-std::vector<RowSpan> RowSpansOf(const std::vector<std::pair<int, int>>& rows, int height, int blockHeight);
+// The parts of `areas` within a width x height frame, widened to whole
+// blocks of blockWidth x blockHeight pixels, in order of their rows, those
+// whose rows overlap or touch merged into one (with the columns of both);
+// empty when no area reaches into the frame.
+std::vector<RowSpan> RowSpansOf(const std::vector<RowSpan>& areas, int width, int height, int blockWidth,
+                                int blockHeight);
 
 // Compares two bitmaps of `width` x `height` pixels of `bytesPerPixel` bytes,
-// only in the bands of `spans` (block-aligned; empty: the whole frame; the
-// bands outside are left unchanged); the bands are compared in parallel on
-// the shared pool.
+// only inside `spans` (block-aligned; empty: the whole frame; nothing
+// outside them is marked); the bands are compared in parallel on the shared
+// pool.
 HookChanges FindHookChanges(BitmapView painted, BitmapView untouched, int width, int height, int bytesPerPixel,
                             int blockWidth, int blockHeight, const std::vector<RowSpan>& spans = {});
 

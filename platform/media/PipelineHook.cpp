@@ -42,10 +42,11 @@ bool isChromaPlane(const AVPixFmtDescriptor* desc, int plane) {
   return false;
 }
 
-void copyRows(const AVFrame& from, AVFrame& to, int rowBytes, int begin, int end) {
+// Bytes [first, last) of rows [begin, end) of plane 0.
+void copyColumns(const AVFrame& from, AVFrame& to, int first, int last, int begin, int end) {
   for (int y = begin; y < end; ++y)
-    std::memcpy(to.data[0] + std::ptrdiff_t(y) * to.linesize[0], from.data[0] + std::ptrdiff_t(y) * from.linesize[0],
-                std::size_t(rowBytes));
+    std::memcpy(to.data[0] + std::ptrdiff_t(y) * to.linesize[0] + first,
+                from.data[0] + std::ptrdiff_t(y) * from.linesize[0] + first, std::size_t(last - first));
 }
 
 // A hook that replaced the image rather than painting on it still has its
@@ -56,12 +57,6 @@ void copyBack(const QImage& painted, QImage::Format format, AVFrame& bitmap) {
   const int rowBytes = bitmap.width * (format == QImage::Format_RGB32 ? 4 : 3);
   for (int y = 0; y < bitmap.height; ++y)
     std::copy_n(image.constScanLine(y), rowBytes, bitmap.data[0] + std::ptrdiff_t(y) * bitmap.linesize[0]);
-}
-
-std::vector<std::pair<int, int>> asRows(const std::vector<RowSpan>& spans) {
-  std::vector<std::pair<int, int>> rows;
-  for (const RowSpan& span : spans) rows.emplace_back(span.top, span.bottom);
-  return rows;
 }
 
 }  // namespace
@@ -138,18 +133,19 @@ FramePtr PipelineHook::fitted(FramePtr decoded, std::string& error) {
   return picture;
 }
 
-SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int rows, const Colour& colour, int threads) {
-  if (slot.sws && slot.rows == rows && slot.colour == colour) return slot.sws.get();
+SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int width, int rows, const Colour& colour,
+                                    int threads) {
+  if (slot.sws && slot.width == width && slot.rows == rows && slot.colour == colour) return slot.sws.get();
   const AVPixelFormat from = toBitmap ? format_ : bitmapFormat_;
   const AVPixelFormat to = toBitmap ? bitmapFormat_ : format_;
   const int flags = SWS_BILINEAR | SWS_ACCURATE_RND | (toBitmap ? SWS_FULL_CHR_H_INT : 0);
   slot.sws.reset(av::sws_alloc_context());
   SwsContext* c = slot.sws.get();
   if (!c) return nullptr;
-  av::av_opt_set_int(c, "srcw", width_, 0);
+  av::av_opt_set_int(c, "srcw", width, 0);
   av::av_opt_set_int(c, "srch", rows, 0);
   av::av_opt_set_int(c, "src_format", from, 0);
-  av::av_opt_set_int(c, "dstw", width_, 0);
+  av::av_opt_set_int(c, "dstw", width, 0);
   av::av_opt_set_int(c, "dsth", rows, 0);
   av::av_opt_set_int(c, "dst_format", to, 0);
   av::av_opt_set_int(c, "sws_flags", flags, 0);
@@ -162,6 +158,7 @@ SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int rows, co
   // RGB is full range; the YUV side has the source's matrix and range.
   av::sws_setColorspaceDetails(slot.sws.get(), table, toBitmap ? colour.fullRange : 1, table,
                                toBitmap ? 1 : colour.fullRange, 0, 1 << 16, 1 << 16);
+  slot.width = width;
   slot.rows = rows;
   slot.colour = colour;
   return slot.sws.get();
@@ -187,7 +184,7 @@ void PipelineHook::copyBlocks(const AVFrame& from, AVFrame& to, int band, int be
 bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, AVFrame& picture,
                              const Colour& colour, std::string& error) {
   if (!partialWrites_) {
-    SwsContext* whole = converter(fromBitmap_, false, height_, colour, ConversionThreads());
+    SwsContext* whole = converter(fromBitmap_, false, width_, height_, colour, ConversionThreads());
     if (!whole || av::sws_scale_frame(whole, &picture, &bitmap) < 0) {
       error = "cannot convert the painted picture back";
       return false;
@@ -208,11 +205,16 @@ bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, 
     if (!changed) continue;
     const int y0 = first * blockHeight_;
     const int rows = std::min(kStripRows, height_ - y0);
-    SwsContext* sws = converter(rows == kStripRows ? fromBitmap_ : fromBitmapLast_, false, rows, colour, 1);
-    const std::uint8_t* src[4] = {bitmap.data[0] + std::ptrdiff_t(y0) * bitmap.linesize[0]};
+    int left = width_, right = 0;
+    for (int b = first; b < last; ++b)
+      for (const auto& [begin, end] : changes.bands[b]) left = std::min(left, begin), right = std::max(right, end);
+    const auto [x0, x1] = window(left, right);
+    SwsContext* sws = converter(windowed_[{false, x1 - x0, rows, true}], false, x1 - x0, rows, colour, 1);
+    const std::uint8_t* src[4] = {bitmap.data[0] + std::ptrdiff_t(y0) * bitmap.linesize[0] + x0 * bytesPerPixel_};
     std::uint8_t* dst[4] = {};
     for (int p = 0; p < planes_; ++p)
-      dst[p] = scratch_->data[p] + std::ptrdiff_t(y0 >> planeShiftH_[p]) * scratch_->linesize[p];
+      dst[p] = scratch_->data[p] + std::ptrdiff_t(y0 >> planeShiftH_[p]) * scratch_->linesize[p] +
+               (x0 >> planeShiftW_[p]) * planeStep_[p];
     if (!sws || av::sws_scale(sws, src, bitmap.linesize, 0, rows, dst, scratch_->linesize) != rows) {
       error = "cannot convert the painted picture back";
       return false;
@@ -236,41 +238,72 @@ FramePtr PipelineHook::writable(FramePtr picture, std::string& error) {
 }
 
 std::vector<RowSpan> PipelineHook::spansAt(std::int64_t frameTime) const {
+  const std::vector<RowSpan> whole{{0, height_, 0, width_}};
   if (!region_) {
     if (wanted_ && !wanted_(frameTime)) return {};
-    return {{0, height_}};
+    return whole;
   }
-  std::vector<std::pair<int, int>> rows;
+  std::vector<RowSpan> areas;
   for (const QRect& r : region_(frameTime, QSize(width_, height_)))
-    if (r.intersects(QRect(0, 0, width_, height_))) rows.emplace_back(r.top(), r.bottom() + 1);
-  std::vector<RowSpan> spans = RowSpansOf(rows, height_, blockHeight_);
+    if (!r.isEmpty()) areas.push_back({r.top(), r.bottom() + 1, r.left(), r.right() + 1});
+  std::vector<RowSpan> spans = RowSpansOf(areas, width_, height_, blockWidth_, blockHeight_);
   // Formats converted back as a whole need the whole bitmap.
-  if (!partialWrites_ && !spans.empty()) return {{0, height_}};
+  if (!partialWrites_ && !spans.empty()) return whole;
   return spans;
 }
 
-// Rows of the region are converted by the whole picture's converter, fed the
-// whole picture and asked for those rows only, so they come out exactly as
-// in a whole-picture conversion.
+// The columns converted for [left, right): a margin wide enough for the
+// horizontal chroma filters, on chroma sample bounds, in widths of a few
+// sizes only (each width has its converter). The whole width where the
+// picture's width is no whole number of chroma samples: the chroma step of
+// such a picture differs from a part's.
+std::pair<int, int> PipelineHook::window(int left, int right) const {
+  if (width_ % blockWidth_ != 0) return {0, width_};
+  constexpr int kMargin = 16;
+  constexpr int kStep = 32;   // a multiple of every chroma block width
+  constexpr int kSizes = 128;
+  int x0 = std::max(0, (left - kMargin) / kStep * kStep);
+  int x1 = std::min(width_, (right + kMargin + kStep - 1) / kStep * kStep);
+  const int w = std::min(width_, (x1 - x0 + kSizes - 1) / kSizes * kSizes);
+  x1 = std::min(width_, x0 + w);
+  x0 = x1 - w;
+  return {x0, x1};
+}
+
+// Rows of the region are converted by converters of the whole picture's
+// height, fed the whole picture and asked for those rows only, so they come
+// out exactly as in a whole-picture conversion; their columns by one that
+// sees only the columns of the span's window, which gives the same pixels
+// inside it away from its edges.
 bool PipelineHook::convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
                                   const Colour& colour) {
-  int rows = 0;
-  for (const RowSpan& span : spans) rows += span.bottom - span.top;
-  const bool narrow = rows < kNarrowRegionRows;
-  SwsContext* sws = narrow ? converter(toBitmapNarrow_, true, height_, colour, 1)
-                           : converter(toBitmap_, true, height_, colour, ConversionThreads());
-  if (!sws) return false;
-  if (rows == height_) return av::sws_scale_frame(sws, &bitmap, &picture) >= 0;
-  if (av::sws_frame_start(sws, &bitmap, &picture) < 0) return false;
-  bool ok = av::sws_send_slice(sws, 0, static_cast<unsigned>(height_)) >= 0;
-  const int align = std::max(1, static_cast<int>(av::sws_receive_slice_alignment(sws)));
   for (const RowSpan& span : spans) {
+    const auto [x0, x1] = window(span.left, span.right);
+    const int w = x1 - x0;
+    const bool narrow = std::int64_t(span.bottom - span.top) * w < std::int64_t(kNarrowRegionRows) * width_;
+    SwsContext* sws = converter(windowed_[{true, w, height_, narrow}], true, w, height_, colour,
+                                narrow ? 1 : ConversionThreads());
+    if (!sws) return false;
+    if (span.top == 0 && span.bottom == height_ && w == width_) {
+      if (av::sws_scale_frame(sws, &bitmap, &picture) < 0) return false;
+      continue;
+    }
+    FramePtr from(av::av_frame_clone(&picture));
+    FramePtr to(av::av_frame_clone(&bitmap));
+    if (!from || !to) return false;
+    for (int p = 0; p < planes_; ++p) from->data[p] += (x0 >> planeShiftW_[p]) * planeStep_[p];
+    to->data[0] += x0 * bytesPerPixel_;
+    from->width = to->width = w;
+    if (av::sws_frame_start(sws, to.get(), from.get()) < 0) return false;
+    const int align = std::max(1, static_cast<int>(av::sws_receive_slice_alignment(sws)));
     const int top = span.top / align * align;
     const int bottom = std::min(height_, (span.bottom + align - 1) / align * align);
-    ok = ok && av::sws_receive_slice(sws, static_cast<unsigned>(top), static_cast<unsigned>(bottom - top)) >= 0;
+    const bool ok = av::sws_send_slice(sws, 0, static_cast<unsigned>(height_)) >= 0 &&
+                    av::sws_receive_slice(sws, static_cast<unsigned>(top), static_cast<unsigned>(bottom - top)) >= 0;
+    av::sws_frame_end(sws);
+    if (!ok) return false;
   }
-  av::sws_frame_end(sws);
-  return ok;
+  return true;
 }
 
 FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::string& error) {
@@ -288,15 +321,16 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
   }
   // Blocks are converted back strip by strip, each strip from its own rows:
   // every row of a strip the region touches is converted for the hook.
-  const std::vector<RowSpan> converted = partialWrites_ ? RowSpansOf(asRows(spans), height_, kStripRows) : spans;
+  const std::vector<RowSpan> converted =
+      partialWrites_ ? RowSpansOf(spans, width_, height_, blockWidth_, kStripRows) : spans;
   if (!convertForHook(*picture, *bitmap, converted, colour)) {
     error = "cannot convert the decoded picture for the frame hook";
     return nullptr;
   }
-  const int rowBytes = width_ * bytesPerPixel_;
   for (const RowSpan& span : spans)
     gfx::ParallelFor(span.bottom - span.top, 64, [&](int begin, int end) {
-      copyRows(*bitmap, *untouched, rowBytes, span.top + begin, span.top + end);
+      copyColumns(*bitmap, *untouched, span.left * bytesPerPixel_, span.right * bytesPerPixel_, span.top + begin,
+                  span.top + end);
     });
 
   QImage image(bitmap->data[0], width_, height_, bitmap->linesize[0], imageFormat_);

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,12 +70,21 @@ class PipelineHook {
   struct Converter {
     SwsPtr sws;
     Colour colour;
+    int width = 0;
     int rows = 0;
+  };
+  struct ConverterKey {
+    bool toBitmap = false;
+    int width = 0;
+    int rows = 0;
+    bool oneThread = false;
+    auto operator<=>(const ConverterKey&) const = default;
   };
   Colour colourOf(const AVFrame& picture) const;
   FramePtr fitted(FramePtr decoded, std::string& error);
   FramePtr writable(FramePtr picture, std::string& error);
-  SwsContext* converter(Converter& slot, bool toBitmap, int rows, const Colour& colour, int threads);
+  SwsContext* converter(Converter& slot, bool toBitmap, int width, int rows, const Colour& colour, int threads);
+  std::pair<int, int> window(int left, int right) const;
   std::vector<RowSpan> spansAt(std::int64_t frameTime) const;
   bool convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
                       const Colour& colour);
@@ -107,10 +117,10 @@ class PipelineHook {
   int fitWidth_ = 0;
   int fitHeight_ = 0;
   int fitFormat_ = AV_PIX_FMT_NONE;
-  Converter toBitmap_;
-  Converter toBitmapNarrow_;    // one thread, for regions of a few rows
-  Converter fromBitmap_;
-  Converter fromBitmapLast_;    // the shorter last strip
+  Converter fromBitmap_;         // the whole picture back, for formats not written by blocks
+  // To the bitmap (rows: the picture's height) and back (rows: one strip),
+  // by width of the columns converted.
+  std::map<ConverterKey, Converter> windowed_;
 };
 
 // Threads for one frame conversion, bounded so the codecs keep theirs.

@@ -1,5 +1,5 @@
-// The hook stage with a region: the rows it converts for the hook are the
-// rows a whole-picture conversion gives, bit for bit, in every chroma layout;
+// The hook stage with a region: the pixels it converts for the hook are the
+// ones a whole-picture conversion gives, bit for bit, in every chroma layout;
 // painting inside the region gives the picture painting on the whole bitmap
 // gives; nothing outside it changes.
 
@@ -17,7 +17,7 @@ namespace {
 
 using media::FramePtr;
 
-constexpr int kWidth = 190;
+constexpr int kWidth = 416;  // wide enough for column windows inside the row
 constexpr int kHeight = 107;  // odd, so the last chroma row covers one row
 
 // A decoded-like picture whose every sample differs from its neighbours, so
@@ -73,9 +73,13 @@ Pass HookPass(const FramePtr& source, AVPixelFormat format, const std::vector<QR
   return pass;
 }
 
-bool SameRows(const QImage& a, const QImage& b, int top, int bottom) {
-  for (int y = std::max(0, top); y < std::min(bottom, kHeight); ++y)
-    if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(kWidth) * 4) != 0) return false;
+// The pixels of `area` (within the frame) in two bitmaps.
+bool SameArea(const QImage& a, const QImage& b, QRect area) {
+  area &= QRect(0, 0, kWidth, kHeight);
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    if (std::memcmp(a.constScanLine(y) + area.left() * 4, b.constScanLine(y) + area.left() * 4,
+                    std::size_t(area.width()) * 4) != 0)
+      return false;
   return true;
 }
 
@@ -111,8 +115,10 @@ const RegionCase kRegions[] = {
     {"BottomRowsOddHeight", {QRect(0, 101, 50, 6)}},
     {"OneOddRow", {QRect(60, 33, 10, 1)}},
     {"TwoApart", {QRect(5, 11, 20, 9), QRect(100, 61, 40, 30)}},
+    {"MiddleOfTheRow", {QRect(197, 30, 21, 20)}},
+    {"RightEdge", {QRect(380, 70, 36, 9)}},
     {"Overlapping", {QRect(5, 40, 20, 20), QRect(10, 50, 20, 20)}},
-    {"PartlyOutside", {QRect(-20, -5, 40, 9), QRect(150, 100, 90, 30)}},
+    {"PartlyOutside", {QRect(-20, -5, 40, 9), QRect(390, 100, 90, 30)}},
 };
 
 TEST(PipelineHookRegion, RegionRowsAreTheWholeConversionsRows) {
@@ -124,7 +130,7 @@ TEST(PipelineHookRegion, RegionRowsAreTheWholeConversionsRows) {
     for (const RegionCase& c : kRegions) {
       SCOPED_TRACE(std::string(av::av_get_pix_fmt_name(format)) + " " + c.name);
       const Pass part = HookPass(source, format, &c.rects, {});
-      for (const QRect& r : c.rects) EXPECT_TRUE(SameRows(whole.seen, part.seen, r.top(), r.bottom() + 1));
+      for (const QRect& r : c.rects) EXPECT_TRUE(SameArea(whole.seen, part.seen, r));
       EXPECT_TRUE(SamePicture(*whole.out, *part.out));  // nothing painted: handed on as decoded
     }
   }
@@ -169,6 +175,44 @@ TEST(PipelineHookRegion, PaintOutsideTheRegionIsNotKept) {
     const Pass part = HookPass(source, AV_PIX_FMT_YUV420P, &region, QRect(0, 0, kWidth, kHeight));
     EXPECT_FALSE(SamePicture(*part.out, *source));
     EXPECT_TRUE(SameOutside(*part.out, *source, area.top(), area.bottom() + 1));
+  }
+}
+
+// The pixels of `area` in planes 0..2 of two 4:2:0 pictures (area on even
+// bounds).
+bool SameInside(const AVFrame& a, const AVFrame& b, const QRect& area) {
+  for (int p = 0; p < 3; ++p) {
+    const int shift = p ? 1 : 0;
+    for (int y = area.top() >> shift; y < (area.bottom() + 1) >> shift; ++y)
+      if (std::memcmp(a.data[p] + y * a.linesize[p] + (area.left() >> shift),
+                      b.data[p] + y * b.linesize[p] + (area.left() >> shift), std::size_t(area.width() >> shift)) != 0)
+        return false;
+  }
+  return true;
+}
+
+// Blocks are converted back with only their neighbourhood: what else
+// changed in the same rows does not change them.
+TEST(PipelineHookRegion, PaintedBlocksDoNotDependOnOtherChangesInTheirRows) {
+  ASSERT_TRUE(encoder_test::LoadLibraries());
+  const FramePtr source = Picture(AV_PIX_FMT_YUV420P);
+  for (const QRect& paint : {QRect(200, 40, 30, 20), QRect(0, 0, 64, 8), QRect(352, 96, 64, 10)}) {
+    FramePtr outs[2];
+    for (int withDots = 0; withDots < 2; ++withDots) {
+      media::PipelineHook hook(kWidth, kHeight, AV_PIX_FMT_YUV420P, 32, {1, 25}, 0, [&](QImage& image, std::int64_t) {
+        QPainter painter(&image);
+        painter.fillRect(paint, QColor(20, 200, 90));
+        if (withDots) {
+          painter.fillRect(QRect(0, paint.top(), 1, 1), Qt::white);
+          painter.fillRect(QRect(kWidth - 1, paint.bottom(), 1, 1), Qt::white);
+        }
+      });
+      std::string error;
+      outs[withDots] = hook.Process(Clone(source), 0, error);
+      ASSERT_TRUE(outs[withDots]) << error;
+    }
+    EXPECT_FALSE(SameInside(*outs[0], *source, paint));
+    EXPECT_TRUE(SameInside(*outs[0], *outs[1], paint.adjusted(2, 0, -2, 0)));
   }
 }
 
