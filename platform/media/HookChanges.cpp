@@ -13,6 +13,8 @@ bool HookChanges::Any() const {
 
 namespace {
 
+constexpr int kTaskBytes = 256 * 1024;  // compared per task of the pool at least
+
 // Marks the blocks of one row that differ; most rows of a frame are equal
 // and leave after one memcmp.
 // Columns [left, right) of the row are compared; left is block-aligned.
@@ -92,8 +94,13 @@ HookChanges FindHookChanges(BitmapView painted, BitmapView untouched, int width,
     for (int band = std::max(0, span.top / blockHeight);
          band < std::min(bandCount, (span.bottom + blockHeight - 1) / blockHeight); ++band)
       looked.push_back({band, std::max(0, span.left / blockWidth * blockWidth), std::min(width, span.right)});
+  // Small regions are compared on the calling thread: waking the pool would
+  // cost more than the comparison.
+  int widest = 1;
+  for (const Band& b : looked) widest = std::max(widest, b.right - b.left);
+  const int bandsPerTask = std::max(1, kTaskBytes / (widest * bytesPerPixel * blockHeight));
   // Bands write only their own entry, so the split cannot change the result.
-  gfx::ParallelFor(static_cast<int>(looked.size()), std::max(1, 64 / blockHeight), [&](int begin, int end) {
+  gfx::ParallelFor(static_cast<int>(looked.size()), bandsPerTask, [&](int begin, int end) {
     std::vector<char> changed;
     for (int i = begin; i < end; ++i) {
       const Band& b = looked[static_cast<std::size_t>(i)];

@@ -18,6 +18,9 @@ namespace {
 
 // Rows converted back per call: a multiple of every chroma block height.
 constexpr int kStripRows = 16;
+// Bytes a task of the shared pool copies or compares at least: below that,
+// waking a thread costs more than the work.
+constexpr int kTaskBytes = 256 * 1024;
 // Regions of fewer rows are converted on one thread: waking the converter's
 // threads would cost more than it saves.
 constexpr int kNarrowRegionRows = 96;
@@ -60,6 +63,10 @@ void copyBack(const QImage& painted, QImage::Format format, AVFrame& bitmap) {
 }
 
 }  // namespace
+
+int PipelineHook::rowsPerTask(const RowSpan& span) const {
+  return std::max(1, kTaskBytes / std::max(1, (span.right - span.left) * bytesPerPixel_));
+}
 
 PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
                            std::int64_t origin, Hook hook, Wanted wanted, Region region)
@@ -328,7 +335,7 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
     return nullptr;
   }
   for (const RowSpan& span : spans)
-    gfx::ParallelFor(span.bottom - span.top, 64, [&](int begin, int end) {
+    gfx::ParallelFor(span.bottom - span.top, rowsPerTask(span), [&](int begin, int end) {
       copyColumns(*bitmap, *untouched, span.left * bytesPerPixel_, span.right * bytesPerPixel_, span.top + begin,
                   span.top + end);
     });

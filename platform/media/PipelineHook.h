@@ -85,6 +85,7 @@ class PipelineHook {
   FramePtr writable(FramePtr picture, std::string& error);
   SwsContext* converter(Converter& slot, bool toBitmap, int width, int rows, const Colour& colour, int threads);
   std::pair<int, int> window(int left, int right) const;
+  int rowsPerTask(const RowSpan& span) const;
   std::vector<RowSpan> spansAt(std::int64_t frameTime) const;
   bool convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
                       const Colour& colour);
