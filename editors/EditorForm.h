@@ -192,6 +192,7 @@ class TEditorForm : public TSecondaryWindow {
   void BringCursorIntoView();
   void PauseForSeek();
   void SeekAndShow(int32_t pointerX);
+  void SeekTo(int32_t x, int32_t timelineWidth);
   void SetSeekKnob(int32_t x);
   void ResetCursor();
   void PaintLayerRow(QPainter& p, int index, const QRect& r, bool selected);

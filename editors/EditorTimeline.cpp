@@ -150,21 +150,19 @@ void TEditorForm::TimeLineMouseDown(Qt::MouseButton, bool shift, QPoint pos) {
   }
   SetCursorX(X);
   TimeLinePaint();
-  SeekTarget = SeekTimeAtX(X, PreviewDuration, TrackLength(W));
-  PauseForSeek();
-  SeekStep();
-  RefreshPreview();
-  const int64_t T = Form1->FFDecoder.LastPictureTime();
-  if (T != media::kNoPictureTime) {
-    SetSeekKnob(SeekKnobX(T, PreviewDuration));
-    Label10->setText(MicrosecondsToHMS(T));
-  }
+  SeekTo(X, W);
 }
 
 void TEditorForm::SeekAndShow(int32_t pointerX) {
   const int32_t W = TimelineWidth();
   if (!(kTrackMargin <= pointerX && pointerX <= W - kTrackMargin) || !Form1) return;
-  SeekTarget = SeekTimeAtX(pointerX, PreviewDuration, TrackLength(W));
+  SeekTo(pointerX, W);
+}
+
+// Shows the picture at timeline position x and moves the knob and the time
+// label to the picture found.
+void TEditorForm::SeekTo(int32_t x, int32_t timelineWidth) {
+  SeekTarget = SeekTimeAtX(x, PreviewDuration, TrackLength(timelineWidth));
   PauseForSeek();
   SeekStep();
   RefreshPreview();

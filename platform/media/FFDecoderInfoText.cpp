@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/media/AVFunctions.h"
+#include "platform/media/FrameOrientation.h"
 
 namespace media {
 namespace {
@@ -53,7 +54,10 @@ QString VideoLine(const AVStream* st) {
   const AVCodecParameters* p = st->codecpar;
   QStringList parts{CodecText(p)};
   if (const char* pix = av::av_get_pix_fmt_name(AVPixelFormat(p->format))) parts << QString::fromLatin1(pix);
-  if (p->width > 0 && p->height > 0) parts << QStringLiteral("%1x%2").arg(p->width).arg(p->height);
+  // The size the picture is shown at: a turned clip's stored size swapped.
+  int width = p->width, height = p->height;
+  UprightSize(OrientationOf(st), width, height);
+  if (width > 0 && height > 0) parts << QStringLiteral("%1x%2").arg(width).arg(height);
   if (p->bit_rate > 0) parts << BitRateText(p->bit_rate);
   const AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
   if (rate.num > 0 && rate.den > 0) parts << ShortRate(av_q2d(rate)) + QStringLiteral(" fps");

@@ -1,6 +1,7 @@
 // The main window's destruction while a conversion runs: the encoder stops
 // and its frame hook is out of every layer before the layers are released.
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "app/MainForm.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/media/support/ClipGenerator.h"
+#include "tests/support/ThreadStates.h"
 
 namespace {
 
@@ -47,12 +49,14 @@ TEST(MainFormWorkersTest, DestructionStopsTheEncoderBeforeReleasingLayers) {
 
   std::atomic<bool> drawing{false}, releasedWhileDrawing{false};
   std::atomic<int> hookCalls{0};
+  std::atomic<pid_t> hookThread{0};
   bool released = false;
   {
     TForm1 form(folder.path());
     ASSERT_TRUE(form.FormCreate());
     LayerList.push_back(new WatchedLayer(drawing, releasedWhileDrawing, released));
     form.FFEncoder.OnVideoInputHook = [&](const media::THookInfo& info) {
+      hookThread = testing_threads::CurrentThread();
       ++hookCalls;
       for (auto it = LayerList.rbegin(); it != LayerList.rend(); ++it) (*it)->Draw(*info.Bitmap, true, info.FrameTime);
     };
@@ -69,9 +73,9 @@ TEST(MainFormWorkersTest, DestructionStopsTheEncoderBeforeReleasingLayers) {
   EXPECT_TRUE(released);
   EXPECT_FALSE(releasedWhileDrawing);
   EXPECT_LT(hookCalls, 250);  // the run was cut short, not waited out
-  const int calls = hookCalls;
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(hookCalls, calls);
+  // The thread that ran the hook has ended, so no call can follow.
+  const QString task = QStringLiteral("/proc/self/task/%1").arg(hookThread.load());
+  EXPECT_TRUE(app_test::waitFor([&] { return !QDir(task).exists(); }, 5000)) << task.toStdString();
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ TEST_P(FrameOrientationTest, DecoderReportsAndHandsOutTheUprightPicture) {
   ASSERT_TRUE(decoder.LoadFile(source_)) << decoder.LastError().toStdString();
   const media::TVideoStreamInfo info = decoder.GetVideoStreamInfo();
   EXPECT_EQ(QSize(info.Width, info.Height), c.upright);
+  const QString size = QStringLiteral(", %1x%2").arg(c.upright.width()).arg(c.upright.height());
+  EXPECT_TRUE(decoder.FileInfoText().contains(size)) << decoder.FileInfoText().toStdString();
   for (int i = 0; i <= kFrame; ++i) ASSERT_TRUE(decoder.DecodeFrame()) << i;
   decoder.SetOutputBitsPixel(32);
   QImage thumbnail;
