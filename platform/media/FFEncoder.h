@@ -105,8 +105,8 @@ class TFFEncoder : public QObject {
   std::function<bool(int TaskIndex, std::int64_t FrameTime)> OnVideoInputHookWanted;
   // Optional, in place of OnVideoInputHookWanted: the parts of the Width x
   // Height frame the hook may change (none: the frame skips the hook). Only
-  // those rows of the bitmap are converted for the hook; its other rows are
-  // stale, and paint outside the parts is not kept.
+  // those parts of the bitmap are converted for the hook; its other pixels
+  // may be stale, and paint outside the parts is not kept.
   std::function<std::vector<QRect>(int TaskIndex, std::int64_t FrameTime, int Width, int Height)>
       OnVideoInputHookRegion;
   std::function<void(const TProgressInfo&)> OnProgress;

@@ -21,8 +21,8 @@ constexpr int kStripRows = 16;
 // Bytes a task of the shared pool copies or compares at least: below that,
 // waking a thread costs more than the work.
 constexpr int kTaskBytes = 256 * 1024;
-// Regions of fewer rows are converted on one thread: waking the converter's
-// threads would cost more than it saves.
+// Spans of fewer pixels than this many whole rows are converted on one
+// thread: waking the converter's threads would cost more than it saves.
 constexpr int kNarrowRegionRows = 96;
 
 bool convertible(AVPixelFormat format) {

@@ -8,11 +8,11 @@
 // through exactly and the filters after the hook see what they would see
 // without it.
 //
-// With a region, only the rows of the region's rectangles are converted for
-// the hook and looked at afterwards: the bitmap is still the whole picture,
-// but its rows outside the region hold whatever an earlier frame left there,
-// and what the hook paints outside the region is not kept. Inside it the
-// bitmap is exactly the whole-picture conversion.
+// With a region, only the region's rectangles (and a margin around them) are
+// converted for the hook and looked at afterwards: the bitmap is still the
+// whole picture, but its pixels outside the region may hold whatever an
+// earlier frame left there, and what the hook paints outside the region is
+// not kept. Inside it the bitmap is exactly the whole-picture conversion.
 
 #include <QImage>
 #include <QRect>
