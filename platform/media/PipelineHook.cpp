@@ -145,7 +145,10 @@ SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int width, i
   if (slot.sws && slot.width == width && slot.rows == rows && slot.colour == colour) return slot.sws.get();
   const AVPixelFormat from = toBitmap ? format_ : bitmapFormat_;
   const AVPixelFormat to = toBitmap ? bitmapFormat_ : format_;
-  const int flags = SWS_BILINEAR | SWS_ACCURATE_RND | (toBitmap ? SWS_FULL_CHR_H_INT : 0);
+  // The libraries' fast paths both ways: only changed blocks go back into
+  // the picture, and there a rounding step of one level is below what the
+  // encoder keeps.
+  const int flags = SWS_BILINEAR;
   slot.sws.reset(av::sws_alloc_context());
   SwsContext* c = slot.sws.get();
   if (!c) return nullptr;
