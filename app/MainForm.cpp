@@ -286,6 +286,7 @@ void TForm1::StopWorkers() {
   FFEncoder.StopTasks(true);
   FFEncoder.OnVideoInputHook = nullptr;
   FFEncoder.OnVideoInputHookWanted = nullptr;
+  FFEncoder.OnVideoInputHookRegion = nullptr;
   StopPreviewPlayer();
 }
 

@@ -66,6 +66,9 @@ void TForm1::CreateRunControls() {
 void TForm1::BindEncoderEvents() {
   FFEncoder.OnVideoInputHook = [this](const media::THookInfo& info) { FFEncoderVideoInputHook(info); };
   FFEncoder.OnVideoInputHookWanted = [](int, std::int64_t time) { return OutputFrameWanted(time); };
+  FFEncoder.OnVideoInputHookRegion = [](int, std::int64_t time, int width, int height) {
+    return OutputFrameRegion(time, width, height);
+  };
   FFEncoder.OnProgress = [this](const media::TProgressInfo& info) { FFEncoderProgress(info); };
   FFEncoder.OnTerminate = [this](const media::TTerminateInfo& info) { FFEncoderTerminate(info); };
   connect(&Timer_close, &QTimer::timeout, this, &TForm1::Timer_closeTimer, Qt::UniqueConnection);

@@ -17,3 +17,14 @@ bool OutputFrameWanted(int64_t) {
     if (layer->Visible) return true;
   return effect_form && CurrentEffectValues().Any();
 }
+
+std::vector<QRect> OutputFrameRegion(int64_t FrameTime, int Width, int Height) {
+  if (effect_form && CurrentEffectValues().Any()) return {QRect(0, 0, Width, Height)};
+  std::vector<QRect> region;
+  for (TLayer* layer : LayerList) {
+    if (!layer->Visible) continue;
+    const TRect r = layer->DrawnBounds(FrameTime, Width, Height);
+    if (r.Right > r.Left && r.Bottom > r.Top) region.emplace_back(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+  }
+  return region;
+}

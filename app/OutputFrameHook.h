@@ -3,7 +3,10 @@
 // visible layers from the last index down to 0 (index 0 ends on top), then
 // the whole-frame effects, always. Runs on the encoder's thread.
 
+#include <QRect>
+
 #include <cstdint>
+#include <vector>
 
 #include "layers/Layers.h"
 
@@ -12,3 +15,8 @@ void DrawOutputFrame(TFrameBitmap& Bitmap, int64_t FrameTime);
 // False when DrawOutputFrame would leave every frame as it is: no visible
 // layer and no effect set.
 bool OutputFrameWanted(int64_t FrameTime);
+
+// The parts of a Width x Height frame DrawOutputFrame may change at
+// FrameTime: each visible layer's drawn bounds, or the whole frame when an
+// effect is set; none when it changes nothing.
+std::vector<QRect> OutputFrameRegion(int64_t FrameTime, int Width, int Height);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "platform/gfx/Rounding.h"
+
 namespace update {
 namespace {
 
@@ -151,7 +153,7 @@ QByteArray UpdateListBytes(const QString& programFileName, const QStringList& do
 
 QString GaugeText(qint64 value, qint64 maximum) {
   const double percent = maximum > 0 ? static_cast<double>(value) / static_cast<double>(maximum) * 100.0 : 0.0;
-  return QString::number(static_cast<qint64>(std::nearbyint(percent))) + QStringLiteral(" %");
+  return QString::number(gfx::RoundHalfEven(percent)) + QStringLiteral(" %");
 }
 
 }  // namespace update

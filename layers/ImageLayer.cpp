@@ -135,11 +135,6 @@ void drawPlaced(TImageLayer& layer, TFrameBitmap& frame, const layers::TDrawnSiz
   }
 }
 
-int32_t frameOffset(int extent, double percent) {
-  const double v = extent * (percent / 100);
-  return static_cast<int32_t>(std::clamp<int64_t>(layers::RoundHalfEven(v), -(int64_t(1) << 30), int64_t(1) << 30));
-}
-
 }  // namespace
 
 bool TImageLayer::LoadFrame(int Index) {
@@ -165,8 +160,8 @@ void TImageLayer::Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) {
   if (!layers::ApplyKeyframes(State, Keys, T) || State.Opacity <= 0) return;
   if (Bitmap.isNull() || Bitmap.depth() != 32) return;
   try {
-    const int ox = frameOffset(Bitmap.width(), State.X);
-    const int oy = frameOffset(Bitmap.height(), State.Y);
+    const int ox = layers::FrameOffset(Bitmap.width(), State.X);
+    const int oy = layers::FrameOffset(Bitmap.height(), State.Y);
     advanceAnimation(*this, T);
     State.PictureWidth = Picture.Width;
     State.PictureHeight = Picture.Height;

@@ -91,4 +91,9 @@ int32_t TileSquareSide(int32_t frameWidth, int32_t frameHeight) {
   return static_cast<int32_t>(RoundHalfEven(std::sqrt(w * w + h * h)));
 }
 
+int32_t FrameOffset(int extent, double percent) {
+  const double v = extent * (percent / 100);
+  return static_cast<int32_t>(std::clamp<int64_t>(RoundHalfEven(v), -(int64_t(1) << 30), int64_t(1) << 30));
+}
+
 }  // namespace layers

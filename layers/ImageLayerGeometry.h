@@ -22,6 +22,9 @@ struct TDrawnSize {
 // A width or height that rounds to 0 or below becomes 1.
 TDrawnSize DrawnPictureSize(const TMyIMAGE_LAYER& state, int32_t pw, int32_t ph, int32_t frameWidth);
 
+// Where a position of `percent` of a frame's `extent` lands, in pixels.
+int32_t FrameOffset(int extent, double percent);
+
 // Frame index of an animation `elapsed` microseconds after its start, or
 // nothing when a finished animation that does not loop holds its frame.
 std::optional<int32_t> AnimationFrame(int64_t elapsed, int32_t frameDelay, int32_t frameCount, bool keepLooping);

@@ -30,6 +30,10 @@ class TLayer {
  public:
   virtual void Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) {}
   virtual void AddKey() {}
+  // A rectangle (right and bottom exclusive) holding every pixel Draw(.., T)
+  // may change on a W x H frame, clipped to it; empty when it changes none.
+  // Conservative: the whole frame unless the layer knows better.
+  virtual TRect DrawnBounds(int64_t T, int W, int H) { return {0, 0, W, H}; }
   // Frees everything the layer owns, then the layer.
   virtual void Release() { delete this; }
 
@@ -152,6 +156,7 @@ class TTextLayer : public TLayer {
  public:
   explicit TTextLayer(const QStringList& Lines);
   void Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) override;
+  TRect DrawnBounds(int64_t T, int W, int H) override;
   void AddKey() override;
 
   TFrameBitmap WorkBitmap;
@@ -169,6 +174,7 @@ class TImageLayer : public TLayer {
  public:
   TImageLayer(const gfx::TFastBMP& Picture, const gfx::TFastBMP& Mask, const QString& FileName);
   void Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) override;
+  TRect DrawnBounds(int64_t T, int W, int H) override;
   void AddKey() override;
   // Loads frame `Index` of FileName into Picture and Mask; False when the
   // file cannot be read (Picture and Mask are then left as they were).
@@ -195,6 +201,7 @@ class TSignLayer : public TLayer {
  public:
   explicit TSignLayer(int32_t ShapeKind);
   void Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) override;
+  TRect DrawnBounds(int64_t T, int W, int H) override;
   void AddKey() override;
 
   int32_t ShapeKind = 0;  // 0 line segment, 1 curve, 2 rectangle, 3 circle

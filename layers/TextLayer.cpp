@@ -38,6 +38,20 @@ int64_t SizeFromRatio(int extent, double ratio) {
 
 }  // namespace
 
+bool TextLayoutAt(const TMyTEXT_LAYER& s, const QStringList& lines, int W, int H, TextLayoutInputs& inputs,
+                  int& lineSpacing) {
+  const int64_t fontSize = s.AutoSize ? SizeFromRatio(W, s.FontSizeRatio) : s.FontSize;
+  const int64_t spacing = s.AutoSize ? SizeFromRatio(H, s.LineSpacingRatio) : s.LineSpacing;
+  if (fontSize <= 0) return false;
+  inputs.Lines = lines;
+  inputs.Font = {s.FontName, static_cast<int>(std::min<int64_t>(fontSize, kMaxFontSize)), s.Bold, s.Italic};
+  inputs.CharSpacing = s.CharSpacing;
+  inputs.ScaleX = ClampPercent(s.ScaleX);
+  inputs.ScaleY = ClampPercent(s.ScaleY);
+  lineSpacing = static_cast<int>(std::clamp<int64_t>(spacing, -kMaxFontSize * 5, kMaxFontSize * 5));
+  return true;
+}
+
 }  // namespace layers
 
 void TTextLayer::Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) {
@@ -48,24 +62,15 @@ void TTextLayer::Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) {
     if (Bitmap.isNull()) return;
     Bitmap = Bitmap.convertToFormat(QImage::Format_RGB32);
   }
-  const int W = Bitmap.width();
-  const int H = Bitmap.height();
-  const int64_t fontSize = State.AutoSize ? SizeFromRatio(W, State.FontSizeRatio) : State.FontSize;
-  const int64_t lineSpacing = State.AutoSize ? SizeFromRatio(H, State.LineSpacingRatio) : State.LineSpacing;
   CurrentTime = T;
-  if (fontSize <= 0) return;
+  TextLayoutInputs inputs;
+  int lineSpacing = 0;
+  if (!TextLayoutAt(State, Lines, Bitmap.width(), Bitmap.height(), inputs, lineSpacing)) return;
 
   if (!FontCache) FontCache.reset(new TextRenderCache(gfx::MakeQtTextEngine()));
-  TextLayoutInputs inputs;
-  inputs.Lines = Lines;
-  inputs.Font = {State.FontName, static_cast<int>(std::min<int64_t>(fontSize, kMaxFontSize)), State.Bold, State.Italic};
-  inputs.CharSpacing = State.CharSpacing;
-  inputs.ScaleX = ClampPercent(State.ScaleX);
-  inputs.ScaleY = ClampPercent(State.ScaleY);
   gfx::TextRenderer& renderer = FontCache->Prepare(inputs);
 
-  TextDrawContext ctx{*this, Bitmap, IsOutput, *FontCache, renderer,
-                      static_cast<int>(std::clamp<int64_t>(lineSpacing, -kMaxFontSize * 5, kMaxFontSize * 5))};
+  TextDrawContext ctx{*this, Bitmap, IsOutput, *FontCache, renderer, lineSpacing};
   if (State.Tile) {
     DrawTile(ctx);
   } else {

@@ -25,6 +25,11 @@ struct TextDrawContext {
   int LineCount() const { return static_cast<int>(Layer.Lines.size()); }
 };
 
+// The font, spacing and scale a layer in state `s` is drawn with on a W x H
+// frame; false when its font size comes to nothing.
+bool TextLayoutAt(const TMyTEXT_LAYER& s, const QStringList& lines, int W, int H, TextLayoutInputs& inputs,
+                  int& lineSpacing);
+
 // Offset of a line of width w in a block of width bw for the alignment flags
 // (centring wins over right alignment).
 double AlignmentOffset(const TMyTEXT_LAYER& s, double bw, double w);

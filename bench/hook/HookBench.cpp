@@ -1,12 +1,14 @@
 // The frame hook stage on a 1920 x 1080 4:2:0 picture: converting it for the
 // hook, finding what the hook changed and writing that back, with nothing
-// drawn and with a filled layer of a growing size.
+// drawn and with a filled layer of a growing size; the whole picture handed
+// to the hook, or only the layer's region.
 
 #include <benchmark/benchmark.h>
 
 #include <QPainter>
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/media/AVLib.h"
 #include "platform/media/PipelineHook.h"
@@ -33,16 +35,22 @@ media::FramePtr decodedPicture() {
   return frame;
 }
 
-// Argument: the layer's side in pixels (0 = nothing drawn).
-void BM_HookStage(benchmark::State& state) {
+media::PipelineHook::Region regionOf(const std::vector<QRect>& rects) {
+  return [rects](std::int64_t, QSize) { return rects; };
+}
+
+void runStage(benchmark::State& state, const std::vector<QRect>& painted, media::PipelineHook::Region region) {
   if (!media::LoadAVLib(QStringLiteral(VESTREL_BENCH_DATA_DIR))) {
     state.SkipWithError("cannot load the libraries");
     return;
   }
-  const int side = static_cast<int>(state.range(0));
-  media::PipelineHook hook(kWidth, kHeight, AV_PIX_FMT_YUV420P, 32, {1, 25}, 0, [side](QImage& image, std::int64_t) {
-    if (side > 0) QPainter(&image).fillRect(QRect(100, 100, side, side * 9 / 16), QColor(200, 30, 30));
-  });
+  media::PipelineHook hook(
+      kWidth, kHeight, AV_PIX_FMT_YUV420P, 32, {1, 25}, 0,
+      [&painted](QImage& image, std::int64_t) {
+        QPainter p(&image);
+        for (const QRect& r : painted) p.fillRect(r, QColor(200, 30, 30));
+      },
+      {}, std::move(region));
   media::FramePtr source = decodedPicture();
   for (auto _ : state) {
     std::string error;
@@ -51,7 +59,30 @@ void BM_HookStage(benchmark::State& state) {
     benchmark::DoNotOptimize(out.get());
   }
 }
-BENCHMARK(BM_HookStage)->Arg(0)->Arg(160)->Arg(640)->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::vector<QRect> layerOf(int side) {
+  if (side <= 0) return {};
+  return {QRect(100, 100, side, side * 9 / 16)};
+}
+
+// Argument: the layer's side in pixels (0 = nothing drawn).
+void BM_HookStage(benchmark::State& state) { runStage(state, layerOf(int(state.range(0))), {}); }
+BENCHMARK(BM_HookStage)->Arg(0)->Arg(160)->Arg(640)->Arg(1600)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The same layers, the hook given only the layer's rows.
+void BM_HookStageRegion(benchmark::State& state) {
+  const std::vector<QRect> layer = layerOf(int(state.range(0)));
+  runStage(state, layer, regionOf(layer.empty() ? std::vector<QRect>{QRect(100, 100, 1, 1)} : layer));
+}
+BENCHMARK(BM_HookStageRegion)->Arg(0)->Arg(160)->Arg(640)->Arg(1600)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The watermark benchmark's marks: a 400 x 150 picture near the top, a text
+// line near the bottom.
+void BM_HookStageWatermark(benchmark::State& state) {
+  const std::vector<QRect> marks{QRect(1344, 54, 400, 150), QRect(90, 860, 420, 80)};
+  runStage(state, marks, regionOf(marks));
+}
+BENCHMARK(BM_HookStageWatermark)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

@@ -1,75 +1,153 @@
-// Watermarking a generated 1920x1080, 30 fps, 20 s H.264 + AAC clip to MP4
-// (libx264 medium, 8000 kb/s, AAC 128 kb/s) by two whole processes:
+// Watermarking a generated 30 fps H.264 + AAC clip (1920x1080, 20 s; or
+// 3840x2160, 10 s with --4k) to MP4 (libx264 medium, 8000 kb/s, AAC
+// 128 kb/s) by whole processes:
 //   ours : watermark_run, the program's run path (option text, encoder, the
 //          main window's frame hook drawing a text and a picture layer);
 //   CLI  : ffmpeg -filter_complex "overlay=...,drawtext=..." with the same
-//          rate control.
-// Each is also run without the marks. The four runs alternate, `pairs` times;
-// wall and CPU (user + system of the child) are reported as median and
-// spread (min..max), with the ratios and each tool's watermark overhead.
+//          rate control and encoder threads;
+//   limit: ffmpeg encoding the same frames and sound, decoded beforehand into
+//          raw files in /dev/shm, with the same encoder settings: what the
+//          encoders alone cost.
+// Each side also runs without the marks. The runs alternate, `pairs` times;
+// wall, CPU (user + system of the child), peak memory (the child's maxrss)
+// and the most threads the child ran at once are reported as median and
+// spread (min..max), with the ratios and each side's watermark overhead.
 //
-//   watermark_bench [pairs]   (default 3)
+//   watermark_bench [pairs] [--4k]   (default 3 pairs at 1080p)
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProcess>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/watermark/WatermarkShared.h"
+
+extern char** environ;
 
 namespace {
 
 const QString kWorkDir = QStringLiteral(VESTREL_BENCH_WORK_DIR);
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+struct Clip {
+  int width, height, seconds;
+  QString Name() const { return QStringLiteral("source_%1p30_%2s.mp4").arg(height).arg(seconds); }
+  QString Size() const { return QStringLiteral("%1x%2").arg(width).arg(height); }
+};
+
 struct Sample {
-  double wall = 0, cpu = 0;
+  double wall = 0, cpu = 0, memory = 0, threads = 0;  // s, s, MB, count
 };
 
 double Seconds(const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; }
-double ChildCpu() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return Seconds(u.ru_utime) + Seconds(u.ru_stime);
+
+int ThreadsOf(pid_t pid) {
+  QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  return static_cast<int>(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-bool Run(const QString& program, const QStringList& arguments, Sample* sample) {
-  const double cpuBefore = ChildCpu();
-  QElapsedTimer timer;
-  timer.start();
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.start(program, arguments);
-  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+// Runs the program to its end, looking at its thread count every 20 ms.
+bool Run(const QString& program, const QStringList& arguments, Sample* sample, std::string* out = nullptr) {
+  std::vector<std::string> args{program.toStdString()};
+  for (const QString& a : arguments) args.push_back(a.toStdString());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int pipeFds[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (out) {
+    if (pipe(pipeFds) != 0) return false;
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (out) {
+    close(pipeFds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out->append(buffer, std::size_t(n));
+    close(pipeFds[0]);
+  }
+  if (spawned != 0) {
+    std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
+    return false;
+  }
+  int status = 0;
+  rusage usage{};
+  int threads = 0;
+  for (;;) {
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    if (done < 0) return false;
+    threads = std::max(threads, ThreadsOf(pid));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s failed\n", qPrintable(program));
     return false;
   }
-  if (sample) *sample = {timer.elapsed() / 1000.0, ChildCpu() - cpuBefore};
+  if (sample) {
+    sample->wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sample->cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    sample->memory = usage.ru_maxrss / 1024.0;
+    sample->threads = threads;
+  }
   return true;
 }
 
-QString Source() {
-  const QString source = QDir(kWorkDir).filePath("source_1080p30_20s.mp4");
+QStringList Quiet() { return {"-nostdin", "-v", "error", "-y"}; }
+
+QString Source(const Clip& clip) {
+  const QString source = QDir(kWorkDir).filePath(clip.Name());
   if (QFile::exists(source)) return source;
   std::fprintf(stderr, "generating %s\n", qPrintable(source));
+  const QString video = QStringLiteral("testsrc2=size=%1:rate=30:duration=%2").arg(clip.Size()).arg(clip.seconds);
+  const QString sound = QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(clip.seconds);
   const bool ok = Run("ffmpeg",
-                      {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=20",
-                       "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=20", "-ac", "2", "-c:v",
-                       "libx264", "-preset", "veryfast", "-b:v", "10000k", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                       "-b:a", "160k", source},
+                      Quiet() << "-f" << "lavfi" << "-i" << video << "-f" << "lavfi" << "-i" << sound << "-ac" << "2"
+                              << "-c:v" << "libx264" << "-preset" << "veryfast" << "-b:v"
+                              << (clip.height > 1080 ? "30000k" : "10000k") << "-pix_fmt" << "yuv420p" << "-c:a"
+                              << "aac" << "-b:a" << "160k" << source,
                       nullptr);
   return ok ? source : QString();
+}
+
+// The source's pictures and sound decoded into memory-backed files.
+struct RawSource {
+  QString video, sound;
+  ~RawSource() {
+    QFile::remove(video);
+    QFile::remove(sound);
+  }
+};
+
+bool Decode(const QString& source, RawSource& raw) {
+  const QString stem = QStringLiteral("/dev/shm/vestrel-watermark-bench-%1").arg(getpid());
+  raw.video = stem + ".yuv";
+  raw.sound = stem + ".pcm";
+  return Run("ffmpeg",
+             Quiet() << "-i" << source << "-map" << "0:v" << "-f" << "rawvideo" << "-pix_fmt" << "yuv420p" << raw.video
+                     << "-map" << "0:a" << "-f" << "s16le" << "-ar" << "48000" << "-ac" << "2" << raw.sound,
+             nullptr);
 }
 
 // 400 x 150 with a soft alpha edge and a half-transparent band.
@@ -94,28 +172,34 @@ QString Logo() {
 
 QString Threads() { return QString::number(std::max(1u, std::thread::hardware_concurrency())); }
 
-QStringList CliArguments(const QString& source, const QString& logo, const QString& output, bool marks) {
-  QStringList a{"-nostdin", "-v", "error", "-y", "-i", source};
+// The encoders as our option text sets them: bit rates, channels, threads.
+QStringList Encoders(const QString& output) {
+  return QStringList{"-b:v", QStringLiteral("%1k").arg(kVideoKbps), "-b:a", QStringLiteral("%1k").arg(kAudioKbps),
+                     "-ac", "2", "-c:a", "aac", "-c:v", "libx264", "-threads", Threads(), output};
+}
+
+QStringList CliArguments(const Clip& clip, const QString& source, const QString& logo, const QString& output,
+                         bool marks) {
+  QStringList a = Quiet() << "-i" << source;
   if (marks) {
     const QString graph =
         QStringLiteral(
             "[0:v][1:v]overlay=%1:%2,drawtext=fontfile=%3:text='%4':fontsize=48:x=%5:y=%6:fontcolor=white@0.6:"
             "borderw=2:bordercolor=black@0.6:shadowx=2:shadowy=2:shadowcolor=black@0.6[v]")
-            .arg(kLogoX)
-            .arg(kLogoY)
+            .arg(PercentOf(clip.width, kLogoXPercent))
+            .arg(PercentOf(clip.height, kLogoYPercent))
             .arg(QLatin1String(kFont), QLatin1String(kMarkText))
-            .arg(kTextX)
-            .arg(kTextY);
+            .arg(PercentOf(clip.width, kTextXPercent))
+            .arg(PercentOf(clip.height, kTextYPercent) - 48);  // drawtext places the top; ours the baseline
     a << "-i" << logo << "-filter_complex" << graph << "-map" << "[v]" << "-map" << "0:a";
   }
-  a << "-b:v" << QStringLiteral("%1k").arg(kVideoKbps) << "-b:a" << QStringLiteral("%1k").arg(kAudioKbps) << "-ac"
-    << "2"
-    << "-c:a"
-    << "aac"
-    << "-c:v"
-    << "libx264"
-    << "-threads" << Threads() << output;
-  return a;
+  return a << Encoders(output);
+}
+
+QStringList LimitArguments(const Clip& clip, const RawSource& raw, const QString& output) {
+  return Quiet() << "-f" << "rawvideo" << "-pix_fmt" << "yuv420p" << "-s" << clip.Size() << "-r" << "30" << "-i"
+                 << raw.video << "-f" << "s16le" << "-ar" << "48000" << "-ac" << "2" << "-i" << raw.sound << "-map"
+                 << "0:v" << "-map" << "1:a" << Encoders(output);
 }
 
 struct Series {
@@ -139,51 +223,89 @@ struct Series {
   }
 };
 
+std::string LoadNow() {
+  double load[3] = {};
+  if (getloadavg(load, 3) != 3) return "?";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  int pairs = 3;
+  Clip clip{1920, 1080, 20};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--4k") == 0)
+      clip = {3840, 2160, 10};
+    else
+      pairs = std::max(1, std::atoi(argv[i]));
+  }
   QDir().mkpath(kWorkDir);
-  const QString source = Source();
+  const QString source = Source(clip);
   const QString logo = Logo();
-  if (source.isEmpty() || logo.isEmpty()) return 1;
+  RawSource raw;
+  if (source.isEmpty() || logo.isEmpty() || !Decode(source, raw)) return 1;
   const QString runner = QStringLiteral(VESTREL_BENCH_RUNNER);
   const QString out = QDir(kWorkDir).filePath("out.mp4");
+  std::string ourOptions;
+  if (!Run(runner, {source, out, logo, clip.Size(), "--options"}, nullptr, &ourOptions)) return 1;
+  const std::string loadBefore = LoadNow();
 
-  Series ours{"ours, marks"}, cli{"CLI,  marks"}, oursPlain{"ours, plain"}, cliPlain{"CLI,  plain"};
+  Series ours{"ours, marks", {}}, cli{"CLI,  marks", {}}, oursPlain{"ours, plain", {}},
+      cliPlain{"CLI,  plain", {}}, limit{"encode only", {}};
+  struct Step {
+    Series* series;
+    std::function<bool(Sample*)> run;
+  };
+  const std::vector<Step> steps{
+      {&ours, [&](Sample* s) { return Run(runner, {source, out, logo, clip.Size()}, s); }},
+      {&cli, [&](Sample* s) { return Run("ffmpeg", CliArguments(clip, source, logo, out, true), s); }},
+      {&limit, [&](Sample* s) { return Run("ffmpeg", LimitArguments(clip, raw, out), s); }},
+      {&oursPlain, [&](Sample* s) { return Run(runner, {source, out, logo, clip.Size(), "--plain"}, s); }},
+      {&cliPlain, [&](Sample* s) { return Run("ffmpeg", CliArguments(clip, source, logo, out, false), s); }},
+  };
   for (int i = 0; i < pairs; ++i) {
-    Sample s;
-    QFile::remove(out);
-    if (!Run(runner, {source, out, logo}, &s)) return 1;
-    ours.samples.push_back(s);
-    QFile::remove(out);
-    if (!Run("ffmpeg", CliArguments(source, logo, out, true), &s)) return 1;
-    cli.samples.push_back(s);
-    QFile::remove(out);
-    if (!Run(runner, {source, out, logo, "--plain"}, &s)) return 1;
-    oursPlain.samples.push_back(s);
-    QFile::remove(out);
-    if (!Run("ffmpeg", CliArguments(source, logo, out, false), &s)) return 1;
-    cliPlain.samples.push_back(s);
-    std::fprintf(stderr, "pair %d of %d done\n", i + 1, pairs);
+    for (const Step& step : steps) {
+      Sample s;
+      QFile::remove(out);
+      if (!step.run(&s)) return 1;
+      step.series->samples.push_back(s);
+    }
+    std::fprintf(stderr, "round %d of %d done\n", i + 1, pairs);
   }
   QFile::remove(out);
 
-  std::printf("clip: 1920x1080 30 fps 20 s H.264 + AAC -> MP4 libx264 medium %d kb/s, AAC %d kb/s, %s threads\n",
-              kVideoKbps, kAudioKbps, qPrintable(Threads()));
+  std::printf("clip: %dx%d 30 fps %d s H.264 + AAC -> MP4 libx264 medium %d kb/s, AAC %d kb/s\n", clip.width,
+              clip.height, clip.seconds, kVideoKbps, kAudioKbps);
+  std::printf("ours: option text \"%s\"\n", QByteArray::fromStdString(ourOptions).trimmed().constData());
+  std::printf("CLI and encode only: %s\n",
+              qPrintable(Encoders("OUT").mid(0, Encoders("OUT").size() - 1).join(QLatin1Char(' '))));
   std::printf("marks: 48 px text, outline + shadow, 60 %% opacity; 400x150 alpha PNG; %d alternating rounds\n", pairs);
-  std::printf("%-12s  wall median (min..max)        cpu median (min..max)\n", "");
-  for (const Series* s : {&ours, &cli, &oursPlain, &cliPlain})
-    std::printf("%-12s  %7.2f s (%6.2f..%6.2f)    %7.2f s (%6.2f..%6.2f)\n", s->name, s->Median(&Sample::wall),
-                s->Min(&Sample::wall), s->Max(&Sample::wall), s->Median(&Sample::cpu), s->Min(&Sample::cpu),
-                s->Max(&Sample::cpu));
+  std::printf("load average before %s, after %s\n", loadBefore.c_str(), LoadNow().c_str());
+  std::printf("%-12s  wall median (min..max)      cpu median (min..max)        peak MB (min..max)    threads\n", "");
+  for (const Series* s : {&ours, &cli, &oursPlain, &cliPlain, &limit})
+    std::printf("%-12s  %6.2f s (%6.2f..%6.2f)  %7.2f s (%6.2f..%6.2f)  %6.0f (%5.0f..%5.0f)  %4.0f\n", s->name,
+                s->Median(&Sample::wall), s->Min(&Sample::wall), s->Max(&Sample::wall), s->Median(&Sample::cpu),
+                s->Min(&Sample::cpu), s->Max(&Sample::cpu), s->Median(&Sample::memory), s->Min(&Sample::memory),
+                s->Max(&Sample::memory), s->Max(&Sample::threads));
   const auto ratio = [](const Series& a, const Series& b, double Sample::*f) { return a.Median(f) / b.Median(f); };
-  std::printf("ratio ours / CLI with marks: wall %.3f   cpu %.3f   (targets <= 0.95, <= 0.97)\n",
-              ratio(ours, cli, &Sample::wall), ratio(ours, cli, &Sample::cpu));
+  std::printf("ratio ours / CLI with marks: wall %.3f   cpu %.3f   peak memory %.3f   (targets <= 0.95, <= 0.97, <= 1.05)\n",
+              ratio(ours, cli, &Sample::wall), ratio(ours, cli, &Sample::cpu), ratio(ours, cli, &Sample::memory));
+  std::printf("ratio ours / CLI plain:      wall %.3f   cpu %.3f   peak memory %.3f\n",
+              ratio(oursPlain, cliPlain, &Sample::wall), ratio(oursPlain, cliPlain, &Sample::cpu),
+              ratio(oursPlain, cliPlain, &Sample::memory));
   std::printf("watermark overhead (marks / plain - 1): ours wall %+.1f %% cpu %+.1f %%   CLI wall %+.1f %% cpu %+.1f %%\n",
               (ratio(ours, oursPlain, &Sample::wall) - 1) * 100, (ratio(ours, oursPlain, &Sample::cpu) - 1) * 100,
               (ratio(cli, cliPlain, &Sample::wall) - 1) * 100, (ratio(cli, cliPlain, &Sample::cpu) - 1) * 100);
+  std::printf("over the encode-only limit (cpu): ours marks %+.1f %% plain %+.1f %%   CLI marks %+.1f %% plain %+.1f %%\n",
+              (ratio(ours, limit, &Sample::cpu) - 1) * 100, (ratio(oursPlain, limit, &Sample::cpu) - 1) * 100,
+              (ratio(cli, limit, &Sample::cpu) - 1) * 100, (ratio(cliPlain, limit, &Sample::cpu) - 1) * 100);
+  std::printf("over the encode-only limit (wall): ours marks %+.1f %% plain %+.1f %%   CLI marks %+.1f %% plain %+.1f %%\n",
+              (ratio(ours, limit, &Sample::wall) - 1) * 100, (ratio(oursPlain, limit, &Sample::wall) - 1) * 100,
+              (ratio(cli, limit, &Sample::wall) - 1) * 100, (ratio(cliPlain, limit, &Sample::wall) - 1) * 100);
   return 0;
 }

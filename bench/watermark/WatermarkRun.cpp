@@ -2,7 +2,8 @@
 // the output profile, the encoder with the main window's frame hook, and
 // (unless --plain) a text and a picture layer in the layer list.
 //
-//   watermark_run SOURCE OUTPUT LOGO.png [--plain]
+//   watermark_run SOURCE OUTPUT LOGO.png WIDTHxHEIGHT [--plain | --options]
+// --options prints the option text the run would use and leaves.
 
 #include <QApplication>
 #include <QThread>
@@ -27,8 +28,8 @@ namespace {
 TTextLayer* TextMark() {
   auto* layer = new TTextLayer(QStringList{QString::fromLatin1(kMarkText)});
   TMyTEXT_LAYER& s = layer->State;
-  s.X = 5;
-  s.Y = 85;
+  s.X = kTextXPercent;
+  s.Y = kTextYPercent;
   s.Opacity = 153;  // 60 %
   s.Color = 0xFFFFFF;
   s.FontName = "DejaVu Sans";
@@ -52,8 +53,8 @@ TImageLayer* PictureMark(const QString& png) {
   s.Opacity = 255;
   s.WidthPercent = 100;
   s.HeightPercent = 100;
-  s.X = 70;
-  s.Y = 5;
+  s.X = kLogoXPercent;
+  s.Y = kLogoYPercent;
   return layer;
 }
 
@@ -62,13 +63,15 @@ TImageLayer* PictureMark(const QString& png) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s SOURCE OUTPUT LOGO.png [--plain]\n", argv[0]);
+  int width = 0, height = 0;
+  if (argc < 5 || std::sscanf(argv[4], "%dx%d", &width, &height) != 2) {
+    std::fprintf(stderr, "usage: %s SOURCE OUTPUT LOGO.png WIDTHxHEIGHT [--plain | --options]\n", argv[0]);
     return 2;
   }
   const QString source = QString::fromLocal8Bit(argv[1]);
   const QString output = QString::fromLocal8Bit(argv[2]);
-  const bool plain = argc > 4 && QByteArray(argv[4]) == "--plain";
+  const bool plain = argc > 5 && QByteArray(argv[5]) == "--plain";
+  const bool optionsOnly = argc > 5 && QByteArray(argv[5]) == "--options";
   const QString programFolder = QStringLiteral(VESTREL_BENCH_PROGRAM_DIR);
   if (!media::LoadAVLib(programFolder + "Data")) {
     std::fprintf(stderr, "cannot load the libraries: %s\n", qPrintable(media::LastLoadError()));
@@ -90,15 +93,24 @@ int main(int argc, char** argv) {
   profile.AudioBitrate = QString::number(kAudioKbps);
   TSourceValues values;
   values.Path = source;
-  values.Width = 1920;
-  values.Height = 1080;
+  values.Width = width;
+  values.Height = height;
   std::set<QString> taken;
   media::TOutputOptions options = BuildOutputOptions(profile, values, MachineEnvironment(), taken);
   options.FileName = output;
+  if (optionsOnly) {
+    std::printf("%s\n", qPrintable(options.Options.trimmed()));
+    for (TLayer* layer : LayerList) layer->Release();
+    LayerList.clear();
+    effect_form = nullptr;
+    return 0;
+  }
 
   media::TFFEncoder encoder;
   encoder.OnVideoInputHook = [](const media::THookInfo& info) { DrawOutputFrame(*info.Bitmap, info.FrameTime); };
-  encoder.OnVideoInputHookWanted = [](int, std::int64_t time) { return OutputFrameWanted(time); };
+  encoder.OnVideoInputHookRegion = [](int, std::int64_t time, int width, int height) {
+    return OutputFrameRegion(time, width, height);
+  };
   bool ended = false;
   QString failure;
   encoder.OnTerminate = [&](const media::TTerminateInfo& info) {

@@ -34,6 +34,8 @@ extern "C" {
   X(av_frame_unref)                 \
   X(av_frame_get_buffer)            \
   X(av_frame_make_writable)         \
+  X(av_frame_is_writable)           \
+  X(av_frame_copy)                  \
   X(av_malloc)                      \
   X(av_free)                        \
   X(av_freep)                       \
@@ -159,6 +161,11 @@ extern "C" {
   X(sws_alloc_context)              \
   X(sws_init_context)               \
   X(sws_scale_frame)                \
+  X(sws_frame_start)                \
+  X(sws_frame_end)                  \
+  X(sws_send_slice)                 \
+  X(sws_receive_slice)              \
+  X(sws_receive_slice_alignment)    \
   X(sws_isSupportedInput)           \
   X(sws_isSupportedOutput)          \
   X(sws_getCoefficients)            \

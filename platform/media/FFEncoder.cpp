@@ -151,6 +151,7 @@ bool TFFEncoder::StartTask(int workers) {
     std::lock_guard lock(hookMutex_);
     runHook_ = OnVideoInputHook ? std::make_shared<const HookHandler>(OnVideoInputHook) : nullptr;
     runHookWanted_ = OnVideoInputHookWanted ? std::make_shared<const HookWanted>(OnVideoInputHookWanted) : nullptr;
+    runHookRegion_ = OnVideoInputHookRegion ? std::make_shared<const HookRegion>(OnVideoInputHookRegion) : nullptr;
   }
   runProgressInterval_ = std::max(1, ProgressInterval);
   stopRequested_ = false;
@@ -198,6 +199,7 @@ void TFFEncoder::StopTasks(bool wait) {
 void TFFEncoder::DetachEvents() {
   OnVideoInputHook = nullptr;
   OnVideoInputHookWanted = nullptr;
+  OnVideoInputHookRegion = nullptr;
   OnVideoOutputHook = nullptr;
   OnPreviewBitmap = nullptr;
   OnProgress = nullptr;
@@ -205,6 +207,7 @@ void TFFEncoder::DetachEvents() {
   std::lock_guard lock(hookMutex_);
   runHook_.reset();
   runHookWanted_.reset();
+  runHookRegion_.reset();
 }
 
 void TFFEncoder::joinWorker() {
@@ -291,9 +294,12 @@ bool TFFEncoder::runOne(int index, bool& anyFailed) {
       std::lock_guard lock(hookMutex_);
       if (runHook_) (*runHook_)(THookInfo{index, &bitmap, time});
     };
-    pipeline.hookWanted = [this, index](std::int64_t time) {
+    pipeline.hookRegion = [this, index](std::int64_t time, QSize size) -> std::vector<QRect> {
       std::lock_guard lock(hookMutex_);
-      return runHook_ && (!runHookWanted_ || (*runHookWanted_)(index, time));
+      if (!runHook_) return {};
+      if (runHookRegion_) return (*runHookRegion_)(index, time, size.width(), size.height());
+      if (runHookWanted_ && !(*runHookWanted_)(index, time)) return {};
+      return {QRect(QPoint(0, 0), size)};
     };
     auto last = std::make_shared<std::chrono::steady_clock::time_point>();
     const auto interval = std::chrono::milliseconds(runProgressInterval_);

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <atomic>
@@ -102,6 +103,12 @@ class TFFEncoder : public QObject {
   // Optional, on the same thread just before: false when the hook would
   // leave this frame as it is, so the frame skips the bitmap round trip.
   std::function<bool(int TaskIndex, std::int64_t FrameTime)> OnVideoInputHookWanted;
+  // Optional, in place of OnVideoInputHookWanted: the parts of the Width x
+  // Height frame the hook may change (none: the frame skips the hook). Only
+  // those parts of the bitmap are converted for the hook; its other pixels
+  // may be stale, and paint outside the parts is not kept.
+  std::function<std::vector<QRect>(int TaskIndex, std::int64_t FrameTime, int Width, int Height)>
+      OnVideoInputHookRegion;
   std::function<void(const TProgressInfo&)> OnProgress;
   std::function<void(const TTerminateInfo&)> OnTerminate;
   // Output-side hooks and preview pictures: tasks here never ask for them
@@ -156,6 +163,8 @@ class TFFEncoder : public QObject {
   std::shared_ptr<const HookHandler> runHook_;
   using HookWanted = std::function<bool(int, std::int64_t)>;
   std::shared_ptr<const HookWanted> runHookWanted_;
+  using HookRegion = std::function<std::vector<QRect>(int, std::int64_t, int, int)>;
+  std::shared_ptr<const HookRegion> runHookRegion_;
   int runProgressInterval_ = 500;
 
   std::atomic<bool> working_{false};

@@ -13,14 +13,18 @@ bool HookChanges::Any() const {
 
 namespace {
 
+constexpr int kTaskBytes = 256 * 1024;  // compared per task of the pool at least
+
 // Marks the blocks of one row that differ; most rows of a frame are equal
 // and leave after one memcmp.
-void markRow(const std::uint8_t* a, const std::uint8_t* b, int width, int bytesPerPixel, int blockWidth,
+// Columns [left, right) of the row are compared; left is block-aligned.
+void markRow(const std::uint8_t* a, const std::uint8_t* b, int left, int right, int bytesPerPixel, int blockWidth,
              std::vector<char>& changed) {
-  const std::size_t rowBytes = std::size_t(width) * bytesPerPixel;
-  if (std::memcmp(a, b, rowBytes) == 0) return;
+  const std::size_t rowBytes = std::size_t(right) * bytesPerPixel;
+  const std::size_t first = std::size_t(left) * bytesPerPixel;
+  if (first >= rowBytes || std::memcmp(a + first, b + first, rowBytes - first) == 0) return;
   const std::size_t blockBytes = std::size_t(blockWidth) * bytesPerPixel;
-  for (std::size_t block = 0, at = 0; at < rowBytes; ++block, at += blockBytes) {
+  for (std::size_t block = std::size_t(left / blockWidth), at = first; at < rowBytes; ++block, at += blockBytes) {
     if (changed[block]) continue;
     const std::size_t n = std::min(blockBytes, rowBytes - at);
     if (std::memcmp(a + at, b + at, n) != 0) changed[block] = 1;
@@ -44,8 +48,35 @@ std::vector<std::pair<int, int>> runsOf(const std::vector<char>& changed, int wi
 
 }  // namespace
 
+std::vector<RowSpan> RowSpansOf(const std::vector<RowSpan>& areas, int width, int height, int blockWidth,
+                                int blockHeight) {
+  const auto down = [](int v, int step) { return v / step * step; };
+  const auto up = [](int v, int step, int limit) { return std::min(limit, (v + step - 1) / step * step); };
+  std::vector<RowSpan> spans;
+  for (const RowSpan& a : areas) {
+    const int top = std::max(a.top, 0), bottom = std::min(a.bottom, height);
+    const int left = std::max(a.left, 0), right = std::min(a.right, width);
+    if (top >= bottom || left >= right) continue;
+    spans.push_back({down(top, blockHeight), up(bottom, blockHeight, height), down(left, blockWidth),
+                     up(right, blockWidth, width)});
+  }
+  std::sort(spans.begin(), spans.end(), [](const RowSpan& a, const RowSpan& b) { return a.top < b.top; });
+  std::vector<RowSpan> merged;
+  for (const RowSpan& span : spans) {
+    if (!merged.empty() && span.top <= merged.back().bottom) {
+      RowSpan& last = merged.back();
+      last.bottom = std::max(last.bottom, span.bottom);
+      last.left = std::min(last.left, span.left);
+      last.right = std::max(last.right, span.right);
+    } else {
+      merged.push_back(span);
+    }
+  }
+  return merged;
+}
+
 HookChanges FindHookChanges(BitmapView painted, BitmapView untouched, int width, int height, int bytesPerPixel,
-                            int blockWidth, int blockHeight) {
+                            int blockWidth, int blockHeight, const std::vector<RowSpan>& spans) {
   HookChanges changes;
   changes.blockWidth = blockWidth;
   changes.blockHeight = blockHeight;
@@ -53,17 +84,34 @@ HookChanges FindHookChanges(BitmapView painted, BitmapView untouched, int width,
   const int bandCount = (height + blockHeight - 1) / blockHeight;
   const int blockCount = (width + blockWidth - 1) / blockWidth;
   changes.bands.resize(static_cast<std::size_t>(bandCount));
+  std::vector<RowSpan> whole;
+  if (spans.empty()) whole.push_back({0, height, 0, width});
+  struct Band {
+    int band, left, right;
+  };
+  std::vector<Band> looked;  // the bands compared, with their columns
+  for (const RowSpan& span : spans.empty() ? whole : spans)
+    for (int band = std::max(0, span.top / blockHeight);
+         band < std::min(bandCount, (span.bottom + blockHeight - 1) / blockHeight); ++band)
+      looked.push_back({band, std::max(0, span.left / blockWidth * blockWidth), std::min(width, span.right)});
+  // Small regions are compared on the calling thread: waking the pool would
+  // cost more than the comparison.
+  int widest = 1;
+  for (const Band& b : looked) widest = std::max(widest, b.right - b.left);
+  const int bandsPerTask = std::max(1, kTaskBytes / (widest * bytesPerPixel * blockHeight));
   // Bands write only their own entry, so the split cannot change the result.
-  gfx::ParallelFor(bandCount, std::max(1, 64 / blockHeight), [&](int begin, int end) {
+  gfx::ParallelFor(static_cast<int>(looked.size()), bandsPerTask, [&](int begin, int end) {
     std::vector<char> changed;
-    for (int band = begin; band < end; ++band) {
+    for (int i = begin; i < end; ++i) {
+      const Band& b = looked[static_cast<std::size_t>(i)];
       changed.assign(static_cast<std::size_t>(blockCount), 0);
-      const int y0 = band * blockHeight;
+      const int y0 = b.band * blockHeight;
       const int y1 = std::min(y0 + blockHeight, height);
       for (int y = y0; y < y1; ++y)
         markRow(painted.pixels + std::ptrdiff_t(y) * painted.stride,
-                untouched.pixels + std::ptrdiff_t(y) * untouched.stride, width, bytesPerPixel, blockWidth, changed);
-      changes.bands[static_cast<std::size_t>(band)] = runsOf(changed, width, blockWidth);
+                untouched.pixels + std::ptrdiff_t(y) * untouched.stride, b.left, b.right, bytesPerPixel, blockWidth,
+                changed);
+      changes.bands[static_cast<std::size_t>(b.band)] = runsOf(changed, width, blockWidth);
     }
   });
   return changes;

@@ -24,9 +24,27 @@ struct HookChanges {
   bool Any() const;
 };
 
-// Compares two bitmaps of `width` x `height` pixels of `bytesPerPixel` bytes;
-// the bands are compared in parallel on the shared pool.
+// Rows [top, bottom) of a frame, and within them columns [left, right).
+struct RowSpan {
+  int top = 0;
+  int bottom = 0;
+  int left = 0;
+  int right = 0;
+  friend bool operator==(const RowSpan&, const RowSpan&) = default;
+};
+
+// The parts of `areas` within a width x height frame, widened to whole
+// blocks of blockWidth x blockHeight pixels, in order of their rows, those
+// whose rows overlap or touch merged into one (with the columns of both);
+// empty when no area reaches into the frame.
+std::vector<RowSpan> RowSpansOf(const std::vector<RowSpan>& areas, int width, int height, int blockWidth,
+                                int blockHeight);
+
+// Compares two bitmaps of `width` x `height` pixels of `bytesPerPixel` bytes,
+// only inside `spans` (block-aligned; empty: the whole frame; nothing
+// outside them is marked); the bands are compared in parallel on the shared
+// pool.
 HookChanges FindHookChanges(BitmapView painted, BitmapView untouched, int width, int height, int bytesPerPixel,
-                            int blockWidth, int blockHeight);
+                            int blockWidth, int blockHeight, const std::vector<RowSpan>& spans = {});
 
 }  // namespace media

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "platform/gfx/Rounding.h"
+
 namespace media {
 namespace {
 
@@ -102,7 +104,7 @@ bool ParseWholeNumber(std::string_view text, int minimum, int& value) {
 bool ParseScaledNumber(std::string_view text, int64_t& value) {
   double d = 0;
   if (!ParseScaledDouble(text, d) || std::fabs(d) > 9.2e18) return false;
-  value = std::llrint(d);
+  value = gfx::RoundHalfEven(d);
   return true;
 }
 

@@ -21,7 +21,7 @@ namespace media {
 
 // A few frames per hand-over is enough to keep every stage busy; more only
 // costs memory (a 1080p picture is 8 MB as a bitmap).
-constexpr std::size_t kQueueDepth = 6;
+constexpr std::size_t kQueueDepth = 3;
 
 using Queue = PipelineQueue<PipelineItem>;
 

@@ -18,6 +18,12 @@ namespace {
 
 // Rows converted back per call: a multiple of every chroma block height.
 constexpr int kStripRows = 16;
+// Bytes a task of the shared pool copies or compares at least: below that,
+// waking a thread costs more than the work.
+constexpr int kTaskBytes = 256 * 1024;
+// Spans of fewer pixels than this many whole rows are converted on one
+// thread: waking the converter's threads would cost more than it saves.
+constexpr int kNarrowRegionRows = 96;
 
 bool convertible(AVPixelFormat format) {
   return format != AV_PIX_FMT_NONE && av::sws_isSupportedInput(format) > 0 && av::sws_isSupportedOutput(format) > 0;
@@ -39,10 +45,11 @@ bool isChromaPlane(const AVPixFmtDescriptor* desc, int plane) {
   return false;
 }
 
-void copyRows(const AVFrame& from, AVFrame& to, int rowBytes, int begin, int end) {
+// Bytes [first, last) of rows [begin, end) of plane 0.
+void copyColumns(const AVFrame& from, AVFrame& to, int first, int last, int begin, int end) {
   for (int y = begin; y < end; ++y)
-    std::memcpy(to.data[0] + std::ptrdiff_t(y) * to.linesize[0], from.data[0] + std::ptrdiff_t(y) * from.linesize[0],
-                std::size_t(rowBytes));
+    std::memcpy(to.data[0] + std::ptrdiff_t(y) * to.linesize[0] + first,
+                from.data[0] + std::ptrdiff_t(y) * from.linesize[0] + first, std::size_t(last - first));
 }
 
 // A hook that replaced the image rather than painting on it still has its
@@ -57,8 +64,12 @@ void copyBack(const QImage& painted, QImage::Format format, AVFrame& bitmap) {
 
 }  // namespace
 
+int PipelineHook::rowsPerTask(const RowSpan& span) const {
+  return std::max(1, kTaskBytes / std::max(1, (span.right - span.left) * bytesPerPixel_));
+}
+
 PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
-                           std::int64_t origin, Hook hook, Wanted wanted)
+                           std::int64_t origin, Hook hook, Wanted wanted, Region region)
     : width_(width),
       height_(height),
       format_(convertible(format) ? format : AV_PIX_FMT_YUV444P),
@@ -69,6 +80,7 @@ PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bits
       origin_(origin),
       hook_(std::move(hook)),
       wanted_(std::move(wanted)),
+      region_(std::move(region)),
       bitmaps_(std::make_unique<FramePool>(bitmapFormat_, width, height)),
       pictures_(std::make_unique<FramePool>(format_, width, height)) {
   const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(format_);
@@ -128,23 +140,26 @@ FramePtr PipelineHook::fitted(FramePtr decoded, std::string& error) {
   return picture;
 }
 
-SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int rows, const Colour& colour) {
-  if (slot.sws && slot.rows == rows && slot.colour == colour) return slot.sws.get();
+SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int width, int rows, const Colour& colour,
+                                    int threads) {
+  if (slot.sws && slot.width == width && slot.rows == rows && slot.colour == colour) return slot.sws.get();
   const AVPixelFormat from = toBitmap ? format_ : bitmapFormat_;
   const AVPixelFormat to = toBitmap ? bitmapFormat_ : format_;
-  const int flags = SWS_BILINEAR | SWS_ACCURATE_RND | (toBitmap ? SWS_FULL_CHR_H_INT : 0);
+  // The libraries' fast paths both ways: only changed blocks go back into
+  // the picture, and there a rounding step of one level is below what the
+  // encoder keeps.
+  const int flags = SWS_BILINEAR;
   slot.sws.reset(av::sws_alloc_context());
   SwsContext* c = slot.sws.get();
   if (!c) return nullptr;
-  av::av_opt_set_int(c, "srcw", width_, 0);
+  av::av_opt_set_int(c, "srcw", width, 0);
   av::av_opt_set_int(c, "srch", rows, 0);
   av::av_opt_set_int(c, "src_format", from, 0);
-  av::av_opt_set_int(c, "dstw", width_, 0);
+  av::av_opt_set_int(c, "dstw", width, 0);
   av::av_opt_set_int(c, "dsth", rows, 0);
   av::av_opt_set_int(c, "dst_format", to, 0);
   av::av_opt_set_int(c, "sws_flags", flags, 0);
-  // The whole picture is split over cores; strips written back are small.
-  av::av_opt_set_int(c, "threads", rows == height_ ? ConversionThreads() : 1, 0);
+  av::av_opt_set_int(c, "threads", threads, 0);
   if (av::sws_init_context(c, nullptr, nullptr) < 0) {
     slot.sws.reset();
     return nullptr;
@@ -153,6 +168,7 @@ SwsContext* PipelineHook::converter(Converter& slot, bool toBitmap, int rows, co
   // RGB is full range; the YUV side has the source's matrix and range.
   av::sws_setColorspaceDetails(slot.sws.get(), table, toBitmap ? colour.fullRange : 1, table,
                                toBitmap ? 1 : colour.fullRange, 0, 1 << 16, 1 << 16);
+  slot.width = width;
   slot.rows = rows;
   slot.colour = colour;
   return slot.sws.get();
@@ -178,7 +194,7 @@ void PipelineHook::copyBlocks(const AVFrame& from, AVFrame& to, int band, int be
 bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, AVFrame& picture,
                              const Colour& colour, std::string& error) {
   if (!partialWrites_) {
-    SwsContext* whole = converter(fromBitmap_, false, height_, colour);
+    SwsContext* whole = converter(fromBitmap_, false, width_, height_, colour, ConversionThreads());
     if (!whole || av::sws_scale_frame(whole, &picture, &bitmap) < 0) {
       error = "cannot convert the painted picture back";
       return false;
@@ -199,11 +215,16 @@ bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, 
     if (!changed) continue;
     const int y0 = first * blockHeight_;
     const int rows = std::min(kStripRows, height_ - y0);
-    SwsContext* sws = converter(rows == kStripRows ? fromBitmap_ : fromBitmapLast_, false, rows, colour);
-    const std::uint8_t* src[4] = {bitmap.data[0] + std::ptrdiff_t(y0) * bitmap.linesize[0]};
+    int left = width_, right = 0;
+    for (int b = first; b < last; ++b)
+      for (const auto& [begin, end] : changes.bands[b]) left = std::min(left, begin), right = std::max(right, end);
+    const auto [x0, x1] = window(left, right);
+    SwsContext* sws = converter(windowed_[{false, x1 - x0, rows, true}], false, x1 - x0, rows, colour, 1);
+    const std::uint8_t* src[4] = {bitmap.data[0] + std::ptrdiff_t(y0) * bitmap.linesize[0] + x0 * bytesPerPixel_};
     std::uint8_t* dst[4] = {};
     for (int p = 0; p < planes_; ++p)
-      dst[p] = scratch_->data[p] + std::ptrdiff_t(y0 >> planeShiftH_[p]) * scratch_->linesize[p];
+      dst[p] = scratch_->data[p] + std::ptrdiff_t(y0 >> planeShiftH_[p]) * scratch_->linesize[p] +
+               (x0 >> planeShiftW_[p]) * planeStep_[p];
     if (!sws || av::sws_scale(sws, src, bitmap.linesize, 0, rows, dst, scratch_->linesize) != rows) {
       error = "cannot convert the painted picture back";
       return false;
@@ -214,10 +235,93 @@ bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, 
   return true;
 }
 
+// A picture the decoder still holds (as a reference frame) is copied into a
+// pooled one: a fresh buffer per frame would be paged in anew every time.
+FramePtr PipelineHook::writable(FramePtr picture, std::string& error) {
+  if (av::av_frame_is_writable(picture.get())) return picture;
+  FramePtr copy = pictures_->Get();
+  if (!copy || av::av_frame_copy(copy.get(), picture.get()) < 0 || av::av_frame_copy_props(copy.get(), picture.get()) < 0) {
+    error = "out of memory for a picture";
+    return nullptr;
+  }
+  return copy;
+}
+
+std::vector<RowSpan> PipelineHook::spansAt(std::int64_t frameTime) const {
+  const std::vector<RowSpan> whole{{0, height_, 0, width_}};
+  if (!region_) {
+    if (wanted_ && !wanted_(frameTime)) return {};
+    return whole;
+  }
+  std::vector<RowSpan> areas;
+  for (const QRect& r : region_(frameTime, QSize(width_, height_)))
+    if (!r.isEmpty()) areas.push_back({r.top(), r.bottom() + 1, r.left(), r.right() + 1});
+  std::vector<RowSpan> spans = RowSpansOf(areas, width_, height_, blockWidth_, blockHeight_);
+  // Formats converted back as a whole need the whole bitmap.
+  if (!partialWrites_ && !spans.empty()) return whole;
+  return spans;
+}
+
+// The columns converted for [left, right): a margin wide enough for the
+// horizontal chroma filters, on chroma sample bounds, in widths of a few
+// sizes only (each width has its converter). The whole width where the
+// picture's width is no whole number of chroma samples: the chroma step of
+// such a picture differs from a part's.
+std::pair<int, int> PipelineHook::window(int left, int right) const {
+  if (width_ % blockWidth_ != 0) return {0, width_};
+  constexpr int kMargin = 16;
+  constexpr int kStep = 32;   // a multiple of every chroma block width
+  constexpr int kSizes = 128;
+  int x0 = std::max(0, (left - kMargin) / kStep * kStep);
+  int x1 = std::min(width_, (right + kMargin + kStep - 1) / kStep * kStep);
+  const int w = std::min(width_, (x1 - x0 + kSizes - 1) / kSizes * kSizes);
+  x1 = std::min(width_, x0 + w);
+  x0 = x1 - w;
+  return {x0, x1};
+}
+
+// Rows of the region are converted by converters of the whole picture's
+// height, fed the whole picture and asked for those rows only, so they come
+// out exactly as in a whole-picture conversion; their columns by one that
+// sees only the columns of the span's window, which gives the same pixels
+// inside it away from its edges.
+bool PipelineHook::convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
+                                  const Colour& colour) {
+  for (const RowSpan& span : spans) {
+    const auto [x0, x1] = window(span.left, span.right);
+    const int w = x1 - x0;
+    const bool narrow = std::int64_t(span.bottom - span.top) * w < std::int64_t(kNarrowRegionRows) * width_;
+    SwsContext* sws = converter(windowed_[{true, w, height_, narrow}], true, w, height_, colour,
+                                narrow ? 1 : ConversionThreads());
+    if (!sws) return false;
+    if (span.top == 0 && span.bottom == height_ && w == width_) {
+      if (av::sws_scale_frame(sws, &bitmap, &picture) < 0) return false;
+      continue;
+    }
+    FramePtr from(av::av_frame_clone(&picture));
+    FramePtr to(av::av_frame_clone(&bitmap));
+    if (!from || !to) return false;
+    for (int p = 0; p < planes_; ++p) from->data[p] += (x0 >> planeShiftW_[p]) * planeStep_[p];
+    to->data[0] += x0 * bytesPerPixel_;
+    from->width = to->width = w;
+    if (av::sws_frame_start(sws, to.get(), from.get()) < 0) return false;
+    const int align = std::max(1, static_cast<int>(av::sws_receive_slice_alignment(sws)));
+    const int top = span.top / align * align;
+    const int bottom = std::min(height_, (span.bottom + align - 1) / align * align);
+    const bool ok = av::sws_send_slice(sws, 0, static_cast<unsigned>(height_)) >= 0 &&
+                    av::sws_receive_slice(sws, static_cast<unsigned>(top), static_cast<unsigned>(bottom - top)) >= 0;
+    av::sws_frame_end(sws);
+    if (!ok) return false;
+  }
+  return true;
+}
+
 FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::string& error) {
   FramePtr picture = fitted(std::move(decoded), error);
   if (!picture) return nullptr;
-  if (!hook_ || (wanted_ && !wanted_(frameTime))) return picture;
+  if (!hook_) return picture;
+  const std::vector<RowSpan> spans = spansAt(frameTime);
+  if (spans.empty()) return picture;
   const Colour colour = colourOf(*picture);
   FramePtr bitmap = bitmaps_->Get();
   FramePtr untouched = bitmaps_->Get();
@@ -225,13 +329,19 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
     error = "out of memory for the frame bitmap";
     return nullptr;
   }
-  SwsContext* toBitmap = converter(toBitmap_, true, height_, colour);
-  if (!toBitmap || av::sws_scale_frame(toBitmap, bitmap.get(), picture.get()) < 0) {
+  // Blocks are converted back strip by strip, each strip from its own rows:
+  // every row of a strip the region touches is converted for the hook.
+  const std::vector<RowSpan> converted =
+      partialWrites_ ? RowSpansOf(spans, width_, height_, blockWidth_, kStripRows) : spans;
+  if (!convertForHook(*picture, *bitmap, converted, colour)) {
     error = "cannot convert the decoded picture for the frame hook";
     return nullptr;
   }
-  const int rowBytes = width_ * bytesPerPixel_;
-  gfx::ParallelFor(height_, 64, [&](int begin, int end) { copyRows(*bitmap, *untouched, rowBytes, begin, end); });
+  for (const RowSpan& span : spans)
+    gfx::ParallelFor(span.bottom - span.top, rowsPerTask(span), [&](int begin, int end) {
+      copyColumns(*bitmap, *untouched, span.left * bytesPerPixel_, span.right * bytesPerPixel_, span.top + begin,
+                  span.top + end);
+    });
 
   QImage image(bitmap->data[0], width_, height_, bitmap->linesize[0], imageFormat_);
   hook_(image, frameTime);
@@ -239,12 +349,10 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
 
   const HookChanges changes = FindHookChanges({bitmap->data[0], bitmap->linesize[0]},
                                               {untouched->data[0], untouched->linesize[0]}, width_, height_,
-                                              bytesPerPixel_, blockWidth_, blockHeight_);
+                                              bytesPerPixel_, blockWidth_, blockHeight_, spans);
   if (!changes.Any()) return picture;
-  if (av::av_frame_make_writable(picture.get()) < 0) {
-    error = "out of memory for a picture";
-    return nullptr;
-  }
+  picture = writable(std::move(picture), error);
+  if (!picture) return nullptr;
   if (!writeBack(*bitmap, changes, *picture, colour, error)) return nullptr;
   return picture;
 }

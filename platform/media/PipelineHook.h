@@ -7,13 +7,23 @@
 // are converted back into it, so untouched pixels and the colour tags pass
 // through exactly and the filters after the hook see what they would see
 // without it.
+//
+// With a region, only the region's rectangles (and a margin around them) are
+// converted for the hook and looked at afterwards: the bitmap is still the
+// whole picture, but its pixels outside the region may hold whatever an
+// earlier frame left there, and what the hook paints outside the region is
+// not kept. Inside it the bitmap is exactly the whole-picture conversion.
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/media/AVOwners.h"
 #include "platform/media/PipelineFrames.h"
@@ -21,6 +31,7 @@
 namespace media {
 
 struct HookChanges;
+struct RowSpan;
 
 class PipelineHook {
  public:
@@ -28,11 +39,14 @@ class PipelineHook {
   using Hook = std::function<void(QImage& bitmap, std::int64_t frameTime)>;
   // False when the hook would leave the frame at `frameTime` unchanged.
   using Wanted = std::function<bool(std::int64_t frameTime)>;
+  // The parts of a picture of `size` the hook may change at `frameTime`;
+  // none skips the hook. Given, it stands in for `Wanted`.
+  using Region = std::function<std::vector<QRect>(std::int64_t frameTime, QSize size)>;
 
   // width x height, format: the source's pictures; origin: the stream's
   // start in `timeBase` units.
   PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
-               std::int64_t origin, Hook hook, Wanted wanted = {});
+               std::int64_t origin, Hook hook, Wanted wanted = {}, Region region = {});
   ~PipelineHook();
 
   // The pixel format of the pictures handed on: the source's, unless the
@@ -56,11 +70,25 @@ class PipelineHook {
   struct Converter {
     SwsPtr sws;
     Colour colour;
+    int width = 0;
     int rows = 0;
+  };
+  struct ConverterKey {
+    bool toBitmap = false;
+    int width = 0;
+    int rows = 0;
+    bool oneThread = false;
+    auto operator<=>(const ConverterKey&) const = default;
   };
   Colour colourOf(const AVFrame& picture) const;
   FramePtr fitted(FramePtr decoded, std::string& error);
-  SwsContext* converter(Converter& slot, bool toBitmap, int rows, const Colour& colour);
+  FramePtr writable(FramePtr picture, std::string& error);
+  SwsContext* converter(Converter& slot, bool toBitmap, int width, int rows, const Colour& colour, int threads);
+  std::pair<int, int> window(int left, int right) const;
+  int rowsPerTask(const RowSpan& span) const;
+  std::vector<RowSpan> spansAt(std::int64_t frameTime) const;
+  bool convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
+                      const Colour& colour);
   bool writeBack(const AVFrame& bitmap, const HookChanges& changes, AVFrame& picture, const Colour& colour,
                  std::string& error);
   void copyBlocks(const AVFrame& from, AVFrame& to, int band, int begin, int end) const;
@@ -75,6 +103,7 @@ class PipelineHook {
   std::int64_t origin_;
   Hook hook_;
   Wanted wanted_;
+  Region region_;
   bool partialWrites_ = false;  // the format's planes can be written block by block
   int blockWidth_ = 1;
   int blockHeight_ = 1;
@@ -89,9 +118,10 @@ class PipelineHook {
   int fitWidth_ = 0;
   int fitHeight_ = 0;
   int fitFormat_ = AV_PIX_FMT_NONE;
-  Converter toBitmap_;
-  Converter fromBitmap_;
-  Converter fromBitmapLast_;    // the shorter last strip
+  Converter fromBitmap_;         // the whole picture back, for formats not written by blocks
+  // To the bitmap (rows: the picture's height) and back (rows: one strip),
+  // by width of the columns converted.
+  std::map<ConverterKey, Converter> windowed_;
 };
 
 // Threads for one frame conversion, bounded so the codecs keep theirs.

@@ -1,5 +1,5 @@
-// Whether a run's frames need the frame hook at all: only a visible layer or
-// a whole-frame effect changes them.
+// Whether a run's frames need the frame hook at all, and where: only a
+// visible layer (within its drawn bounds) or a whole-frame effect changes them.
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,28 @@
 #include "app/OutputFrameHook.h"
 #include "app/Windows.h"
 #include "editors/EffectEngine.h"
+#include "editors/EffectForm.h"
+#include "platform/os/MessageBox.h"
+
+#include <memory>
 
 namespace {
 
 class PlainLayer : public TLayer {};
+
+// Draws inside a box that moves right by one pixel a second.
+class BoxLayer : public TLayer {
+ public:
+  explicit BoxLayer(TRect box) : box_(box) {}
+  TRect DrawnBounds(int64_t T, int W, int H) override {
+    const int by = static_cast<int>(T / 1000000);
+    if (box_.Right <= box_.Left) return {};
+    return {box_.Left + by, box_.Top, std::min(W, box_.Right + by), std::min(H, box_.Bottom)};
+  }
+
+ private:
+  TRect box_;
+};
 
 struct WantedCase {
   const char* name;
@@ -50,5 +68,61 @@ INSTANTIATE_TEST_SUITE_P(
                       WantedCase{"VisibleLayerAndEffectValue", {true}, 20, true},
                       WantedCase{"EffectWithoutItsWindow", {}, 20, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RegionCase {
+  const char* name;
+  std::vector<std::pair<TRect, bool>> layers;  // bounds at 0 s, visible
+  bool effect;                                   // an effect set, with its window
+  std::vector<QRect> at2s;                       // the region at 2 s on 320 x 240
+};
+
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputFrameRegionTest : public ::testing::TestWithParam<RegionCase> {
+ protected:
+  void TearDown() override {
+    for (TLayer* layer : LayerList) layer->Release();
+    LayerList.clear();
+    effect_form = nullptr;
+    EffectParams.Lightness = 0;
+  }
+};
+
+TEST_P(OutputFrameRegionTest, IsTheVisibleLayersBoundsOrTheWholeFrame) {
+  const RegionCase c = GetParam();
+  std::unique_ptr<Teffect_form> effects;
+  os::MessageBoxRecorder boxes;  // the dialog's note on its preview clip
+  if (c.effect) {
+    effects = std::make_unique<Teffect_form>(QStringLiteral(VESTREL_BUILD_DIR "/"));
+    effect_form = effects.get();
+    EffectParams.Lightness = 20;
+  }
+  for (const auto& [bounds, visible] : c.layers) {
+    LayerList.push_back(new BoxLayer(bounds));
+    LayerList.back()->Visible = visible;
+  }
+  EXPECT_EQ(OutputFrameRegion(2000000, 320, 240), c.at2s);
+  effect_form = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputFrameRegionTest,
+    ::testing::Values(
+        RegionCase{"Nothing", {}, false, {}},
+        RegionCase{"HiddenLayer", {{{10, 10, 50, 30}, false}}, false, {}},
+        RegionCase{"LayerThatDrawsNothing", {{{0, 0, 0, 0}, true}}, false, {}},
+        RegionCase{"TwoVisibleOneHidden",
+                   {{{10, 10, 50, 30}, true}, {{0, 0, 320, 240}, false}, {{100, 200, 330, 240}, true}},
+                   false,
+                   {QRect(12, 10, 40, 20), QRect(102, 200, 218, 40)}},
+        RegionCase{"EffectCoversTheFrame", {{{10, 10, 50, 30}, true}}, true, {QRect(0, 0, 320, 240)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputFrameRegion, ALayerWithoutBoundsOfItsOwnTakesTheWholeFrame) {
+  LayerList.push_back(new PlainLayer);
+  EXPECT_EQ(OutputFrameRegion(0, 640, 360), std::vector<QRect>{QRect(0, 0, 640, 360)});
+  for (TLayer* layer : LayerList) layer->Release();
+  LayerList.clear();
+}
 
 }  // namespace
