@@ -13,7 +13,9 @@ mode="${1:-}"
 case "$mode" in
   --asan)
     shift
-    bash scripts/build.sh build-asan -DVESTREL_SANITIZE=address
+    # Also the pixel routines' portable paths, which the normal build skips
+    # on processors with AVX2 or AVX-512.
+    bash scripts/build.sh build-asan -DVESTREL_SANITIZE=address -DVESTREL_CPU_DISPATCH=OFF
     dir=build-asan
     export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1"
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
