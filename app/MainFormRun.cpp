@@ -65,7 +65,6 @@ void TForm1::CreateRunControls() {
 
 void TForm1::BindEncoderEvents() {
   FFEncoder.OnVideoInputHook = [this](const media::THookInfo& info) { FFEncoderVideoInputHook(info); };
-  FFEncoder.OnVideoInputHookWanted = [](int, std::int64_t time) { return OutputFrameWanted(time); };
   FFEncoder.OnVideoInputHookRegion = [](int, std::int64_t time, int width, int height) {
     return OutputFrameRegion(time, width, height);
   };

@@ -12,12 +12,6 @@ void DrawOutputFrame(TFrameBitmap& Bitmap, int64_t FrameTime) {
   if (effect_form) effect_form->ApplyEffects(Bitmap, true);
 }
 
-bool OutputFrameWanted(int64_t) {
-  for (const TLayer* layer : LayerList)
-    if (layer->Visible) return true;
-  return effect_form && CurrentEffectValues().Any();
-}
-
 std::vector<QRect> OutputFrameRegion(int64_t FrameTime, int Width, int Height) {
   if (effect_form && CurrentEffectValues().Any()) return {QRect(0, 0, Width, Height)};
   std::vector<QRect> region;

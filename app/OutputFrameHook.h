@@ -12,10 +12,6 @@
 
 void DrawOutputFrame(TFrameBitmap& Bitmap, int64_t FrameTime);
 
-// False when DrawOutputFrame would leave every frame as it is: no visible
-// layer and no effect set.
-bool OutputFrameWanted(int64_t FrameTime);
-
 // The parts of a Width x Height frame DrawOutputFrame may change at
 // FrameTime: each visible layer's drawn bounds, or the whole frame when an
 // effect is set; none when it changes nothing.

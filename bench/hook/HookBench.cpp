@@ -50,7 +50,7 @@ void runStage(benchmark::State& state, const std::vector<QRect>& painted, media:
         QPainter p(&image);
         for (const QRect& r : painted) p.fillRect(r, QColor(200, 30, 30));
       },
-      {}, std::move(region));
+      std::move(region));
   media::FramePtr source = decodedPicture();
   for (auto _ : state) {
     std::string error;

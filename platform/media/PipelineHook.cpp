@@ -69,7 +69,7 @@ int PipelineHook::rowsPerTask(const RowSpan& span) const {
 }
 
 PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
-                           std::int64_t origin, Hook hook, Wanted wanted, Region region)
+                           std::int64_t origin, Hook hook, Region region)
     : width_(width),
       height_(height),
       format_(convertible(format) ? format : AV_PIX_FMT_YUV444P),
@@ -79,7 +79,6 @@ PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bits
       timeBase_(timeBase),
       origin_(origin),
       hook_(std::move(hook)),
-      wanted_(std::move(wanted)),
       region_(std::move(region)),
       bitmaps_(std::make_unique<FramePool>(bitmapFormat_, width, height)),
       pictures_(std::make_unique<FramePool>(format_, width, height)) {
@@ -249,10 +248,7 @@ FramePtr PipelineHook::writable(FramePtr picture, std::string& error) {
 
 std::vector<RowSpan> PipelineHook::spansAt(std::int64_t frameTime) const {
   const std::vector<RowSpan> whole{{0, height_, 0, width_}};
-  if (!region_) {
-    if (wanted_ && !wanted_(frameTime)) return {};
-    return whole;
-  }
+  if (!region_) return whole;
   std::vector<RowSpan> areas;
   for (const QRect& r : region_(frameTime, QSize(width_, height_)))
     if (!r.isEmpty()) areas.push_back({r.top(), r.bottom() + 1, r.left(), r.right() + 1});

@@ -37,16 +37,14 @@ class PipelineHook {
  public:
   // frameTime: microseconds since the video stream's start.
   using Hook = std::function<void(QImage& bitmap, std::int64_t frameTime)>;
-  // False when the hook would leave the frame at `frameTime` unchanged.
-  using Wanted = std::function<bool(std::int64_t frameTime)>;
   // The parts of a picture of `size` the hook may change at `frameTime`;
-  // none skips the hook. Given, it stands in for `Wanted`.
+  // none skips the hook. Without one the hook gets the whole picture.
   using Region = std::function<std::vector<QRect>(std::int64_t frameTime, QSize size)>;
 
   // width x height, format: the source's pictures; origin: the stream's
   // start in `timeBase` units.
   PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
-               std::int64_t origin, Hook hook, Wanted wanted = {}, Region region = {});
+               std::int64_t origin, Hook hook, Region region = {});
   ~PipelineHook();
 
   // The pixel format of the pictures handed on: the source's, unless the
@@ -102,7 +100,6 @@ class PipelineHook {
   AVRational timeBase_;
   std::int64_t origin_;
   Hook hook_;
-  Wanted wanted_;
   Region region_;
   bool partialWrites_ = false;  // the format's planes can be written block by block
   int blockWidth_ = 1;

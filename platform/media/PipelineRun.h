@@ -20,8 +20,7 @@ struct PipelineTask {
   bool videoHook = false;       // hand every picture to `hook` as a bitmap
   int hookBitsPerPixel = 32;    // 32 or 24
   PipelineHook::Hook hook;      // called on a pipeline thread
-  PipelineHook::Wanted hookWanted;  // optional: false skips `hook` for that frame
-  PipelineHook::Region hookRegion;  // optional, in place of hookWanted: what `hook` may change
+  PipelineHook::Region hookRegion;  // optional: what `hook` may change; none skips it for that frame
   // Every picture's time and the source's length, both microseconds; on a
   // pipeline thread.
   std::function<void(std::int64_t position, std::int64_t total)> progress;

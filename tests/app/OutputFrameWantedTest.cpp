@@ -39,7 +39,9 @@ struct WantedCase {
 
 void PrintTo(const WantedCase& c, std::ostream* os) { *os << c.name; }
 
-class OutputFrameWantedTest : public ::testing::TestWithParam<WantedCase> {
+// Leaves the shared layer list and effect state as the program starts.
+template <typename Case>
+class SharedStateTest : public ::testing::TestWithParam<Case> {
  protected:
   void TearDown() override {
     for (TLayer* layer : LayerList) layer->Release();
@@ -49,6 +51,8 @@ class OutputFrameWantedTest : public ::testing::TestWithParam<WantedCase> {
   }
 };
 
+using OutputFrameWantedTest = SharedStateTest<WantedCase>;
+
 TEST_P(OutputFrameWantedTest, FollowsTheVisibleLayersAndTheEffects) {
   const WantedCase c = GetParam();
   effect_form = nullptr;
@@ -57,8 +61,8 @@ TEST_P(OutputFrameWantedTest, FollowsTheVisibleLayersAndTheEffects) {
     LayerList.push_back(new PlainLayer);
     LayerList.back()->Visible = visible;
   }
-  EXPECT_EQ(OutputFrameWanted(0), c.wanted);
-  EXPECT_EQ(OutputFrameWanted(5000000), c.wanted);
+  EXPECT_EQ(!OutputFrameRegion(0, 320, 240).empty(), c.wanted);
+  EXPECT_EQ(!OutputFrameRegion(5000000, 320, 240).empty(), c.wanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,15 +82,7 @@ struct RegionCase {
 
 void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
 
-class OutputFrameRegionTest : public ::testing::TestWithParam<RegionCase> {
- protected:
-  void TearDown() override {
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
-    effect_form = nullptr;
-    EffectParams.Lightness = 0;
-  }
-};
+using OutputFrameRegionTest = SharedStateTest<RegionCase>;
 
 TEST_P(OutputFrameRegionTest, IsTheVisibleLayersBoundsOrTheWholeFrame) {
   const RegionCase c = GetParam();

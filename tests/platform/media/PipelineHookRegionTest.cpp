@@ -62,7 +62,7 @@ Pass HookPass(const FramePtr& source, AVPixelFormat format, const std::vector<QR
         pass.seen = image.copy();
         if (!paint.isEmpty()) QPainter(&image).fillRect(paint, QColor(250, 10, 30));
       },
-      {}, asked);
+      asked);
   // A first frame leaves other pixels in the pooled bitmaps.
   std::string error;
   FramePtr warmUp = Picture(format);
@@ -221,7 +221,7 @@ TEST(PipelineHookRegion, AnEmptyRegionSkipsTheHook) {
   const std::vector<QRect> none{QRect(), QRect(-30, -30, 10, 10), QRect(kWidth, 0, 5, 5)};
   int calls = 0;
   media::PipelineHook hook(
-      kWidth, kHeight, AV_PIX_FMT_YUV420P, 32, {1, 25}, 0, [&](QImage&, std::int64_t) { ++calls; }, {},
+      kWidth, kHeight, AV_PIX_FMT_YUV420P, 32, {1, 25}, 0, [&](QImage&, std::int64_t) { ++calls; },
       [&](std::int64_t, QSize size) {
         EXPECT_EQ(size, QSize(kWidth, kHeight));
         return none;
