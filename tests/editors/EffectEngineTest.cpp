@@ -16,17 +16,12 @@
 #include "platform/gfx/FastBMPOps.h"
 #include "platform/media/AVLib.h"
 #include "tests/platform/media/support/ClipGenerator.h"
+#include "tests/support/ImageChecks.h"
 #include "tests/support/TestPaths.h"
 
-namespace {
+using test_images::NoisyFrame;
 
-QImage NoisyFrame(int w, int h, unsigned seed) {
-  QImage img(w, h, QImage::Format_RGB32);
-  std::mt19937 gen(seed);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img.setPixel(x, y, 0xff000000u | (gen() & 0xffffffu));
-  return img;
-}
+namespace {
 
 QImage Flat(int w, int h, QRgb c) {
   QImage img(w, h, QImage::Format_RGB32);

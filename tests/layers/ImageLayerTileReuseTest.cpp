@@ -7,24 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 
 #include "tests/layers/ImageLayerTestSupport.h"
 #include "tests/platform/gfx/PictureFixtures.h"
+#include "tests/support/ImageChecks.h"
 
 using namespace image_layer_testing;
 
-namespace {
+using test_images::CopyKeys;
+using test_images::DrawOn;
+using test_images::NoisyFrame;
 
-QImage NoisyFrame(int w, int h, unsigned seed) {
-  QImage frame(w, h, QImage::Format_RGB32);
-  std::mt19937 gen(seed);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<uint32_t*>(frame.scanLine(y));
-    for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | (gen() & 0xFFFFFFu);
-  }
-  return frame;
-}
+namespace {
 
 // A 9 x 6 picture of changing colour and cover, so that every turned sample differs.
 QString WritePatternPng(const QTemporaryDir& dir, const char* name, int shade) {
@@ -62,11 +56,6 @@ void Tiled(TImageLayer& layer) {
   s.Opacity = 220;
 }
 
-void CopyKeys(const TImageLayer& from, TImageLayer& to) {
-  to.Keys.clear();
-  for (const auto& k : from.Keys) to.Keys.push_back(std::make_unique<TMyIMAGE_LAYER>(*k));
-}
-
 // What a layer with nothing kept draws for `layer`'s file, state and keys.
 QImage FreshDraw(const TImageLayer& layer, const QImage& background, int64_t T) {
   LayerPtr fresh(layer.FileName);
@@ -75,12 +64,6 @@ QImage FreshDraw(const TImageLayer& layer, const QImage& background, int64_t T) 
   CopyKeys(layer, *fresh.layer);
   QImage frame = background.copy();
   fresh->Draw(frame, true, T);
-  return frame;
-}
-
-QImage DrawOn(TImageLayer& layer, const QImage& background, int64_t T) {
-  QImage frame = background.copy();
-  layer.Draw(frame, true, T);
   return frame;
 }
 

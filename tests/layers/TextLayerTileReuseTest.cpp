@@ -5,24 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 
 #include "tests/layers/TextLayerTestSupport.h"
+#include "tests/support/ImageChecks.h"
 
 using namespace text_test;
 
-namespace {
+using test_images::CopyKeys;
+using test_images::DrawOn;
+using test_images::NoisyFrame;
 
-// A frame of noise, so that every composited pixel shows.
-QImage NoisyFrame(int w, int h, unsigned seed) {
-  QImage frame(w, h, QImage::Format_RGB32);
-  std::mt19937 gen(seed);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<uint32_t*>(frame.scanLine(y));
-    for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | (gen() & 0xFFFFFFu);
-  }
-  return frame;
-}
+namespace {
 
 LayerPtr TurnedTiler() {
   LayerPtr layer = MakeLayer({"AB", "C"}, true);
@@ -36,11 +29,6 @@ LayerPtr TurnedTiler() {
   return layer;
 }
 
-void CopyKeys(const TTextLayer& from, TTextLayer& to) {
-  to.Keys.clear();
-  for (const auto& k : from.Keys) to.Keys.push_back(std::make_unique<TMyTEXT_LAYER>(*k));
-}
-
 // What a layer with nothing kept draws for `layer`'s text, state and keys.
 QImage FreshDraw(const TTextLayer& layer, const QImage& background, int64_t T) {
   LayerPtr fresh = MakeLayer(layer.Lines, true);
@@ -48,12 +36,6 @@ QImage FreshDraw(const TTextLayer& layer, const QImage& background, int64_t T) {
   CopyKeys(layer, *fresh);
   QImage frame = background.copy();
   fresh->Draw(frame, true, T);
-  return frame;
-}
-
-QImage DrawOn(TTextLayer& layer, const QImage& background, int64_t T) {
-  QImage frame = background.copy();
-  layer.Draw(frame, true, T);
   return frame;
 }
 

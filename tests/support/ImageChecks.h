@@ -1,10 +1,42 @@
 #pragma once
-// Structural checks of drawn frames shared by the drawing tests.
+// Frames and structural checks shared by the drawing tests.
 
 #include <QImage>
 #include <QRect>
 
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <type_traits>
+
 namespace test_images {
+
+// An opaque frame of seeded noise, so that every composited pixel shows.
+inline QImage NoisyFrame(int w, int h, unsigned seed) {
+  QImage frame(w, h, QImage::Format_RGB32);
+  std::mt19937 gen(seed);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(frame.scanLine(y));
+    for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | (gen() & 0xFFFFFFu);
+  }
+  return frame;
+}
+
+// What `layer` draws at T on a copy of `background`.
+template <typename Layer>
+QImage DrawOn(Layer& layer, const QImage& background, int64_t T) {
+  QImage frame = background.copy();
+  layer.Draw(frame, true, T);
+  return frame;
+}
+
+// Gives `to` copies of `from`'s keyframes.
+template <typename Layer>
+void CopyKeys(const Layer& from, Layer& to) {
+  using Key = std::remove_cvref_t<decltype(*from.Keys.front())>;
+  to.Keys.clear();
+  for (const auto& k : from.Keys) to.Keys.push_back(std::make_unique<Key>(*k));
+}
 
 // The bounding box of the pixels that are no longer `background`.
 inline QRect ChangedBounds(const QImage& image, QRgb background) {
