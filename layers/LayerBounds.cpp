@@ -19,17 +19,16 @@ constexpr TRect kNothing{0, 0, 0, 0};
 
 int32_t clampedInt(double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); }
 
+bool isEmpty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
+
 // The pixels the box [x0, x1) x [y0, y1), widened by `margin`, touches on a
 // W x H frame.
 TRect clippedBox(double x0, double y0, double x1, double y1, double margin, int W, int H) {
   if (!(x0 <= x1) || !(y0 <= y1)) return kNothing;  // also NaN
-  TRect r{std::max(0, clampedInt(std::floor(x0 - margin))), std::max(0, clampedInt(std::floor(y0 - margin))),
-          std::min(W, clampedInt(std::ceil(x1 + margin))), std::min(H, clampedInt(std::ceil(y1 + margin)))};
-  if (r.Left >= r.Right || r.Top >= r.Bottom) return kNothing;
-  return r;
+  const TRect r{std::max(0, clampedInt(std::floor(x0 - margin))), std::max(0, clampedInt(std::floor(y0 - margin))),
+                std::min(W, clampedInt(std::ceil(x1 + margin))), std::min(H, clampedInt(std::ceil(y1 + margin)))};
+  return isEmpty(r) ? kNothing : r;
 }
-
-bool isEmpty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
 
 TRect unite(const TRect& a, const TRect& b) {
   if (isEmpty(a)) return b;
