@@ -23,10 +23,11 @@ case "$mode" in
     ;;
   --tsan)
     shift
-    bash scripts/build.sh build-tsan -DVESTREL_SANITIZE=thread
-    dir=build-tsan
+    # Set before the build too: the asset generators it runs are TSan programs.
     # The tests start ffprobe and ffmpeg (fork) while threads run.
     export TSAN_OPTIONS="suppressions=$supp/tsan.supp:second_deadlock_stack=1:die_after_fork=0"
+    bash scripts/build.sh build-tsan -DVESTREL_SANITIZE=thread
+    dir=build-tsan
     export VESTREL_TEST_TIMEOUT_SCALE=10
     timeout=6000
     ;;
