@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "tests/support/EventWait.h"
 #include "tests/support/TestPaths.h"
 
 namespace app_test {
@@ -30,9 +31,7 @@ class ProgramFolder {
 
 template <typename Predicate>
 bool waitFor(Predicate done, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+  return testing_wait::RunEventsUntil(done, ms, 20);
 }
 
 inline bool showAndWaitExposed(QWidget& w) {

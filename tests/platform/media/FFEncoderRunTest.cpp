@@ -16,6 +16,7 @@
 #include <atomic>
 
 #include "tests/platform/media/support/FFEncoderTestSupport.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/Gate.h"
 #include "tests/support/ThreadStates.h"
 
@@ -55,9 +56,7 @@ class FFEncoderRunTest : public ::testing::Test {
   // Runs the event loop until `done` holds (false after a minute).
   template <typename Predicate>
   static bool waitFor(Predicate done) {
-    QDeadlineTimer deadline(60000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    return testing_wait::RunEventsUntil(done, 60000, 5);
   }
   QTemporaryDir folder_;
   QString source_;

@@ -19,6 +19,7 @@
 #include "platform/media/AVLib.h"
 #include "platform/media/FFPlayer.h"
 #include "tests/platform/media/support/ClipGenerator.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -27,9 +28,7 @@ using media::TPlayState;
 
 template <typename Predicate>
 bool WaitFor(Predicate done, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
+  return testing_wait::RunEventsUntil(done, ms, 10);
 }
 
 // The grey the clip's left columns carry in frame `index`, as RGB.

@@ -7,6 +7,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include "tests/support/EventWait.h"
+
 namespace {
 
 QString uniqueName() { return QStringLiteral("VestrelTest_") + QUuid::createUuid().toString(QUuid::Id128); }
@@ -14,9 +16,7 @@ QString uniqueName() { return QStringLiteral("VestrelTest_") + QUuid::createUuid
 // Runs the event loop until `done` holds or `ms` have passed.
 template <typename Predicate>
 bool waitFor(Predicate done, int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+  return testing_wait::RunEventsUntil(done, ms, 20);
 }
 
 TEST(SingleInstanceTest, SecondCopyOfTheSameProgramActivatesTheFirst) {
