@@ -290,51 +290,96 @@ FASTFX_INLINE int32_t NoiseBlocks(uint8_t* __restrict p, int32_t n, NoiseLanes& 
   return i;
 }
 
-// NoiseBlocks with AVX-512 16-bit lanes: the offset is the high half of the
-// 16-bit draw times the amount, and the low half decides on a redraw.
-__attribute__((target("avx512f,avx512bw"))) int32_t NoiseBlocksWide(uint8_t* p, int32_t n, NoiseLanes& lanes,
-                                                                    uint32_t amount) {
-  const uint16_t uneven = static_cast<uint16_t>(65536u % amount);
-  uint32_t spare = lanes.State[kNoiseLanes - 1];
-  __m512i st = _mm512_loadu_si512(lanes.State.data());
-  const __m512i a = _mm512_set1_epi16(static_cast<int16_t>(amount));
-  const __m512i h = _mm512_set1_epi16(static_cast<int16_t>(amount / 2));
-  const __m512i limit = _mm512_set1_epi16(static_cast<int16_t>(uneven));
-  int32_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    st = _mm512_xor_si512(st, _mm512_slli_epi32(st, 13));
-    st = _mm512_xor_si512(st, _mm512_srli_epi32(st, 17));
-    st = _mm512_xor_si512(st, _mm512_slli_epi32(st, 5));
-    __m512i r = _mm512_mulhi_epu16(st, a);
-    if (uneven) {
-      const __mmask32 rejected = _mm512_cmplt_epu16_mask(_mm512_mullo_epi16(st, a), limit);
-      if (rejected) [[unlikely]] {
-        alignas(64) uint16_t values[32];
-        _mm512_store_si512(values, r);
-        for (int32_t k = 0; k < 32; ++k)
-          if (rejected >> k & 1) values[k] = static_cast<uint16_t>(UniformBelow(spare, amount));
-        r = _mm512_load_si512(values);
-      }
+#define NOISE_WIDE __attribute__((target("avx512f,avx512bw")))
+
+// One step of the sixteen xorshift lanes and its 32 offsets in 16-bit lanes:
+// the high half of each 16-bit draw times the amount, the low half deciding
+// on a redraw.
+struct WideDraws {
+  Words16 State;
+  __m512i Amount, Limit;
+  bool Uneven;
+  uint32_t Spare, Range;
+
+  NOISE_WIDE [[gnu::always_inline]] inline __m512i Next() {
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    const __m512i st = reinterpret_cast<__m512i>(State);
+    __m512i r = _mm512_mulhi_epu16(st, Amount);
+    if (Uneven) {
+      const __mmask32 rejected = _mm512_cmplt_epu16_mask(_mm512_mullo_epi16(st, Amount), Limit);
+      if (rejected) [[unlikely]] r = Redrawn(r, rejected);
     }
-    const __m512i in = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
-    const __m512i v = _mm512_max_epi16(_mm512_sub_epi16(_mm512_add_epi16(in, r), h), _mm512_setzero_si512());
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm512_cvtusepi16_epi8(v));
+    return r;
   }
-  _mm512_storeu_si512(lanes.State.data(), st);
-  lanes.State[kNoiseLanes - 1] = spare;
+
+  NOISE_WIDE [[gnu::noinline]] __m512i Redrawn(__m512i r, __mmask32 rejected) {
+    alignas(64) uint16_t values[32];
+    _mm512_store_si512(values, r);
+    for (int32_t k = 0; k < 32; ++k)
+      if (rejected >> k & 1) values[k] = static_cast<uint16_t>(UniformBelow(Spare, Range));
+    return _mm512_load_si512(values);
+  }
+};
+
+// NoiseBlocks with AVX-512, two steps (64 bytes) at a time while they fit,
+// then one step, in bytes: the offsets (at most 255 for amounts up to 256)
+// packed to bytes less half the amount (-128..127), added with signed
+// saturation to the bytes moved down by 128, which clamps to 0..255. With
+// `opaque` the fourth byte of each four comes out 255.
+NOISE_WIDE int32_t NoiseBlocksWide(uint8_t* p, int32_t n, NoiseLanes& lanes, uint32_t amount, bool opaque) {
+  const uint16_t uneven = static_cast<uint16_t>(65536u % amount);
+  Words16 state;
+  std::memcpy(&state, lanes.State.data(), sizeof state);
+  WideDraws draws{state,
+                  _mm512_set1_epi16(static_cast<int16_t>(amount)),
+                  _mm512_set1_epi16(static_cast<int16_t>(uneven)),
+                  uneven != 0,
+                  lanes.State[kNoiseLanes - 1],
+                  amount};
+  const __m512i half = _mm512_set1_epi8(static_cast<int8_t>(amount / 2));
+  const __m512i bias = _mm512_set1_epi8(static_cast<int8_t>(0x80));
+  const __m512i fourth = opaque ? _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u)) : _mm512_setzero_si512();
+  auto noised = [&](__m512i bytes, __m512i r0, __m512i r1) NOISE_WIDE {
+    // The pack interleaves the two steps' quarters; the shuffle puts them back in order.
+    const Quads8 packed = reinterpret_cast<Quads8>(_mm512_packus_epi16(r0, r1));
+    const Quads8 ordered = __builtin_shufflevector(packed, packed, 0, 2, 4, 6, 1, 3, 5, 7);
+    const __m512i r = _mm512_sub_epi8(reinterpret_cast<__m512i>(ordered), half);
+    const __m512i v = _mm512_adds_epi8(_mm512_xor_si512(bytes, bias), r);
+    return _mm512_ternarylogic_epi32(v, bias, fourth, 0xBE);  // (v ^ bias) | fourth
+  };
+  int32_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m512i r0 = draws.Next();
+    const __m512i r1 = draws.Next();
+    _mm512_storeu_si512(p + i, noised(_mm512_loadu_si512(p + i), r0, r1));
+  }
+  if (i + 32 <= n) {
+    const __m512i r0 = draws.Next();
+    const __mmask64 low = 0xFFFFFFFFull;
+    _mm512_mask_storeu_epi8(p + i, low, noised(_mm512_maskz_loadu_epi8(low, p + i), r0, r0));
+    i += 32;
+  }
+  std::memcpy(lanes.State.data(), &draws.State, sizeof draws.State);
+  lanes.State[kNoiseLanes - 1] = draws.Spare;
   return i;
 }
 
-FASTFX_WIDE_KERNEL void NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount) {
-  int32_t i = 0;
+// Returns the bytes from the row's start whose fourth bytes `opaque` has
+// already set to 255.
+FASTFX_WIDE_KERNEL int32_t NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount,
+                                    bool opaque) {
+  int32_t i = 0, opaqueBytes = 0;
   if (amount <= 256 && HasWideUnit())
-    i = NoiseBlocksWide(p, n, lanes, amount);
+    i = NoiseBlocksWide(p, n, lanes, amount, opaque), opaqueBytes = opaque ? i : 0;
   else if (amount <= 256)
     i = 65536u % amount ? NoiseBlocks<true>(p, n, lanes, amount) : NoiseBlocks<false>(p, n, lanes, amount);
   const int32_t half = static_cast<int32_t>(amount / 2);
   uint32_t* st = lanes.State.data();
   for (int32_t k = 0; i < n; ++i, k = (k + 1) % kNoiseLanes)
     p[i] = Noised(p[i], static_cast<int32_t>(UniformBelow(st[k], amount)), half);
+  return opaqueBytes;
 }
 
 // The table entry for each byte, computed sixteen bytes at a time in 16-bit
@@ -444,7 +489,7 @@ void AddColorNoise(TFastBMP& Bmp, int32_t Amount) {
   for (uint64_t& s : seeds) s = RandomBits();
   ForEachRow(Bmp, [&](int32_t y) {
     NoiseLanes lanes(seeds[y]);
-    NoiseRow(Bmp.Row(y), PixelBytes(Bmp.Width), lanes, static_cast<uint32_t>(Amount));
+    NoiseRow(Bmp.Row(y), PixelBytes(Bmp.Width), lanes, static_cast<uint32_t>(Amount), false);
   });
 }
 
@@ -511,8 +556,8 @@ void AddColorNoise(const gfx::TFrameView& F, int32_t Amount) {
   gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
     for (int32_t y = begin; y < end; ++y) {
       NoiseLanes lanes(seeds[y]);
-      NoiseRow(f.Row(y), 4 * f.Width, lanes, static_cast<uint32_t>(Amount));
-      OpaqueRow(f.Row(y), f.Width);
+      const int32_t opaque = NoiseRow(f.Row(y), 4 * f.Width, lanes, static_cast<uint32_t>(Amount), true);
+      OpaqueRow(f.Row(y) + opaque, f.Width - opaque / 4);
     }
   });
 }
