@@ -22,6 +22,15 @@ namespace {
 
 using ByteTable = std::array<uint8_t, 256>;
 
+typedef int16_t Shorts16 __attribute__((vector_size(32)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint32_t Words16 __attribute__((vector_size(64)));
+typedef int32_t Ints16 __attribute__((vector_size(64)));
+typedef uint64_t Quads8 __attribute__((vector_size(64)));
+typedef int16_t Shorts32 __attribute__((vector_size(64)));
+typedef uint16_t UShorts32 __attribute__((vector_size(64)));
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
+
 FASTFX_WIDE_KERNEL void MapRow(uint8_t* __restrict p, int32_t n, const uint8_t* __restrict t) {
   for (int32_t i = 0; i < n; ++i) p[i] = t[p[i]];
 }
@@ -167,6 +176,47 @@ FASTFX_WIDE_KERNEL void MultiplyOntoRow(uint8_t* __restrict f, const uint8_t* __
   }
 }
 
+
+// The stretched clip's rows `top` and `bottom` mixed along y as the resize
+// rounds it, (t * (256 - wy) + u * wy + 32768) >> 16, then the frame's bytes
+// multiplied by the result and blended back towards it as MultiplyByte does,
+// 32 bytes a step in 16-bit lanes; the fourth bytes come out 255. For
+// amounts of 0..256. The mix works on the high and the low bytes of t and u
+// apart, so that every sum fits: with H and L their weighted sums it is
+// (H + (L >> 8) + 128) >> 8. x div 255 is (x + 1 + x >> 8) >> 8 for
+// x <= 255 * 255, and Amount * (product - b) >> 8 as unsigned 32 bits adds
+// what subtracting (Amount * (b - product) + 255) >> 8 does to a byte.
+FASTFX_WIDE_KERNEL void MixMultiplyRow(uint8_t* __restrict f, const uint16_t* __restrict top,
+                                       const uint16_t* __restrict bottom, int32_t wy, int32_t n, uint32_t amount) {
+  const UShorts32 w1 = UShorts32{} + static_cast<uint16_t>(wy), w0 = UShorts32{} + static_cast<uint16_t>(256 - wy);
+  const UShorts32 a = UShorts32{} + static_cast<uint16_t>(amount);
+  Bytes32 fourth{};
+  for (int32_t k = 3; k < 32; k += 4) fourth[k] = 255;
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    UShorts32 t, u;
+    std::memcpy(&t, top + i, sizeof t);
+    std::memcpy(&u, bottom + i, sizeof u);
+    const UShorts32 high = (t >> 8) * w0 + (u >> 8) * w1;
+    const UShorts32 low = (t & 255) * w0 + (u & 255) * w1;
+    const UShorts32 b = (high + (low >> 8) + 128) >> 8;
+    Bytes32 in;
+    std::memcpy(&in, f + i, sizeof in);
+    const UShorts32 x = __builtin_convertvector(in, UShorts32) * b;
+    const UShorts32 product = (x + 1 + (x >> 8)) >> 8;
+    const UShorts32 blended = b - ((a * (b - product) + 255) >> 8);
+    const Bytes32 out = __builtin_convertvector(blended, Bytes32) | fourth;
+    std::memcpy(f + i, &out, sizeof out);
+  }
+  const uint32_t v0 = static_cast<uint32_t>(256 - wy), v1 = static_cast<uint32_t>(wy);
+  for (; i < n; ++i) {
+    const uint8_t b = static_cast<uint8_t>((top[i] * v0 + bottom[i] * v1 + 32768u) >> 16);
+    uint8_t product = f[i];
+    MultiplyByte(f[i], product, b, amount);
+    if ((i & 3) == 3) f[i] = 255;
+  }
+}
+
 // Any other sharing: byte by byte, A first, then Dst from B as it is then.
 void MultiplyRowShared(uint8_t* dst, uint8_t* a, const uint8_t* b, int32_t n, uint32_t amount) {
   for (int32_t i = 0; i < n; ++i) {
@@ -218,14 +268,6 @@ FASTFX_INLINE uint8_t Noised(uint8_t c, int32_t r, int32_t half) {
   return static_cast<uint8_t>(ClampByte(c + r - half));
 }
 
-typedef int16_t Shorts16 __attribute__((vector_size(32)));
-typedef uint8_t Bytes16 __attribute__((vector_size(16)));
-
-typedef uint32_t Words16 __attribute__((vector_size(64)));
-typedef int32_t Ints16 __attribute__((vector_size(64)));
-typedef uint64_t Quads8 __attribute__((vector_size(64)));
-typedef int16_t Shorts32 __attribute__((vector_size(64)));
-typedef uint8_t Bytes32 __attribute__((vector_size(32)));
 
 FASTFX_INLINE bool AnySet(const Ints16& mask) {
   Quads8 q;
@@ -568,11 +610,21 @@ void MultiplyStretched(const gfx::TFrameView& F, const TFastBMP& Src, int32_t Am
   if (Src.Empty()) return MakeOpaque(f);
   const gfx::TSmoothResizer stretch(Src, f.Width, f.Height, 4);
   const uint32_t amount = static_cast<uint32_t>(Amount);
-  gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
-    std::vector<uint8_t> b(4 * static_cast<size_t>(f.Width));
+  const bool inLanes = Amount >= 0 && Amount <= 256;
+  const int32_t n = 4 * f.Width;
+  // Each task walks its rows down, stretching each clip row it reads once;
+  // tasks of some tens of rows keep the rows stretched by two tasks few.
+  gfx::ParallelFor(f.Height, std::max(RowGrain(n), 32), [&](int32_t begin, int32_t end) {
+    gfx::TSmoothResizer::TWalk walk(stretch);
+    std::vector<uint8_t> b(inLanes ? 0 : static_cast<size_t>(n));
     for (int32_t y = begin; y < end; ++y) {
-      stretch.Row(y, b.data());
-      MultiplyOntoRow(f.Row(y), b.data(), 4 * f.Width, amount);
+      if (inLanes) {
+        const gfx::TSmoothResizer::TWalk::TPair rows = walk.Rows(y);
+        MixMultiplyRow(f.Row(y), rows.Top, rows.Bottom, rows.Weight, n, amount);
+        continue;
+      }
+      walk.Row(y, b.data());
+      MultiplyOntoRow(f.Row(y), b.data(), n, amount);
       OpaqueRow(f.Row(y), f.Width);
     }
   });

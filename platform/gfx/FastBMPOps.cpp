@@ -43,26 +43,13 @@ int positiveMod(int v, int m) {
 }  // namespace
 
 TSmoothResizer::TSmoothResizer(const TFastBMP& src, int dstWidth, int dstHeight, int bytesPerPixel)
-    : ys_(taps(src.Height, dstHeight)), slot_(size_t(src.Height), -1), rowValues_(size_t(dstWidth) * bytesPerPixel) {
-  std::vector<int> used;
-  for (const Tap& t : ys_)
-    for (int r : {t.i0, t.i1})
-      if (slot_[r] < 0) {
-        slot_[r] = int(used.size());
-        used.push_back(r);
-      }
-  stretched_.resize(used.size() * rowValues_);
-  const std::vector<Tap> xs = taps(src.Width, dstWidth);
-  ParallelFor(int32_t(used.size()), 8, [&](int32_t begin, int32_t end) {
-    for (int32_t k = begin; k < end; ++k) {
-      const uint8_t* r = src.Row(used[k]);
-      uint16_t* d = &stretched_[size_t(k) * rowValues_];
-      for (const Tap& t : xs) {
-        for (int ch = 0; ch < 3; ++ch) *d++ = uint16_t(r[t.i0 * 3 + ch] * (256 - t.w) + r[t.i1 * 3 + ch] * t.w);
-        if (bytesPerPixel == 4) *d++ = 255 * 256;
-      }
-    }
-  });
+    : src_(src), bytesPerPixel_(bytesPerPixel), ys_(taps(src.Height, dstHeight)),
+      rowValues_(size_t(dstWidth) * bytesPerPixel) {
+  for (const Tap& t : taps(src.Width, dstWidth)) {
+    x0_.push_back(t.i0);
+    x1_.push_back(t.i1);
+    xw_.push_back(t.w);
+  }
 }
 
 #ifdef VESTREL_NO_CPU_DISPATCH
@@ -70,6 +57,35 @@ TSmoothResizer::TSmoothResizer(const TFastBMP& src, int dstWidth, int dstHeight,
 #else
 #define RESIZE_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
+
+// Four-byte source pixels (the fourth byte 255) along x: each destination
+// pixel from its two source pixels, all four bytes with the same weights.
+RESIZE_KERNEL static void StretchRow4(const uint32_t* __restrict pixels, const int32_t* __restrict x0,
+                                      const int32_t* __restrict x1, const int32_t* __restrict xw,
+                                      uint16_t* __restrict out, int n) {
+  for (int x = 0; x < n; ++x) {
+    const uint32_t a = pixels[x0[x]], b = pixels[x1[x]];
+    const uint32_t w1 = uint32_t(xw[x]), w0 = 256 - w1;
+    for (int ch = 0; ch < 4; ++ch)
+      out[4 * x + ch] = uint16_t(((a >> (8 * ch)) & 255) * w0 + ((b >> (8 * ch)) & 255) * w1);
+  }
+}
+
+void TSmoothResizer::Stretch(int srcRow, uint16_t* out, std::vector<uint32_t>& pixels) const {
+  const uint8_t* r = src_.Row(srcRow);
+  const int n = int(x0_.size());
+  if (bytesPerPixel_ == 4) {
+    pixels.resize(size_t(src_.Width));
+    for (int x = 0; x < src_.Width; ++x)
+      pixels[x] = 0xFF000000u | uint32_t(r[3 * x]) | uint32_t(r[3 * x + 1]) << 8 | uint32_t(r[3 * x + 2]) << 16;
+    StretchRow4(pixels.data(), x0_.data(), x1_.data(), xw_.data(), out, n);
+    return;
+  }
+  for (int x = 0; x < n; ++x) {
+    const int i0 = x0_[x] * 3, i1 = x1_[x] * 3, w = xw_[x];
+    for (int ch = 0; ch < 3; ++ch) *out++ = uint16_t(r[i0 + ch] * (256 - w) + r[i1 + ch] * w);
+  }
+}
 
 // The two stretched rows weighted along y: (top * (256 - wy) + bottom * wy + 32768) >> 16.
 RESIZE_KERNEL static void MixRows(const uint16_t* __restrict top, const uint16_t* __restrict bottom, int wy,
@@ -79,7 +95,42 @@ RESIZE_KERNEL static void MixRows(const uint16_t* __restrict top, const uint16_t
 }
 
 void TSmoothResizer::Row(int y, uint8_t* out) const {
-  MixRows(Stretched(ys_[y].i0), Stretched(ys_[y].i1), ys_[y].w, out, rowValues_);
+  std::vector<uint16_t> top(rowValues_), bottom(rowValues_);
+  std::vector<uint32_t> pixels;
+  Stretch(ys_[y].i0, top.data(), pixels);
+  Stretch(ys_[y].i1, bottom.data(), pixels);
+  MixRows(top.data(), bottom.data(), ys_[y].w, out, rowValues_);
+}
+
+namespace {
+constexpr int kNoRow = -2;  // no source row has it; -1 marks an empty slot
+}  // namespace
+
+TSmoothResizer::TWalk::TWalk(const TSmoothResizer& resizer) : resizer_(resizer) {
+  for (std::vector<uint16_t>& r : rows_) r.resize(resizer.rowValues_);
+}
+
+// Source row `srcRow` stretched, replacing the held row that is not `keep`
+// (the upper one when neither is).
+const uint16_t* TSmoothResizer::TWalk::Held(int srcRow, int keep) {
+  for (int k = 0; k < 2; ++k)
+    if (held_[k] == srcRow) return rows_[k].data();
+  const int k = held_[0] == keep ? 1 : held_[1] == keep ? 0 : (held_[0] < held_[1] ? 0 : 1);
+  resizer_.Stretch(srcRow, rows_[k].data(), pixels_);
+  held_[k] = srcRow;
+  return rows_[k].data();
+}
+
+TSmoothResizer::TWalk::TPair TSmoothResizer::TWalk::Rows(int y) {
+  const Tap& t = resizer_.ys_[y];
+  const uint16_t* top = Held(t.i0, kNoRow);
+  const uint16_t* bottom = Held(t.i1, t.i0);
+  return {top, bottom, t.w};
+}
+
+void TSmoothResizer::TWalk::Row(int y, uint8_t* out) {
+  const TPair p = Rows(y);
+  MixRows(p.Top, p.Bottom, p.Weight, out, resizer_.rowValues_);
 }
 
 void SmoothResize(const TFastBMP& src, TFastBMP& dst) {
@@ -87,7 +138,8 @@ void SmoothResize(const TFastBMP& src, TFastBMP& dst) {
   const TSmoothResizer resizer(src, dst.Width, dst.Height, 3);
   // Rows are independent: split over the cores.
   ParallelFor(dst.Height, 32, [&](int32_t begin, int32_t end) {
-    for (int y = begin; y < end; ++y) resizer.Row(y, dst.Row(y));
+    TSmoothResizer::TWalk walk(resizer);
+    for (int y = begin; y < end; ++y) walk.Row(y, dst.Row(y));
   });
 }
 

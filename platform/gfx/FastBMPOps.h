@@ -17,13 +17,13 @@ namespace gfx {
 void SmoothResize(const TFastBMP& src, TFastBMP& dst);
 
 // The rows of SmoothResize's result one at a time, for loops that use each
-// row at once instead of keeping the whole picture. `src` must not be empty
-// and the sizes must be above 0. The source rows the result reads are
-// stretched along x once, when it is made.
+// row at once instead of keeping the whole picture. `src` must not be empty,
+// must outlive the resizer, and the sizes must be above 0.
 class TSmoothResizer {
  public:
   // Rows of `bytesPerPixel` (3, or 4 with the fourth byte 255) bytes a pixel.
   TSmoothResizer(const TFastBMP& src, int dstWidth, int dstHeight, int bytesPerPixel);
+  // Row y on its own: the two source rows it reads are stretched for it.
   void Row(int y, uint8_t* out) const;
 
   // Source position of a destination column or row: i1's weight of 256.
@@ -32,13 +32,41 @@ class TSmoothResizer {
     int w;
   };
 
+  // The rows of one thread, best in rising order: the walk keeps the two
+  // source rows the last row read, stretched along x, so that in order each
+  // is stretched once.
+  class TWalk {
+   public:
+    explicit TWalk(const TSmoothResizer& resizer);
+    // The two stretched rows row y mixes along y with the lower one's weight
+    // of 256: per byte a * (256 - w) + b * w of the two source pixels of its
+    // column (65280 for a fourth byte). Valid until the next call.
+    struct TPair {
+      const uint16_t* Top;
+      const uint16_t* Bottom;
+      int Weight;
+    };
+    TPair Rows(int y);
+    void Row(int y, uint8_t* out);
+
+   private:
+    const uint16_t* Held(int srcRow, int keep);
+    const TSmoothResizer& resizer_;
+    std::vector<uint16_t> rows_[2];
+    int held_[2] = {-1, -1};
+    std::vector<uint32_t> pixels_;  // a source row four bytes a pixel, for the stretch
+  };
+
+  // Values in a stretched row (and bytes in a result row).
+  size_t RowValues() const { return rowValues_; }
+
  private:
-  const uint16_t* Stretched(int srcRow) const { return &stretched_[size_t(slot_[srcRow]) * rowValues_]; }
+  void Stretch(int srcRow, uint16_t* out, std::vector<uint32_t>& pixels) const;
+  const TFastBMP& src_;
+  int bytesPerPixel_;
   std::vector<Tap> ys_;
-  std::vector<int> slot_;  // each source row's place in stretched_, -1 when unused
-  // Per byte a * (256 - w) + b * w of the two source pixels of its column
-  // (65280 for a fourth byte).
-  std::vector<uint16_t> stretched_;
+  // The columns' taps, one array each, for the vector loop.
+  std::vector<int32_t> x0_, x1_, xw_;
   size_t rowValues_ = 0;
 };
 

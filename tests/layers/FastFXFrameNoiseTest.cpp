@@ -49,8 +49,9 @@ TEST(FrameNoise, EveryColourByteOfEveryRowLengthIsNoisedWithinRangeAndOpaque) {
           offsets.insert(v - 128);
         }
         // 300 draws from two or three values miss one with a chance below 1e-50.
-        if (i % 4 != 3 && amount <= 3)
+        if (i % 4 != 3 && amount <= 3) {
           EXPECT_EQ(static_cast<int>(offsets.size()), amount) << "w " << w << " amount " << amount << " byte " << i;
+        }
       }
     }
   }

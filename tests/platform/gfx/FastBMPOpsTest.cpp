@@ -114,6 +114,39 @@ TEST(SmoothResize, EveryByteFollowsTheBilinearFormula) {
   }
 }
 
+TEST(SmoothResize, WalksGiveTheSameRowsInAnyOrder) {
+  std::mt19937 gen(12);
+  TFastBMP src(37, 23);
+  for (int y = 0; y < src.Height; ++y)
+    for (int i = 0; i < 3 * src.Width; ++i) src.Row(y)[i] = uint8_t(gen());
+  // Enlarging reads each source row for several rows, shrinking skips some.
+  for (const auto& [w, h] : {std::pair{91, 70}, std::pair{13, 8}}) {
+    const TFastBMP want = SmoothResizeByDefinition(src, w, h);
+    std::vector<int> order(h);
+    for (int y = 0; y < h; ++y) order[y] = y;
+    std::vector<std::vector<int>> orders = {order, std::vector<int>(order.rbegin(), order.rend())};
+    std::shuffle(order.begin(), order.end(), gen);
+    orders.push_back(order);
+    for (int bytes : {3, 4}) {
+      const gfx::TSmoothResizer resizer(src, w, h, bytes);
+      for (const std::vector<int>& rows : orders) {
+        gfx::TSmoothResizer::TWalk walk(resizer);
+        std::vector<uint8_t> row(size_t(bytes) * w);
+        for (int y : rows) {
+          walk.Row(y, row.data());
+          for (int x = 0; x < w; ++x) {
+            ASSERT_TRUE(std::equal(&row[bytes * x], &row[bytes * x] + 3, want.Row(y) + 3 * x))
+                << w << "x" << h << ", " << bytes << " bytes, pixel " << x << "," << y;
+            if (bytes == 4) {
+              ASSERT_EQ(row[4 * x + 3], 255);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(SmoothResize, EmptyBitmapsAreLeftAlone) {
   TFastBMP empty;
   TFastBMP dst(3, 3);
