@@ -37,6 +37,18 @@ TEffectValues CurrentEffectValues() {
   return v;
 }
 
+namespace {
+
+int32_t OldFilmSaturation(int32_t oldFilm) { return std::max(0, 255 - 25 * oldFilm); }
+
+// No step runs between the old-film overlay and its desaturation.
+bool OnlyOldFilm(TEffectValues v) {
+  v.OldFilm = 0;
+  return !v.Any();
+}
+
+}  // namespace
+
 void ApplyEffectSteps(const gfx::TFrameView& F, const TEffectValues& v) {
   if (v.Mirror) layers::FlipHorizontal(F);
   if (v.Flip) layers::FlipVertical(F);
@@ -48,7 +60,7 @@ void ApplyEffectSteps(const gfx::TFrameView& F, const TEffectValues& v) {
   if (v.Sharpen) layers::Sharpen(F, v.Sharpen);
   if (v.Emboss) layers::Emboss(F);
   if (v.Noise) layers::AddColorNoise(F, v.Noise);
-  if (v.OldFilm) layers::Saturation(F, std::max(0, 255 - 25 * v.OldFilm));
+  if (v.OldFilm) layers::Saturation(F, OldFilmSaturation(v.OldFilm));
 }
 
 // ---- the overlay clip ----
@@ -195,8 +207,9 @@ void CopyOpaque(const gfx::TFrameView& from, const gfx::TFrameView& to) {
 }  // namespace
 
 // On return `F` holds the frame with the scratch lines, multiplied by the
-// clip's picture when the clip gives one.
-void TEffectEngine::OldFilmOverlay(const gfx::TFrameView& F) {
+// clip's picture when the clip gives one and then, with `thenSaturation`,
+// desaturated by that amount; returns whether it was.
+bool TEffectEngine::OldFilmOverlay(const gfx::TFrameView& F, std::optional<int32_t> thenSaturation) {
   std::set<int> columns;
   for (const TOLDLine* line : lines_)
     if (line->Column() >= 0 && line->Column() < F.Width) columns.insert(line->Column());
@@ -204,8 +217,13 @@ void TEffectEngine::OldFilmOverlay(const gfx::TFrameView& F) {
   DrawLines(F);
   BreakUpLines(F, saved);
 
-  if (!clip_.Advance() || !clip_.CopyFrame(clipFrame_)) return;  // no clip picture: lines only
-  layers::MultiplyStretched(F, clipFrame_, 255);
+  if (!clip_.Advance() || !clip_.CopyFrame(clipFrame_)) return false;  // no clip picture: lines only
+  if (!thenSaturation) {
+    layers::MultiplyStretched(F, clipFrame_, 255);
+    return false;
+  }
+  layers::MultiplyStretched(F, clipFrame_, 255, *thenSaturation);
+  return true;
 }
 
 void TEffectEngine::Pass(QImage& Bitmap, QImage* preview) {
@@ -228,8 +246,10 @@ void TEffectEngine::Pass(QImage& Bitmap, QImage* preview) {
   }
   // The steps work on the 32-bit frame itself and leave it opaque.
   const gfx::TFrameView f = gfx::ViewOf(*target);
-  if (v.OldFilm) OldFilmOverlay(f);
-  ApplyEffectSteps(f, v);
+  // With no step between them, the overlay's row loop also desaturates.
+  const bool desaturated =
+      v.OldFilm && OldFilmOverlay(f, OnlyOldFilm(v) ? std::optional(OldFilmSaturation(v.OldFilm)) : std::nullopt);
+  if (!desaturated) ApplyEffectSteps(f, v);
   if (!preview && &frame32 != &Bitmap) Bitmap = frame32.convertToFormat(Bitmap.format());
   EffectBusy.store(false);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "editors/OLDline.h"
@@ -80,7 +81,7 @@ class TEffectEngine {
 
  private:
   void Pass(QImage& Bitmap, QImage* preview);
-  void OldFilmOverlay(const gfx::TFrameView& F);
+  bool OldFilmOverlay(const gfx::TFrameView& F, std::optional<int32_t> thenSaturation);
   void DrawLines(const gfx::TFrameView& frame);
   void FreeLines();
 

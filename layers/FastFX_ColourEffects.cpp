@@ -573,18 +573,33 @@ void Lightness(const gfx::TFrameView& F, int32_t Amount) {
   }
 }
 
+namespace {
+
+// Saturation's row work on frames.
+class FrameSaturation {
+ public:
+  explicit FrameSaturation(int32_t amount)
+      : amount_(std::clamp(amount, 0, kSaturationCeiling)), wide_(HasDotProductUnit() && amount_ < 32768) {}
+  // The kernels write the fourth bytes themselves.
+  void Row(uint8_t* bytes, int32_t width) const {
+    uint32_t* row = reinterpret_cast<uint32_t*>(bytes);
+    const int32_t done = wide_ ? SaturateRow32Wide(row, width, amount_) : 0;
+    SaturateRow32(row + done, width - done, amount_);
+  }
+
+ private:
+  int32_t amount_;
+  bool wide_;
+};
+
+}  // namespace
+
 void Saturation(const gfx::TFrameView& F, int32_t Amount) {
   const TRows f = RowsOf(F);
   if (f.Empty()) return;
-  const int32_t amount = std::clamp(Amount, 0, kSaturationCeiling);
-  // The kernels write the fourth byte themselves.
-  const bool wide = HasDotProductUnit() && amount < 32768;
+  const FrameSaturation saturation(Amount);
   gfx::ParallelFor(f.Height, StreamGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
-    for (int32_t y = begin; y < end; ++y) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(f.Row(y));
-      const int32_t done = wide ? SaturateRow32Wide(row, f.Width, amount) : 0;
-      SaturateRow32(row + done, f.Width - done, amount);
-    }
+    for (int32_t y = begin; y < end; ++y) saturation.Row(f.Row(y), f.Width);
   });
 }
 
@@ -604,10 +619,9 @@ void AddColorNoise(const gfx::TFrameView& F, int32_t Amount) {
   });
 }
 
-void MultiplyStretched(const gfx::TFrameView& F, const TFastBMP& Src, int32_t Amount) {
-  const TRows f = RowsOf(F);
-  if (f.Empty()) return;
-  if (Src.Empty()) return MakeOpaque(f);
+namespace {
+
+void MultiplyStretchedRows(const TRows& f, const TFastBMP& Src, int32_t Amount, const FrameSaturation* then) {
   const gfx::TSmoothResizer stretch(Src, f.Width, f.Height, 4);
   const uint32_t amount = static_cast<uint32_t>(Amount);
   const bool inLanes = Amount >= 0 && Amount <= 256;
@@ -621,13 +635,31 @@ void MultiplyStretched(const gfx::TFrameView& F, const TFastBMP& Src, int32_t Am
       if (inLanes) {
         const gfx::TSmoothResizer::TWalk::TPair rows = walk.Rows(y);
         MixMultiplyRow(f.Row(y), rows.Top, rows.Bottom, rows.Weight, n, amount);
-        continue;
+      } else {
+        walk.Row(y, b.data());
+        MultiplyOntoRow(f.Row(y), b.data(), n, amount);
+        OpaqueRow(f.Row(y), f.Width);
       }
-      walk.Row(y, b.data());
-      MultiplyOntoRow(f.Row(y), b.data(), n, amount);
-      OpaqueRow(f.Row(y), f.Width);
+      if (then) then->Row(f.Row(y), f.Width);
     }
   });
+}
+
+}  // namespace
+
+void MultiplyStretched(const gfx::TFrameView& F, const TFastBMP& Src, int32_t Amount) {
+  const TRows f = RowsOf(F);
+  if (f.Empty()) return;
+  if (Src.Empty()) return MakeOpaque(f);
+  MultiplyStretchedRows(f, Src, Amount, nullptr);
+}
+
+void MultiplyStretched(const gfx::TFrameView& F, const TFastBMP& Src, int32_t Amount, int32_t ThenSaturation) {
+  const TRows f = RowsOf(F);
+  if (f.Empty()) return;
+  if (Src.Empty()) return Saturation(F, ThenSaturation);
+  const FrameSaturation saturation(ThenSaturation);
+  MultiplyStretchedRows(f, Src, Amount, &saturation);
 }
 
 }  // namespace layers

@@ -25,5 +25,8 @@ void Emboss(const gfx::TFrameView& F);
 // gfx::SmoothResize makes it): F := B + floor(Amount * (F * B / 255 - B) / 256)
 // byte by byte, modulo 256; what MultiplyBlend(Dst, F, B, Amount) leaves in Dst.
 void MultiplyStretched(const gfx::TFrameView& F, const gfx::TFastBMP& Src, int32_t Amount);
+// MultiplyStretched, then Saturation(F, ThenSaturation), each row desaturated
+// while it is still in the cache.
+void MultiplyStretched(const gfx::TFrameView& F, const gfx::TFastBMP& Src, int32_t Amount, int32_t ThenSaturation);
 
 }  // namespace layers

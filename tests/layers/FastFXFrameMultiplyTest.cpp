@@ -73,6 +73,18 @@ TEST(FrameMultiply, StretchedClipMultipliedAsTheBitmapRoutinesDo) {
     }
 }
 
+TEST(FrameMultiply, DesaturatingInTheSameLoopEqualsTheTwoStepsInTurn) {
+  const TFastBMP clip = Noisy(40, 30, 6);
+  for (const TFastBMP& picture : {clip, TFastBMP()})
+    for (int saturation : {0, 5, 255, 300, 40000}) {
+      Frame together = RandomFrame(203, 37, 7), apart = together;
+      layers::MultiplyStretched(together.View(), picture, 255, saturation);
+      layers::MultiplyStretched(apart.View(), picture, 255);
+      layers::Saturation(apart.View(), saturation);
+      EXPECT_EQ(together.Pixels, apart.Pixels) << "saturation " << saturation << (picture.Empty() ? ", no clip" : "");
+    }
+}
+
 TEST(FrameMultiply, WithoutAClipPictureTheFrameIsOnlyMadeOpaque) {
   Frame frame = RandomFrame(9, 4, 5);
   const std::vector<uint32_t> before = frame.Pixels;
