@@ -176,7 +176,10 @@ std::vector<SavedColumn> SaveColumns(const gfx::TFrameView& frame, const std::se
   std::vector<SavedColumn> saved;
   for (int x : columns) {
     SavedColumn c{x, std::vector<uint8_t>(size_t(frame.Height) * 3)};
-    for (int y = 0; y < frame.Height; ++y) std::copy_n(frame.Row(y) + 4 * x, 3, c.Bytes.begin() + 3 * y);
+    for (int y = 0; y < frame.Height; ++y) {
+      const uint8_t* p = frame.Row(y) + 4 * x;
+      c.Bytes[size_t(3 * y)] = p[0], c.Bytes[size_t(3 * y + 1)] = p[1], c.Bytes[size_t(3 * y + 2)] = p[2];
+    }
     saved.push_back(std::move(c));
   }
   return saved;
@@ -187,11 +190,14 @@ void BreakUpLines(const gfx::TFrameView& frame, const std::vector<SavedColumn>& 
   const double draws = double(frame.Width) * frame.Height;
   const double hit = 1.0 - std::exp(draws * std::log1p(-1.0 / total));
   std::mt19937_64 gen(layers::RandomBits());
-  std::bernoulli_distribution restored(hit);
+  // A byte is restored when a uniform 64-bit draw falls below hit * 2^64.
+  const uint64_t below = hit >= 1.0 ? ~uint64_t{0} : uint64_t(std::ldexp(hit, 64));
   for (const SavedColumn& c : saved)
-    for (int y = 0; y < frame.Height; ++y)
+    for (int y = 0; y < frame.Height; ++y) {
+      uint8_t* p = frame.Row(y) + 4 * c.X;
       for (int ch = 0; ch < 3; ++ch)
-        if (restored(gen)) frame.Row(y)[4 * c.X + ch] = c.Bytes[size_t(3 * y + ch)];
+        if (gen() < below) p[ch] = c.Bytes[size_t(3 * y + ch)];
+    }
 }
 
 // `from` into `to` (the same size), opaque.

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cmath>
 #include <random>
 #include <thread>
 #include <vector>
@@ -180,6 +181,25 @@ TEST_F(EffectEngineTest, OldFilmWithoutAClipStillDrawsLinesAndDesaturates) {
   EXPECT_GT(dark, 100);  // most of the column, broken up in places
   EXPECT_LT(dark, 400);
   EXPECT_EQ(frame.pixel(10, 10), Expected(Flat(20, 400, qRgb(200, 100, 50)), layers::Saturation, 5).pixel(10, 10));
+}
+
+TEST_F(EffectEngineTest, ScratchLinesAreBrokenUpByteByByteAtTheRateOfTheRandomCopies) {
+  // 64 pixels a row: 192 bytes, no padding; as many random byte copies as
+  // pixels restore each byte with the chance 1 - (1 - 1 / (192 h))^(64 h).
+  const int w = 64, h = 4000;
+  const double hit = 1.0 - std::exp(double(w) * h * std::log1p(-1.0 / (3.0 * w * h)));
+  TEffectEngine engine;
+  EffectParams.OldFilm = 1;  // saturation 230 keeps black and white bytes apart
+  engine.AddLine(new TOLDLine(3, 50, 0.0, 0));
+  QImage frame = Flat(w, h, qRgb(255, 255, 255));
+  engine.Apply(frame, nullptr);
+  int restored = 0;
+  for (int y = 0; y < h; ++y) {
+    const QRgb p = frame.pixel(3, y);
+    restored += (qRed(p) > 128) + (qGreen(p) > 128) + (qBlue(p) > 128);
+  }
+  // Five standard deviations of the count.
+  EXPECT_NEAR(restored / (3.0 * h), hit, 5 * std::sqrt(hit * (1 - hit) / (3.0 * h)));
 }
 
 TEST_F(EffectEngineTest, ScratchLinesMoveAndAreReplacedWhenUsedUp) {
