@@ -3,6 +3,8 @@
 
 #include "platform/gfx/ParallelFor.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -71,14 +73,75 @@ RESIZE_KERNEL static void StretchRow4(const uint32_t* __restrict pixels, const i
   }
 }
 
+typedef uint32_t Words16 __attribute__((vector_size(64)));
+
+// Each of sixteen pixels' weights in both 16-bit halves, then in all four of
+// its channels, in the order the byte unpacks (low, high) leave the pixels.
+[[gnu::always_inline]] inline __attribute__((target("avx512f,avx512bw"))) __m512i SpreadLow(Words16 w) {
+  const Words16 pair = w | w << 16;
+  return reinterpret_cast<__m512i>(__builtin_shufflevector(pair, pair, 0, 0, 1, 1, 4, 4, 5, 5, 8, 8, 9, 9, 12, 12, 13, 13));
+}
+[[gnu::always_inline]] inline __attribute__((target("avx512f,avx512bw"))) __m512i SpreadHigh(Words16 w) {
+  const Words16 pair = w | w << 16;
+  return reinterpret_cast<__m512i>(
+      __builtin_shufflevector(pair, pair, 2, 2, 3, 3, 6, 6, 7, 7, 10, 10, 11, 11, 14, 14, 15, 15));
+}
+
+// StretchRow4 sixteen pixels a step, the two source pixels of each picked
+// from a window of sixteen when enlarging, else gathered;
+// returns the pixels done.
+__attribute__((target("avx512f,avx512bw"))) static int StretchRow4Wide(const uint32_t* pixels, const int32_t* x0,
+                                                                       const int32_t* x1, const int32_t* xw,
+                                                                       uint16_t* out, int n) {
+  const __m512i zero = _mm512_setzero_si512();
+  // The unpacks give pixels 4k, 4k + 1 and 4k + 2, 4k + 3 of each 128-bit
+  // lane; these put the pixels back in order.
+  const __m512i first = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
+  const __m512i second = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const __m512i i0 = _mm512_loadu_si512(x0 + x), i1 = _mm512_loadu_si512(x1 + x);
+    __m512i a, b;
+    const int from = x0[x];
+    if (x1[x + 15] - from < 16) {
+      // Enlarging: the sixteen source pixels from the first one hold them all.
+      const __m512i window = _mm512_loadu_si512(pixels + from), start = _mm512_set1_epi32(from);
+      a = _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_sub_epi32(i0, start), window);
+      b = _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_sub_epi32(i1, start), window);
+    } else {
+      a = _mm512_mask_i32gather_epi32(zero, 0xFFFF, i0, pixels, 4);
+      b = _mm512_mask_i32gather_epi32(zero, 0xFFFF, i1, pixels, 4);
+    }
+    const Words16 w1 = reinterpret_cast<Words16>(_mm512_loadu_si512(xw + x));
+    const Words16 w0 = 256 - w1;
+    const __m512i lo = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(a, zero), SpreadLow(w0)),
+                                        _mm512_mullo_epi16(_mm512_unpacklo_epi8(b, zero), SpreadLow(w1)));
+    const __m512i hi = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(a, zero), SpreadHigh(w0)),
+                                        _mm512_mullo_epi16(_mm512_unpackhi_epi8(b, zero), SpreadHigh(w1)));
+    _mm512_storeu_si512(out + 4 * x, _mm512_permutex2var_epi64(lo, first, hi));
+    _mm512_storeu_si512(out + 4 * x + 32, _mm512_permutex2var_epi64(lo, second, hi));
+  }
+  return x;
+}
+
+static bool HasGatherUnit() {
+#ifdef VESTREL_NO_CPU_DISPATCH
+  return false;
+#else
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+#endif
+}
+
 void TSmoothResizer::Stretch(int srcRow, uint16_t* out, std::vector<uint32_t>& pixels) const {
   const uint8_t* r = src_.Row(srcRow);
   const int n = int(x0_.size());
   if (bytesPerPixel_ == 4) {
-    pixels.resize(size_t(src_.Width));
+    pixels.resize(size_t(src_.Width) + 16);  // StretchRow4Wide loads sixteen from any pixel
     for (int x = 0; x < src_.Width; ++x)
       pixels[x] = 0xFF000000u | uint32_t(r[3 * x]) | uint32_t(r[3 * x + 1]) << 8 | uint32_t(r[3 * x + 2]) << 16;
-    StretchRow4(pixels.data(), x0_.data(), x1_.data(), xw_.data(), out, n);
+    const int done = HasGatherUnit() ? StretchRow4Wide(pixels.data(), x0_.data(), x1_.data(), xw_.data(), out, n) : 0;
+    StretchRow4(pixels.data(), x0_.data() + done, x1_.data() + done, xw_.data() + done, out + 4 * done, n - done);
     return;
   }
   for (int x = 0; x < n; ++x) {
