@@ -201,6 +201,7 @@ FASTFX_WIDE_KERNEL void MixMultiplyRow(uint8_t* __restrict f, const uint16_t* __
     const UShorts32 low = (t & 255) * w0 + (u & 255) * w1;
     const UShorts32 b = (high + (low >> 8) + 128) >> 8;
     Bytes32 in;
+    __builtin_prefetch(f + i + 2048, 1);  // the frame streams in faster asked ahead
     std::memcpy(&in, f + i, sizeof in);
     const UShorts32 x = __builtin_convertvector(in, UShorts32) * b;
     const UShorts32 product = (x + 1 + (x >> 8)) >> 8;
