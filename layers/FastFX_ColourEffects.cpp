@@ -233,7 +233,8 @@ void MultiplyRowShared(uint8_t* dst, uint8_t* a, const uint8_t* b, int32_t n, ui
 constexpr int32_t kNoiseLanes = 17;
 
 struct NoiseLanes {
-  std::array<uint32_t, kNoiseLanes> State;
+  std::array<uint32_t, kNoiseLanes> State{};
+  NoiseLanes() = default;
   explicit NoiseLanes(uint64_t seed) {
     for (uint32_t& s : State) {
       seed += 0x9E3779B97F4A7C15ull;  // splitmix64
@@ -335,52 +336,61 @@ FASTFX_INLINE int32_t NoiseBlocks(uint8_t* __restrict p, int32_t n, NoiseLanes& 
 
 #define NOISE_WIDE __attribute__((target("avx512f,avx512bw")))
 
-// One step of the sixteen xorshift lanes and its 32 offsets in 16-bit lanes:
-// the high half of each 16-bit draw times the amount, the low half deciding
-// on a redraw.
-struct WideDraws {
-  Words16 State;
+// What every row's draws share: the amount in 16-bit lanes and the low
+// halves below which a draw is redrawn.
+struct WideRange {
   __m512i Amount, Limit;
   bool Uneven;
-  uint32_t Spare, Range;
+  uint32_t Range;
+};
 
-  NOISE_WIDE [[gnu::always_inline]] inline __m512i Next() {
+// One step of a row's sixteen xorshift lanes and its 32 offsets in 16-bit
+// lanes: the high half of each 16-bit draw times the amount, the low half
+// deciding on a redraw, which the row's spare lane draws.
+struct WideDraws {
+  Words16 State;
+  uint32_t Spare;
+
+  NOISE_WIDE [[gnu::always_inline]] inline __m512i Next(const WideRange& range) {
     State ^= State << 13;
     State ^= State >> 17;
     State ^= State << 5;
     const __m512i st = reinterpret_cast<__m512i>(State);
-    __m512i r = _mm512_mulhi_epu16(st, Amount);
-    if (Uneven) {
-      const __mmask32 rejected = _mm512_cmplt_epu16_mask(_mm512_mullo_epi16(st, Amount), Limit);
-      if (rejected) [[unlikely]] r = Redrawn(r, rejected);
+    __m512i r = _mm512_mulhi_epu16(st, range.Amount);
+    if (range.Uneven) {
+      const __mmask32 rejected = _mm512_cmplt_epu16_mask(_mm512_mullo_epi16(st, range.Amount), range.Limit);
+      if (rejected) [[unlikely]] r = Redrawn(r, rejected, range.Range);
     }
     return r;
   }
 
-  NOISE_WIDE [[gnu::noinline]] __m512i Redrawn(__m512i r, __mmask32 rejected) {
+  NOISE_WIDE [[gnu::noinline]] __m512i Redrawn(__m512i r, __mmask32 rejected, uint32_t amount) {
     alignas(64) uint16_t values[32];
     _mm512_store_si512(values, r);
     for (int32_t k = 0; k < 32; ++k)
-      if (rejected >> k & 1) values[k] = static_cast<uint16_t>(UniformBelow(Spare, Range));
+      if (rejected >> k & 1) values[k] = static_cast<uint16_t>(UniformBelow(Spare, amount));
     return _mm512_load_si512(values);
   }
 };
 
-// NoiseBlocks with AVX-512, two steps (64 bytes) at a time while they fit,
-// then one step, in bytes: the offsets (at most 255 for amounts up to 256)
-// packed to bytes less half the amount (-128..127), added with signed
-// saturation to the bytes moved down by 128, which clamps to 0..255. With
-// `opaque` the fourth byte of each four comes out 255.
-NOISE_WIDE int32_t NoiseBlocksWide(uint8_t* p, int32_t n, NoiseLanes& lanes, uint32_t amount, bool opaque) {
+// NoiseBlocks with AVX-512 on K rows of n bytes, each with its own lanes,
+// two steps (64 bytes) at a time while they fit, then one step. A row's
+// steps form one chain, each waiting for the one before; the rows' chains
+// are interleaved so that they overlap. In bytes: the offsets (at most 255
+// for amounts up to 256) packed to bytes less half the amount (-128..127),
+// added with signed saturation to the bytes moved down by 128, which clamps
+// to 0..255. With `opaque` the fourth byte of each four comes out 255.
+template <int K>
+NOISE_WIDE int32_t NoiseBlocksWide(uint8_t* const* rows, int32_t n, NoiseLanes* const* lanes, uint32_t amount,
+                                   bool opaque) {
   const uint16_t uneven = static_cast<uint16_t>(65536u % amount);
-  Words16 state;
-  std::memcpy(&state, lanes.State.data(), sizeof state);
-  WideDraws draws{state,
-                  _mm512_set1_epi16(static_cast<int16_t>(amount)),
-                  _mm512_set1_epi16(static_cast<int16_t>(uneven)),
-                  uneven != 0,
-                  lanes.State[kNoiseLanes - 1],
-                  amount};
+  const WideRange range{_mm512_set1_epi16(static_cast<int16_t>(amount)),
+                        _mm512_set1_epi16(static_cast<int16_t>(uneven)), uneven != 0, amount};
+  WideDraws draws[K];
+  for (int32_t k = 0; k < K; ++k) {
+    std::memcpy(&draws[k].State, lanes[k]->State.data(), sizeof draws[k].State);
+    draws[k].Spare = lanes[k]->State[kNoiseLanes - 1];
+  }
   const __m512i half = _mm512_set1_epi8(static_cast<int8_t>(amount / 2));
   const __m512i bias = _mm512_set1_epi8(static_cast<int8_t>(0x80));
   const __m512i fourth = opaque ? _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u)) : _mm512_setzero_si512();
@@ -394,19 +404,33 @@ NOISE_WIDE int32_t NoiseBlocksWide(uint8_t* p, int32_t n, NoiseLanes& lanes, uin
   };
   int32_t i = 0;
   for (; i + 64 <= n; i += 64) {
-    const __m512i r0 = draws.Next();
-    const __m512i r1 = draws.Next();
-    _mm512_storeu_si512(p + i, noised(_mm512_loadu_si512(p + i), r0, r1));
+    __m512i r0[K], r1[K];
+    for (int32_t k = 0; k < K; ++k) r0[k] = draws[k].Next(range);
+    for (int32_t k = 0; k < K; ++k) r1[k] = draws[k].Next(range);
+    for (int32_t k = 0; k < K; ++k)
+      _mm512_storeu_si512(rows[k] + i, noised(_mm512_loadu_si512(rows[k] + i), r0[k], r1[k]));
   }
   if (i + 32 <= n) {
-    const __m512i r0 = draws.Next();
     const __mmask64 low = 0xFFFFFFFFull;
-    _mm512_mask_storeu_epi8(p + i, low, noised(_mm512_maskz_loadu_epi8(low, p + i), r0, r0));
+    for (int32_t k = 0; k < K; ++k) {
+      const __m512i r0 = draws[k].Next(range);
+      _mm512_mask_storeu_epi8(rows[k] + i, low, noised(_mm512_maskz_loadu_epi8(low, rows[k] + i), r0, r0));
+    }
     i += 32;
   }
-  std::memcpy(lanes.State.data(), &draws.State, sizeof draws.State);
-  lanes.State[kNoiseLanes - 1] = draws.Spare;
+  for (int32_t k = 0; k < K; ++k) {
+    std::memcpy(lanes[k]->State.data(), &draws[k].State, sizeof draws[k].State);
+    lanes[k]->State[kNoiseLanes - 1] = draws[k].Spare;
+  }
   return i;
+}
+
+// The bytes from i on, one lane after another.
+FASTFX_INLINE void NoiseTail(uint8_t* __restrict p, int32_t i, int32_t n, NoiseLanes& lanes, uint32_t amount) {
+  const int32_t half = static_cast<int32_t>(amount / 2);
+  uint32_t* st = lanes.State.data();
+  for (int32_t k = 0; i < n; ++i, k = (k + 1) % kNoiseLanes)
+    p[i] = Noised(p[i], static_cast<int32_t>(UniformBelow(st[k], amount)), half);
 }
 
 // Returns the bytes from the row's start whose fourth bytes `opaque` has
@@ -414,15 +438,36 @@ NOISE_WIDE int32_t NoiseBlocksWide(uint8_t* p, int32_t n, NoiseLanes& lanes, uin
 FASTFX_WIDE_KERNEL int32_t NoiseRow(uint8_t* __restrict p, int32_t n, NoiseLanes& lanes, uint32_t amount,
                                     bool opaque) {
   int32_t i = 0, opaqueBytes = 0;
-  if (amount <= 256 && HasWideUnit())
-    i = NoiseBlocksWide(p, n, lanes, amount, opaque), opaqueBytes = opaque ? i : 0;
-  else if (amount <= 256)
+  if (amount <= 256 && HasWideUnit()) {
+    uint8_t* const row[1] = {p};
+    NoiseLanes* const rowLanes[1] = {&lanes};
+    i = NoiseBlocksWide<1>(row, n, rowLanes, amount, opaque), opaqueBytes = opaque ? i : 0;
+  } else if (amount <= 256) {
     i = 65536u % amount ? NoiseBlocks<true>(p, n, lanes, amount) : NoiseBlocks<false>(p, n, lanes, amount);
-  const int32_t half = static_cast<int32_t>(amount / 2);
-  uint32_t* st = lanes.State.data();
-  for (int32_t k = 0; i < n; ++i, k = (k + 1) % kNoiseLanes)
-    p[i] = Noised(p[i], static_cast<int32_t>(UniformBelow(st[k], amount)), half);
+  }
+  NoiseTail(p, i, n, lanes, amount);
   return opaqueBytes;
+}
+
+// Rows of a frame worked together by NoiseBlocksWide.
+constexpr int32_t kNoiseRowsTogether = 4;
+
+// Frame rows y .. y + kNoiseRowsTogether - 1, opaque.
+void NoiseFrameRows(const TRows& f, int32_t y, const uint64_t* seeds, uint32_t amount) {
+  const int32_t n = 4 * f.Width;
+  NoiseLanes lanes[kNoiseRowsTogether];
+  NoiseLanes* each[kNoiseRowsTogether];
+  uint8_t* rows[kNoiseRowsTogether];
+  for (int32_t k = 0; k < kNoiseRowsTogether; ++k) {
+    lanes[k] = NoiseLanes(seeds[y + k]);
+    each[k] = &lanes[k];
+    rows[k] = f.Row(y + k);
+  }
+  const int32_t done = NoiseBlocksWide<kNoiseRowsTogether>(rows, n, each, amount, true);
+  for (int32_t k = 0; k < kNoiseRowsTogether; ++k) {
+    NoiseTail(rows[k], done, n, lanes[k], amount);
+    OpaqueRow(rows[k] + done, f.Width - done / 4);
+  }
 }
 
 // The table entry for each byte, computed sixteen bytes at a time in 16-bit
@@ -611,10 +656,15 @@ void AddColorNoise(const gfx::TFrameView& F, int32_t Amount) {
   std::vector<uint64_t> seeds(f.Height);
   for (uint64_t& s : seeds) s = RandomBits();
   // Drawing the noise is work enough to spread over every core.
+  const uint32_t amount = static_cast<uint32_t>(Amount);
+  const bool together = amount <= 256 && HasWideUnit();
   gfx::ParallelFor(f.Height, RowGrain(4 * int64_t{f.Width}), [&](int32_t begin, int32_t end) {
-    for (int32_t y = begin; y < end; ++y) {
+    int32_t y = begin;
+    if (together)
+      for (; y + kNoiseRowsTogether <= end; y += kNoiseRowsTogether) NoiseFrameRows(f, y, seeds.data(), amount);
+    for (; y < end; ++y) {
       NoiseLanes lanes(seeds[y]);
-      const int32_t opaque = NoiseRow(f.Row(y), 4 * f.Width, lanes, static_cast<uint32_t>(Amount), true);
+      const int32_t opaque = NoiseRow(f.Row(y), 4 * f.Width, lanes, amount, true);
       OpaqueRow(f.Row(y) + opaque, f.Width - opaque / 4);
     }
   });
