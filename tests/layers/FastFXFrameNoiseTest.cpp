@@ -33,7 +33,7 @@ TEST(FrameNoise, EveryColourByteOfEveryRowLengthIsNoisedWithinRangeAndOpaque) {
   // Row bytes: 4, 28, 32, 36, 96 (64 + 32), 108 (64 + 32 + 12), 1276.
   for (int w : {1, 7, 8, 9, 24, 27, 319}) {
     for (int amount : {2, 3, 100, 256}) {
-      Frame f = GreyFrame(w, 300);
+      Frame f = GreyFrame(w, 303);  // rows are also worked four at a time
       layers::AddColorNoise(f.View(), amount);
       const int half = amount / 2;
       for (int i = 0; i < 4 * w; ++i) {
