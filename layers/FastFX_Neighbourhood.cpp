@@ -9,6 +9,8 @@
 // 32-bit frames. On frames the fourth byte is worked like a colour where that
 // keeps the loops simple (no colour reads it) and set to 255 at the end.
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -168,10 +170,42 @@ FASTFX_INLINE void SharpenChainOf(uint8_t* row, const int16_t* __restrict partia
   }
 }
 
+// SharpenChainOf on four-byte pixels with the left neighbour two to eight
+// pixels (o = 8 .. 32 bytes) back: the o bytes of a step are o independent
+// chains, carried in the 16-bit lanes of one register from step to step, and
+// Sharpened is worked out as min(max(v, 0) >> 3, 255). The fourth bytes get
+// values no colour reads.
+constexpr int32_t kMinLaneChain = 8, kMaxLaneChain = 32;
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void SharpenChainLanes(uint8_t* row, const int16_t* partial,
+                                                                           int32_t i0, int32_t i1, int32_t o) {
+  const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi16(255);
+  const __mmask32 step = o == 32 ? ~__mmask32{0} : (__mmask32{1} << o) - 1;
+  __m512i v = _mm512_maskz_cvtepu8_epi16(step, _mm256_maskz_loadu_epi8(step, row + i0 - o));
+  for (int32_t i = i0; i < i1; i += o) {
+    const int32_t n = std::min(o, i1 - i);
+    const __mmask32 m = n == 32 ? ~__mmask32{0} : (__mmask32{1} << n) - 1;
+    const __m512i p = _mm512_maskz_loadu_epi16(m, partial + i);
+    v = _mm512_min_epi16(_mm512_srai_epi16(_mm512_max_epi16(_mm512_sub_epi16(p, v), zero), 3), top);
+    _mm512_mask_cvtepi16_storeu_epi8(row + i, m, v);
+  }
+}
+
+bool HasLaneChainUnit() {
+#ifdef VESTREL_NO_CPU_DISPATCH
+  return false;
+#else
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl");
+  return has;
+#endif
+}
+
 FASTFX_KERNEL void SharpenChain3(uint8_t* row, const int16_t* partial, int32_t i0, int32_t i1, int32_t o) {
   SharpenChainOf<3>(row, partial, i0, i1, o);
 }
 FASTFX_KERNEL void SharpenChain4(uint8_t* row, const int16_t* partial, int32_t i0, int32_t i1, int32_t o) {
+  if (o >= kMinLaneChain && o <= kMaxLaneChain && HasLaneChainUnit()) return SharpenChainLanes(row, partial, i0, i1, o);
   SharpenChainOf<4>(row, partial, i0, i1, o);
 }
 
@@ -334,16 +368,18 @@ void SplitBlurRows(const TRows& bmp, int32_t Dist) {
   });
 }
 
+// Returns whether, on four-byte pixels, it also set every fourth byte to 255
+// (each row right after its colours, as no colour reads the fourth bytes).
 template <int P>
-void SharpenRows(const TRows& bmp, int32_t Dist) {
+bool SharpenRows(const TRows& bmp, int32_t Dist) {
   const int32_t d = UsefulDistance(bmp, Dist);
-  if (d == 0) return;
+  if (d == 0) return false;
   const int32_t h = bmp.Height;
   if (d == 1 && h >= 3) {
     SharpenRowInPlace<P>(bmp, 0, 1);
     SharpenRowsAtOne<P>(bmp, 1, h - 1);
     SharpenRowInPlace<P>(bmp, h - 1, 1);
-    return;
+    return false;
   }
   const int32_t chains = std::min(d, std::max(h - 2, 1));
   const size_t rowBytes = static_cast<size_t>(P) * bmp.Width;
@@ -356,7 +392,9 @@ void SharpenRows(const TRows& bmp, int32_t Dist) {
       int16_t* partial = &partials[static_cast<size_t>((y - 1) % d) * rowBytes];
       SharpenMiddleRow<P>(bmp.Row(yb), bmp.Row(y), bmp.Row(ya), partial, bmp.Width, d);
     }
+    if constexpr (P == 4) OpaqueRow(bmp.Row(y), bmp.Width);
   });
+  return P == 4;
 }
 
 // ---- Emboss ----
@@ -430,8 +468,7 @@ void Sharpen(TFastBMP& Bmp, int32_t Dist) {
 void Sharpen(const gfx::TFrameView& F, int32_t Dist) {
   const TRows f = RowsOf(F);
   if (f.Empty()) return;
-  SharpenRows<4>(f, Dist);
-  MakeOpaque(f);
+  if (!SharpenRows<4>(f, Dist)) MakeOpaque(f);
 }
 
 void Emboss(TFastBMP& Bmp) {
