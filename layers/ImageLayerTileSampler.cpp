@@ -17,6 +17,17 @@ namespace {
 
 int32_t periodOf(int32_t size, int32_t gap) { return size + std::clamp(gap, 0, gfx::kMaxTileGap); }
 
+// Whether the first cols x rows pixels of the mask cover their three
+// channels alike, as masks made from an alpha channel do.
+bool coversAlike(const gfx::TFastBMP& mask, int32_t cols, int32_t rows) {
+  for (int32_t y = 0; y < rows; ++y) {
+    const uint8_t* m = mask.Row(y);
+    for (int32_t x = 0; x < cols; ++x, m += 3)
+      if (m[0] != m[1] || m[0] != m[2]) return false;
+  }
+  return true;
+}
+
 #ifdef TILE_SAMPLER_VECTOR
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi")
@@ -36,21 +47,25 @@ struct Corners {
 };
 
 // Where in the period a square coordinate r (0 <= r < side) falls, and where
-// its next neighbour does (itself on the square's last line). Exact: r and
-// the period are small integers, and (r + 0.5) / period is never within
-// rounding of an integer.
+// its next neighbour does (itself on the square's last line: hasNext clear).
+// Exact: r and the period are small integers, and (r + 0.5) / period is never
+// within rounding of an integer.
 [[gnu::always_inline]] inline void periodIndex(__m512d r, __m512d side, __m512d period, __m512d invPeriod, __m512d& t,
-                                      __m512d& t1) {
+                                               __m512d& t1, __mmask8& hasNext) {
   const __m512d one = _mm512_set1_pd(1.0);
   const __m512d q =
       _mm512_roundscale_pd(_mm512_mul_pd(_mm512_add_pd(r, _mm512_set1_pd(0.5)), invPeriod), _MM_FROUND_TO_NEG_INF);
   t = _mm512_sub_pd(r, _mm512_mul_pd(q, period));
-  const __mmask8 hasNext = _mm512_cmp_pd_mask(_mm512_add_pd(r, one), side, _CMP_LT_OQ);
+  hasNext = _mm512_cmp_pd_mask(_mm512_add_pd(r, one), side, _CMP_LT_OQ);
   t1 = _mm512_mask_add_pd(t, hasNext, t, one);
   t1 = _mm512_mask_mov_pd(t1, _mm512_cmp_pd_mask(t1, period, _CMP_EQ_OQ), _mm512_setzero_pd());
 }
 
-[[gnu::always_inline]] inline Corners corners(const RowConstants& k, const uint64_t* packed, __m512d u, __mmask8 lanes) {
+// Grey: each table word holds a pixel (colour, one cover byte) in its low
+// half and its right neighbour in the period in its high half.
+template <bool Grey>
+[[gnu::always_inline]] inline Corners corners(const RowConstants& k, const uint64_t* packed, __m512d u,
+                                              __mmask8 lanes) {
   const __m512d one = _mm512_set1_pd(1.0);
   const __m512d half = _mm512_set1_pd(0.5);
   const __m512d zero = _mm512_setzero_pd();
@@ -69,22 +84,33 @@ struct Corners {
   rx = _mm512_maskz_mov_pd(c.inside, rx);
   ry = _mm512_maskz_mov_pd(c.inside, ry);
   __m512d tx, tx1, ty, ty1;
-  periodIndex(rx, k.side, k.periodX, k.invPeriodX, tx, tx1);
-  periodIndex(ry, k.side, k.periodY, k.invPeriodY, ty, ty1);
+  __mmask8 nextX, nextY;
+  periodIndex(rx, k.side, k.periodX, k.invPeriodX, tx, tx1, nextX);
+  periodIndex(ry, k.side, k.periodY, k.invPeriodY, ty, ty1, nextY);
   ty = _mm512_mul_pd(ty, k.stride);
   ty1 = _mm512_mul_pd(ty1, k.stride);
   auto gather = [&](__m512d row, __m512d col) {
     const __m256i index = _mm512_cvttpd_epi32(_mm512_add_pd(row, col));
     return _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), c.inside, index, packed, 8);
   };
-  c.p00 = gather(ty, tx);
-  c.p10 = gather(ty, tx1);
-  c.p01 = gather(ty1, tx);
-  c.p11 = gather(ty1, tx1);
+  if constexpr (Grey) {
+    const __m512i low = _mm512_set1_epi64(0xFFFFFFFF);
+    const __m512i top = gather(ty, tx), bottom = gather(ty1, tx);
+    c.p00 = _mm512_and_si512(top, low);
+    c.p01 = _mm512_and_si512(bottom, low);
+    c.p10 = _mm512_mask_srli_epi64(c.p00, nextX, top, 32);
+    c.p11 = _mm512_mask_srli_epi64(c.p01, nextX, bottom, 32);
+  } else {
+    c.p00 = gather(ty, tx);
+    c.p10 = gather(ty, tx1);
+    c.p01 = gather(ty1, tx);
+    c.p11 = gather(ty1, tx1);
+  }
   return c;
 }
 
-// One byte of the four corner words, read bilinearly: TurnedBilinear.
+// One byte of the four corner words, read bilinearly (TurnedBilinear), left
+// in byte Shift / 8 of each word.
 template <int Shift>
 [[gnu::always_inline]] inline __m512i bilinear(const Corners& c) {
   const __m512i low = _mm512_set1_epi64(0xFF);
@@ -102,6 +128,14 @@ template <int Shift>
   return _mm512_slli_epi64(_mm512_cvttpd_epi64(v), Shift);
 }
 
+// Whether each of the lanes has its four pixels alike (those outside the
+// square read as four black, uncovered ones).
+[[gnu::always_inline]] inline bool sameCorners(const Corners& c, __mmask8 lanes) {
+  const __mmask8 same = _mm512_cmpeq_epi64_mask(c.p00, c.p10) & _mm512_cmpeq_epi64_mask(c.p00, c.p01) &
+                        _mm512_cmpeq_epi64_mask(c.p00, c.p11);
+  return (same & lanes) == lanes;
+}
+
 // Bytes 0-2 of each of the eight words, one after another.
 [[gnu::always_inline]] inline void storeThreeBytes(uint8_t* out, __m512i words, int32_t n) {
   const __m512i pick = _mm512_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -111,9 +145,16 @@ template <int Shift>
   _mm512_mask_storeu_epi8(out, bytes, _mm512_permutexvar_epi8(pick, words));
 }
 
+// Byte 3 of each word, three times.
+[[gnu::always_inline]] inline __m512i greyCover(__m512i words) {
+  const __m512i v = _mm512_and_si512(_mm512_srli_epi64(words, 24), _mm512_set1_epi64(0xFF));
+  return _mm512_or_si512(_mm512_or_si512(v, _mm512_slli_epi64(v, 8)), _mm512_slli_epi64(v, 16));
+}
+
+template <bool Grey>
 void sampleRowVector(const TurnedMap& t, int32_t side, int32_t periodX, int32_t periodY, int32_t stride,
-                                   const uint64_t* packed, int32_t row, uint8_t* colour, uint8_t* cover,
-                                   int32_t width) {
+                     const uint64_t* packed, int32_t row, uint8_t* colour, uint8_t* cover, int32_t col0,
+                     int32_t col1) {
   const double v = static_cast<double>(2 * (int64_t{row} - t.Y) + 1);
   RowConstants k;
   k.C = _mm512_set1_pd(t.C);
@@ -131,16 +172,27 @@ void sampleRowVector(const TurnedMap& t, int32_t side, int32_t periodX, int32_t 
   k.invPeriodY = _mm512_set1_pd(1.0 / periodY);
   k.stride = _mm512_set1_pd(stride);
   const __m512d steps = _mm512_set_pd(14, 12, 10, 8, 6, 4, 2, 0);
-  for (int32_t col = 0; col < width; col += 8) {
-    const int32_t n = std::min(8, width - col);
+  for (int32_t col = col0; col < col1; col += 8) {
+    const int32_t n = std::min(8, col1 - col);
     const __mmask8 lanes = static_cast<__mmask8>((1u << n) - 1);
     // u = 2 (col - X) + 1 for each of the eight columns, exact in a double.
     const __m512d u = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(2 * (int64_t{col} - t.X) + 1)), steps);
-    const Corners c = corners(k, packed, u, lanes);
-    const __m512i bgr = _mm512_or_si512(_mm512_or_si512(bilinear<0>(c), bilinear<8>(c)), bilinear<16>(c));
-    const __m512i cov = _mm512_or_si512(_mm512_or_si512(bilinear<32>(c), bilinear<40>(c)), bilinear<48>(c));
+    const Corners c = corners<Grey>(k, packed, u, lanes);
+    __m512i bgr, cov;
+    if (sameCorners(c, lanes)) {
+      // Four equal pixels read as themselves at any fraction.
+      bgr = c.p00;
+      cov = Grey ? greyCover(c.p00) : _mm512_srli_epi64(c.p00, 32);
+    } else if constexpr (Grey) {
+      bgr = _mm512_or_si512(_mm512_or_si512(bilinear<0>(c), bilinear<8>(c)), bilinear<16>(c));
+      cov = greyCover(bilinear<24>(c));
+    } else {
+      bgr = _mm512_or_si512(_mm512_or_si512(bilinear<0>(c), bilinear<8>(c)), bilinear<16>(c));
+      cov = _mm512_srli_epi64(_mm512_or_si512(_mm512_or_si512(bilinear<32>(c), bilinear<40>(c)), bilinear<48>(c)),
+                              32);
+    }
     storeThreeBytes(colour + 3 * col, _mm512_maskz_mov_epi64(c.inside, bgr), n);
-    storeThreeBytes(cover + 3 * col, _mm512_srli_epi64(_mm512_maskz_mov_epi64(c.inside, cov), 32), n);
+    storeThreeBytes(cover + 3 * col, _mm512_maskz_mov_epi64(c.inside, cov), n);
   }
 }
 
@@ -179,23 +231,40 @@ PackedTurnedTiles::PackedTurnedTiles(const gfx::TFastBMP& tile, const gfx::TFast
   periodY_ = periodOf(h, gap);
   packedW_ = std::min(periodX_, side_);
   packedH_ = std::min(periodY_, side_);
+  const int32_t cols = std::min(w, packedW_), rows = std::min(h, packedH_);
+  grey_ = coversAlike(mask, cols, rows);
   packed_.assign(size_t(packedW_) * packedH_, 0);
-  const int32_t cols = std::min(w, packedW_);
-  gfx::ParallelFor(std::min(h, packedH_), std::max(1, 16384 / cols), [&](int32_t begin, int32_t end) {
+  const int32_t grain = std::max(1, 16384 / packedW_);
+  gfx::ParallelFor(rows, grain, [&](int32_t begin, int32_t end) {
     for (int32_t y = begin; y < end; ++y) {
       const uint8_t* c = tile.Row(y);
       const uint8_t* m = mask.Row(y);
       uint64_t* out = packed_.data() + size_t(y) * packedW_;
       for (int32_t x = 0; x < cols; ++x, c += 3, m += 3)
-        out[x] = uint64_t{c[0]} | uint64_t{c[1]} << 8 | uint64_t{c[2]} << 16 | uint64_t{m[0]} << 32 |
-                 uint64_t{m[1]} << 40 | uint64_t{m[2]} << 48;
+        out[x] = grey_ ? uint64_t{c[0]} | uint64_t{c[1]} << 8 | uint64_t{c[2]} << 16 | uint64_t{m[0]} << 24
+                       : uint64_t{c[0]} | uint64_t{c[1]} << 8 | uint64_t{c[2]} << 16 | uint64_t{m[0]} << 32 |
+                             uint64_t{m[1]} << 40 | uint64_t{m[2]} << 48;
+    }
+  });
+  if (!grey_) return;
+  // Each word takes its right neighbour in the period into its high half (the
+  // square's last column never reads it).
+  gfx::ParallelFor(rows, grain, [&](int32_t begin, int32_t end) {
+    for (int32_t y = begin; y < end; ++y) {
+      uint64_t* line = packed_.data() + size_t(y) * packedW_;
+      const uint64_t first = line[0];
+      for (int32_t x = 0; x + 1 < packedW_; ++x) line[x] |= line[x + 1] << 32;
+      if (packedW_ == periodX_) line[packedW_ - 1] |= first << 32;
     }
   });
 }
 
-void PackedTurnedTiles::SampleRow(int32_t row, uint8_t* colour, uint8_t* cover, int32_t width) const {
+void PackedTurnedTiles::SampleRow(int32_t row, uint8_t* colour, uint8_t* cover, int32_t col0, int32_t col1) const {
 #ifdef TILE_SAMPLER_VECTOR
-  sampleRowVector(turn_, side_, periodX_, periodY_, packedW_, packed_.data(), row, colour, cover, width);
+  if (grey_)
+    sampleRowVector<true>(turn_, side_, periodX_, periodY_, packedW_, packed_.data(), row, colour, cover, col0, col1);
+  else
+    sampleRowVector<false>(turn_, side_, periodX_, periodY_, packedW_, packed_.data(), row, colour, cover, col0, col1);
 #endif
 }
 

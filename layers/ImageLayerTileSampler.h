@@ -29,17 +29,25 @@ class PackedTurnedTiles {
   // portable loops then sample it.
   bool Ready() const { return side_ > 0; }
 
-  // Colour and cover of the `width` pixels of destination row `row`, three
-  // bytes a pixel each; black and uncovered where the square does not reach.
-  // Only when Ready().
-  void SampleRow(int32_t row, uint8_t* colour, uint8_t* cover, int32_t width) const;
+  // Colour and cover of the pixels [col0, col1) of destination row `row`,
+  // three bytes a pixel each from colour[3 col0] and cover[3 col0] on; black
+  // and uncovered where the square does not reach. Only when Ready().
+  void SampleRow(int32_t row, uint8_t* colour, uint8_t* cover, int32_t col0, int32_t col1) const;
+
+  // Rows and columns of the blocks the destination is best sampled by, so
+  // that the part of the table a block reads stays in the core's first cache.
+  static constexpr int32_t kBlockRows = 8;
+  static constexpr int32_t kBlockColumns = 256;
 
  private:
   TurnedMap turn_;
   int32_t side_ = 0;
   int32_t periodX_ = 1, periodY_ = 1;  // tile plus gap
   int32_t packedW_ = 0, packedH_ = 0;  // the period, cut to the square
-  // Colour in bytes 0-2 and cover in bytes 4-6 of each word, row by row.
+  // Each word: colour in bytes 0-2 and cover in bytes 4-6; or, where the
+  // cover's three channels are alike everywhere (grey_), colour in bytes 0-2
+  // and cover in byte 3, then the same for the right neighbour in the period.
+  bool grey_ = false;
   std::vector<uint64_t> packed_;
 };
 

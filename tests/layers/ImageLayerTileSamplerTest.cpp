@@ -20,6 +20,15 @@ TFastBMP Noise(int w, int h, unsigned seed) {
   return b;
 }
 
+// Cover alike in its three channels, as a mask made from alpha is.
+TFastBMP GreyNoise(int w, int h, unsigned seed) {
+  TFastBMP b(w, h);
+  std::mt19937 gen(seed);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) std::fill_n(b.Row(y) + 3 * x, 3, static_cast<uint8_t>(gen()));
+  return b;
+}
+
 QImage NoiseFrame(int w, int h, unsigned seed) {
   QImage frame(w, h, QImage::Format_ARGB32);
   std::mt19937 gen(seed);
@@ -55,15 +64,20 @@ const Case kCases[] = {
 const double kAngles[] = {0, 30, -30, 45, 90, -90, 180, 270, 1e-9, 0.5, 17.25, 123, -201.7, 359.999, 3600, -7230.5};
 
 // The vector sampler must give the portable loops' bytes: the kept colour
-// and cover, and the frame composited in every blend mode.
+// and cover, and the frame composited in every blend mode, for masks of
+// any cover and grey ones (packed apart).
 TEST(PackedTurnedTiles, GivesThePortableBytes) {
   if (!layers::PackedTurnedTiles::Available()) GTEST_SKIP() << "no vector sampler on this processor";
   int mode = 0;
   for (const Case& c : kCases) {
-    const TFastBMP tile = Noise(c.tileW, c.tileH, 1), tileMask = Noise(c.maskW, c.maskH, 2);
+    const TFastBMP tile = Noise(c.tileW, c.tileH, 1);
+    const TFastBMP masks[] = {Noise(c.maskW, c.maskH, 2), GreyNoise(c.maskW, c.maskH, 2)};
     for (const double angle : kAngles) {
+      const bool grey = mode % 2 == 1;
+      const TFastBMP& tileMask = masks[grey];
       SCOPED_TRACE(testing::Message() << "tile " << c.tileW << "x" << c.tileH << " gap " << c.gap << " frame "
-                                      << c.frameW << "x" << c.frameH << " angle " << angle << " mode " << mode);
+                                      << c.frameW << "x" << c.frameH << " angle " << angle << " mode " << mode
+                                      << (grey ? " grey" : ""));
       const int opacity = 255 - 37 * (mode % 5);
       QImage portableFrame = NoiseFrame(c.frameW, c.frameH, 3), vectorFrame = portableFrame.copy();
       TFastBMP portablePicture, portableMask, vectorPicture, vectorMask;
@@ -82,8 +96,10 @@ TEST(PackedTurnedTiles, GivesThePortableBytes) {
 // A 1080p frame at angles whose samples fall near pixel edges everywhere.
 TEST(PackedTurnedTiles, GivesThePortableBytesOnAFullFrame) {
   if (!layers::PackedTurnedTiles::Available()) GTEST_SKIP() << "no vector sampler on this processor";
-  const TFastBMP tile = Noise(400, 150, 4), tileMask = Noise(400, 150, 5);
-  for (const double angle : {-30.0, 0.04, 89.96}) {
+  const TFastBMP tile = Noise(400, 150, 4);
+  const TFastBMP masks[] = {Noise(400, 150, 5), GreyNoise(400, 150, 5)};
+  for (const double angle : {-30.0, 0.04, 89.96, 200.0}) {
+    const TFastBMP& tileMask = masks[angle > 50];
     SCOPED_TRACE(angle);
     TFastBMP portablePicture, portableMask, vectorPicture, vectorMask;
     layers::RenderTurnedTiles(tile, tileMask, 20, 2203, 1920, 1080, 960, 540, angle, true, portablePicture,
