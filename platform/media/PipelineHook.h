@@ -87,8 +87,8 @@ class PipelineHook {
   std::vector<RowSpan> spansAt(std::int64_t frameTime) const;
   bool convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
                       const Colour& colour);
-  bool writeBack(const AVFrame& bitmap, const HookChanges& changes, AVFrame& picture, const Colour& colour,
-                 std::string& error);
+  bool writeBack(const AVFrame& bitmap, const AVFrame& untouched, const HookChanges& changes, AVFrame& picture,
+                 const Colour& colour, std::string& error);
   void copyBlocks(const AVFrame& from, AVFrame& to, int band, int begin, int end) const;
 
   int width_;
@@ -102,6 +102,7 @@ class PipelineHook {
   Hook hook_;
   Region region_;
   bool partialWrites_ = false;  // the format's planes can be written block by block
+  bool yuv420_ = false;         // 8-bit 4:2:0 with a 32-bit bitmap: converted by our own routines
   int blockWidth_ = 1;
   int blockHeight_ = 1;
   int planes_ = 0;
