@@ -1,6 +1,6 @@
 #pragma once
-// The turned tile pattern sampled eight pixels at a time with AVX-512, for
-// processors that have it. The tile and its mask are packed into one table
+// The turned tile pattern sampled several pixels at a time with the
+// processor's vector unit (AVX-512 or AVX2). The tile and its mask are packed into one table
 // of the repeat period (gaps included, as black and uncovered), so that the
 // four pixels around each sample are four gathered words. Every step is the
 // one ForEachTurnedSample and TurnedBilinear take, in the same order, so the
@@ -14,19 +14,23 @@
 
 namespace layers {
 
+enum class TileVectorUnit { None, Avx2, Avx512 };
+
 class PackedTurnedTiles {
  public:
-  // True where the processor runs the vector sampler (never in a build
-  // without CPU dispatch).
-  static bool Available();
+  // Whether the processor runs the sampler for `unit` (never in a build
+  // without CPU dispatch), and the fastest one it runs (None: no vector
+  // sampler here).
+  static bool Runs(TileVectorUnit unit);
+  static TileVectorUnit BestUnit();
 
   // The pattern of `tile` and `mask` (the part both cover) repeated with
-  // `gap` over a side x side square, turned by `turn`. Only when Available().
+  // `gap` over a side x side square, turned by `turn`, for `unit`.
   PackedTurnedTiles(const gfx::TFastBMP& tile, const gfx::TFastBMP& mask, int32_t gap, int32_t side,
-                    const TurnedMap& turn);
+                    const TurnedMap& turn, TileVectorUnit unit = BestUnit());
 
-  // False when the pattern is empty or too large for the packed table: the
-  // portable loops then sample it.
+  // False when the processor does not run the unit, or the pattern is empty
+  // or too large for the packed table: the portable loops then sample it.
   bool Ready() const { return side_ > 0; }
 
   // Colour and cover of the pixels [col0, col1) of destination row `row`,
@@ -40,6 +44,7 @@ class PackedTurnedTiles {
   static constexpr int32_t kBlockColumns = 256;
 
  private:
+  TileVectorUnit unit_;
   TurnedMap turn_;
   int32_t side_ = 0;
   int32_t periodX_ = 1, periodY_ = 1;  // tile plus gap

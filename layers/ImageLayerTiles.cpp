@@ -84,6 +84,15 @@ struct TurnedTiles {
   }
 };
 
+TileVectorUnit unitFor(TurnedSampler sampler) {
+  switch (sampler) {
+    case TurnedSampler::Best: return PackedTurnedTiles::BestUnit();
+    case TurnedSampler::Avx2: return TileVectorUnit::Avx2;
+    case TurnedSampler::Avx512: return TileVectorUnit::Avx512;
+    default: return TileVectorUnit::None;
+  }
+}
+
 template <typename RowFn>
 void forRows(int32_t height, int32_t width, RowFn&& rowFn) {
   gfx::ParallelFor(height, std::max(1, 16384 / std::max(width, 1)), [&](int32_t begin, int32_t end) {
@@ -192,8 +201,8 @@ void RenderTurnedTilesOnto(const TFastBMP& tile, const TFastBMP& tileMask, int32
   TurnedTiles tiles(tile, tileMask, gap, drawable ? side : 0);
   const bool drawn = drawable && tiles.Place(W, H, X, Y, Angle, Centered);
   std::optional<PackedTurnedTiles> packed;
-  if (drawn && sampler == TurnedSampler::Best && PackedTurnedTiles::Available())
-    packed.emplace(tile, tileMask, gap, side, tiles.turn);
+  const TileVectorUnit unit = unitFor(sampler);
+  if (drawn && unit != TileVectorUnit::None) packed.emplace(tile, tileMask, gap, side, tiles.turn, unit);
   const bool vector = packed && packed->Ready();
   gfx::ParallelFor(H, std::max(1, 16384 / std::max(W, 1)), [&](int32_t begin, int32_t end) {
     // Blocks of a few rows by some columns: neighbouring rows read the same

@@ -9,9 +9,11 @@
 
 namespace layers {
 
-// How the turned pattern is sampled: with the processor's vector unit where
-// it has one (the bytes are the same), or by the portable loops.
-enum class TurnedSampler { Best, Portable };
+// How the turned pattern is sampled: with the fastest vector unit the
+// processor has, or by the portable loops, or (for tests and benchmarks) with
+// the one named, the portable loops where the processor lacks it. The bytes
+// are the same.
+enum class TurnedSampler { Best, Portable, Avx2, Avx512 };
 
 // The tile pattern of `tile` and `tileMask` (repeated right and down from the
 // square's corner with `gap` black, transparent pixels between copies) over

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "layers/ImageLayerTileSampler.h"
 #include "layers/ImageLayerTiles.h"
@@ -45,6 +46,22 @@ void ExpectSameBitmap(const TFastBMP& a, const TFastBMP& b, const char* what) {
     ASSERT_TRUE(std::equal(a.Row(y), a.Row(y) + 3 * a.Width, b.Row(y))) << what << " row " << y;
 }
 
+struct Unit {
+  layers::TileVectorUnit unit;
+  TurnedSampler sampler;
+  const char* name;
+};
+const Unit kUnits[] = {{layers::TileVectorUnit::Avx2, TurnedSampler::Avx2, "AVX2"},
+                       {layers::TileVectorUnit::Avx512, TurnedSampler::Avx512, "AVX-512"}};
+
+// The vector units this processor runs; the test is skipped without one.
+std::vector<Unit> UnitsHere() {
+  std::vector<Unit> here;
+  for (const Unit& u : kUnits)
+    if (layers::PackedTurnedTiles::Runs(u.unit)) here.push_back(u);
+  return here;
+}
+
 struct Case {
   int tileW, tileH, maskW, maskH, gap, side, frameW, frameH, x, y;
   bool centred;
@@ -67,7 +84,8 @@ const double kAngles[] = {0, 30, -30, 45, 90, -90, 180, 270, 1e-9, 0.5, 17.25, 1
 // and cover, and the frame composited in every blend mode, for masks of
 // any cover and grey ones (packed apart).
 TEST(PackedTurnedTiles, GivesThePortableBytes) {
-  if (!layers::PackedTurnedTiles::Available()) GTEST_SKIP() << "no vector sampler on this processor";
+  const std::vector<Unit> units = UnitsHere();
+  if (units.empty()) GTEST_SKIP() << "no vector sampler on this processor";
   int mode = 0;
   for (const Case& c : kCases) {
     const TFastBMP tile = Noise(c.tileW, c.tileH, 1);
@@ -75,19 +93,24 @@ TEST(PackedTurnedTiles, GivesThePortableBytes) {
     for (const double angle : kAngles) {
       const bool grey = mode % 2 == 1;
       const TFastBMP& tileMask = masks[grey];
-      SCOPED_TRACE(testing::Message() << "tile " << c.tileW << "x" << c.tileH << " gap " << c.gap << " frame "
-                                      << c.frameW << "x" << c.frameH << " angle " << angle << " mode " << mode
-                                      << (grey ? " grey" : ""));
       const int opacity = 255 - 37 * (mode % 5);
-      QImage portableFrame = NoiseFrame(c.frameW, c.frameH, 3), vectorFrame = portableFrame.copy();
-      TFastBMP portablePicture, portableMask, vectorPicture, vectorMask;
+      QImage portableFrame = NoiseFrame(c.frameW, c.frameH, 3);
+      const QImage background = portableFrame.copy();
+      TFastBMP portablePicture, portableMask;
       layers::RenderTurnedTilesOnto(tile, tileMask, c.gap, c.side, c.x, c.y, angle, c.centred, portablePicture,
                                     portableMask, gfx::ViewOf(portableFrame), opacity, mode, TurnedSampler::Portable);
-      layers::RenderTurnedTilesOnto(tile, tileMask, c.gap, c.side, c.x, c.y, angle, c.centred, vectorPicture,
-                                    vectorMask, gfx::ViewOf(vectorFrame), opacity, mode, TurnedSampler::Best);
-      ExpectSameBitmap(portablePicture, vectorPicture, "colour");
-      ExpectSameBitmap(portableMask, vectorMask, "cover");
-      ASSERT_EQ(portableFrame, vectorFrame);
+      for (const Unit& unit : units) {
+        SCOPED_TRACE(testing::Message() << unit.name << " tile " << c.tileW << "x" << c.tileH << " gap " << c.gap
+                                        << " frame " << c.frameW << "x" << c.frameH << " angle " << angle << " mode "
+                                        << mode << (grey ? " grey" : ""));
+        QImage vectorFrame = background.copy();
+        TFastBMP vectorPicture, vectorMask;
+        layers::RenderTurnedTilesOnto(tile, tileMask, c.gap, c.side, c.x, c.y, angle, c.centred, vectorPicture,
+                                      vectorMask, gfx::ViewOf(vectorFrame), opacity, mode, unit.sampler);
+        ExpectSameBitmap(portablePicture, vectorPicture, "colour");
+        ExpectSameBitmap(portableMask, vectorMask, "cover");
+        ASSERT_EQ(portableFrame, vectorFrame);
+      }
       mode = (mode + 1) % 9;
     }
   }
@@ -95,19 +118,23 @@ TEST(PackedTurnedTiles, GivesThePortableBytes) {
 
 // A 1080p frame at angles whose samples fall near pixel edges everywhere.
 TEST(PackedTurnedTiles, GivesThePortableBytesOnAFullFrame) {
-  if (!layers::PackedTurnedTiles::Available()) GTEST_SKIP() << "no vector sampler on this processor";
+  const std::vector<Unit> units = UnitsHere();
+  if (units.empty()) GTEST_SKIP() << "no vector sampler on this processor";
   const TFastBMP tile = Noise(400, 150, 4);
   const TFastBMP masks[] = {Noise(400, 150, 5), GreyNoise(400, 150, 5)};
   for (const double angle : {-30.0, 0.04, 89.96, 200.0}) {
     const TFastBMP& tileMask = masks[angle > 50];
-    SCOPED_TRACE(angle);
-    TFastBMP portablePicture, portableMask, vectorPicture, vectorMask;
+    TFastBMP portablePicture, portableMask;
     layers::RenderTurnedTiles(tile, tileMask, 20, 2203, 1920, 1080, 960, 540, angle, true, portablePicture,
                               portableMask, TurnedSampler::Portable);
-    layers::RenderTurnedTiles(tile, tileMask, 20, 2203, 1920, 1080, 960, 540, angle, true, vectorPicture, vectorMask,
-                              TurnedSampler::Best);
-    ExpectSameBitmap(portablePicture, vectorPicture, "colour");
-    ExpectSameBitmap(portableMask, vectorMask, "cover");
+    for (const Unit& unit : units) {
+      SCOPED_TRACE(testing::Message() << unit.name << " angle " << angle);
+      TFastBMP vectorPicture, vectorMask;
+      layers::RenderTurnedTiles(tile, tileMask, 20, 2203, 1920, 1080, 960, 540, angle, true, vectorPicture,
+                                vectorMask, unit.sampler);
+      ExpectSameBitmap(portablePicture, vectorPicture, "colour");
+      ExpectSameBitmap(portableMask, vectorMask, "cover");
+    }
   }
 }
 
