@@ -92,15 +92,21 @@ template <bool Grey>
   return c;
 }
 
-// One byte of the four corner words, read bilinearly (TurnedBilinear), left
-// in byte Shift / 8 of each word.
-template <int Shift>
+// Byte `Byte` of each word, as the word's value.
+template <int Byte>
+[[gnu::always_inline]] inline __m512i byteOf(__m512i words) {
+  if constexpr (Byte == 0) return _mm512_and_si512(words, _mm512_set1_epi64(0xFF));
+  const __m512i pick = _mm512_set4_epi32(-1, static_cast<int32_t>(0xFFFFFF00u | (8 + Byte)), -1,
+                                         static_cast<int32_t>(0xFFFFFF00u | Byte));
+  return _mm512_shuffle_epi8(words, pick);
+}
+
+// One byte of the four corner words, read bilinearly (TurnedBilinear), as
+// each word's value.
+template <int Byte>
 [[gnu::always_inline]] inline __m512i bilinear(const Corners& c) {
-  const __m512i low = _mm512_set1_epi64(0xFF);
-  const __m512i a00 = _mm512_and_si512(_mm512_srli_epi64(c.p00, Shift), low);
-  const __m512i a10 = _mm512_and_si512(_mm512_srli_epi64(c.p10, Shift), low);
-  const __m512i a01 = _mm512_and_si512(_mm512_srli_epi64(c.p01, Shift), low);
-  const __m512i a11 = _mm512_and_si512(_mm512_srli_epi64(c.p11, Shift), low);
+  const __m512i a00 = byteOf<Byte>(c.p00), a10 = byteOf<Byte>(c.p10);
+  const __m512i a01 = byteOf<Byte>(c.p01), a11 = byteOf<Byte>(c.p11);
   const __m512d top = _mm512_add_pd(_mm512_cvtepi64_pd(a00),
                                     _mm512_mul_pd(_mm512_cvtepi64_pd(_mm512_sub_epi64(a10, a00)), c.fx));
   const __m512d bottom = _mm512_add_pd(_mm512_cvtepi64_pd(a01),
@@ -108,7 +114,7 @@ template <int Shift>
   __m512d v = _mm512_add_pd(top, _mm512_mul_pd(_mm512_sub_pd(bottom, top), c.fy));
   v = _mm512_roundscale_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
   v = _mm512_min_pd(_mm512_max_pd(v, _mm512_setzero_pd()), _mm512_set1_pd(255.0));
-  return _mm512_slli_epi64(_mm512_cvttpd_epi64(v), Shift);
+  return _mm512_cvttpd_epi64(v);
 }
 
 // Whether each of the lanes has its four pixels alike (those outside the
@@ -119,19 +125,38 @@ template <int Shift>
   return (same & lanes) == lanes;
 }
 
-// Bytes 0-2 of each of the eight words, one after another.
-[[gnu::always_inline]] inline void storeThreeBytes(uint8_t* out, __m512i words, int32_t n) {
-  const __m512i pick = _mm512_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 58, 57, 56, 50, 49, 48, 42, 41, 40, 34, 33,
-                                       32, 26, 25, 24, 18, 17, 16, 10, 9, 8, 2, 1, 0);
-  const __mmask64 bytes = (__mmask64{1} << (3 * n)) - 1;
-  _mm512_mask_storeu_epi8(out, bytes, _mm512_permutexvar_epi8(pick, words));
+// Byte tables of the packing permutes: output byte j belongs to pixel j / 3,
+// its channel j % 3.
+struct PackTables {
+  alignas(64) uint8_t words[64];   // bytes First.. of each word
+  alignas(64) uint8_t first[64];   // two vectors' low bytes: channels 0 and 1
+  alignas(64) uint8_t second[64];  // then channel 2 from a third vector
+  alignas(64) uint8_t thrice[64];  // one vector's low byte three times
+};
+
+constexpr PackTables packTables(int firstByte) {
+  PackTables t{};
+  for (int j = 0; j < 64; ++j) {
+    const int pixel = j / 3 < 8 ? j / 3 : 0, channel = j % 3;
+    t.words[j] = static_cast<uint8_t>(8 * pixel + firstByte + channel);
+    t.first[j] = static_cast<uint8_t>(8 * pixel + (channel == 1 ? 64 : 0));
+    t.second[j] = static_cast<uint8_t>(channel == 2 ? 64 + 8 * pixel : j);
+    t.thrice[j] = static_cast<uint8_t>(8 * pixel);
+  }
+  return t;
+}
+constexpr PackTables kColourTables = packTables(0), kCoverTables = packTables(4), kGreyTables = packTables(3);
+
+[[gnu::always_inline]] inline __m512i table(const uint8_t* bytes) { return _mm512_load_si512(bytes); }
+
+// The 3 n packed bytes of the n pixels.
+[[gnu::always_inline]] inline void store(uint8_t* out, __m512i bytes, int32_t n) {
+  _mm512_mask_storeu_epi8(out, (__mmask64{1} << (3 * n)) - 1, bytes);
 }
 
-// Byte 3 of each word, three times.
-[[gnu::always_inline]] inline __m512i greyCover(__m512i words) {
-  const __m512i v = _mm512_and_si512(_mm512_srli_epi64(words, 24), _mm512_set1_epi64(0xFF));
-  return _mm512_or_si512(_mm512_or_si512(v, _mm512_slli_epi64(v, 8)), _mm512_slli_epi64(v, 16));
+// Three channel values a pixel, packed.
+[[gnu::always_inline]] inline __m512i pack3(__m512i c0, __m512i c1, __m512i c2, const PackTables& t) {
+  return _mm512_permutex2var_epi8(_mm512_permutex2var_epi8(c0, table(t.first), c1), table(t.second), c2);
 }
 
 template <bool Grey>
@@ -161,21 +186,22 @@ void sampleRow(const TileKernelArgs& a, int32_t row, uint8_t* colour, uint8_t* c
     // u = 2 (col - X) + 1 for each of the eight columns, exact in a double.
     const __m512d u = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(2 * (int64_t{col} - t.X) + 1)), steps);
     const Corners c = corners<Grey>(k, packed, u, lanes);
-    __m512i bgr, cov;
+    // Lanes outside the square have four black, uncovered corners: they
+    // come out so.
     if (sameCorners(c, lanes)) {
       // Four equal pixels read as themselves at any fraction.
-      bgr = c.p00;
-      cov = Grey ? greyCover(c.p00) : _mm512_srli_epi64(c.p00, 32);
-    } else if constexpr (Grey) {
-      bgr = _mm512_or_si512(_mm512_or_si512(bilinear<0>(c), bilinear<8>(c)), bilinear<16>(c));
-      cov = greyCover(bilinear<24>(c));
-    } else {
-      bgr = _mm512_or_si512(_mm512_or_si512(bilinear<0>(c), bilinear<8>(c)), bilinear<16>(c));
-      cov = _mm512_srli_epi64(_mm512_or_si512(_mm512_or_si512(bilinear<32>(c), bilinear<40>(c)), bilinear<48>(c)),
-                              32);
+      store(colour + 3 * col, _mm512_permutexvar_epi8(table(kColourTables.words), c.p00), n);
+      store(cover + 3 * col,
+            _mm512_permutexvar_epi8(table(Grey ? kGreyTables.thrice : kCoverTables.words),
+                                    Grey ? _mm512_srli_epi64(c.p00, 24) : c.p00),
+            n);
+      continue;
     }
-    storeThreeBytes(colour + 3 * col, _mm512_maskz_mov_epi64(c.inside, bgr), n);
-    storeThreeBytes(cover + 3 * col, _mm512_maskz_mov_epi64(c.inside, cov), n);
+    store(colour + 3 * col, pack3(bilinear<0>(c), bilinear<1>(c), bilinear<2>(c), kColourTables), n);
+    if constexpr (Grey)
+      store(cover + 3 * col, _mm512_permutexvar_epi8(table(kGreyTables.thrice), bilinear<3>(c)), n);
+    else
+      store(cover + 3 * col, pack3(bilinear<4>(c), bilinear<5>(c), bilinear<6>(c), kColourTables), n);
   }
 }
 
