@@ -53,7 +53,7 @@ PackedTurnedTiles::PackedTurnedTiles(const gfx::TFastBMP& tile, const gfx::TFast
     : unit_(unit), turn_(turn), side_(std::max(side, 0)) {
   const int32_t w = std::min(tile.Width, mask.Width);
   const int32_t h = std::min(tile.Height, mask.Height);
-  constexpr int64_t kMaxPacked = int64_t{1} << 28;  // table indices stay int32 byte offsets / 8
+  constexpr int64_t kMaxPacked = int64_t{1} << 24;  // words (128 MiB); beyond, the portable loops read the tile
   if (w <= 0 || h <= 0 || side_ <= 0 || !Runs(unit) ||
       int64_t{std::min(periodOf(w, gap), side_)} * std::min(periodOf(h, gap), side_) > kMaxPacked) {
     side_ = 0;
@@ -91,13 +91,13 @@ PackedTurnedTiles::PackedTurnedTiles(const gfx::TFastBMP& tile, const gfx::TFast
   });
 }
 
-void PackedTurnedTiles::SampleRow(int32_t row, uint8_t* colour, uint8_t* cover, int32_t col0, int32_t col1) const {
+void PackedTurnedTiles::SampleRow(int32_t row, uint8_t* colour, uint8_t* cover, int32_t width) const {
 #ifndef VESTREL_NO_CPU_DISPATCH
   const TileKernelArgs args{turn_, side_, periodX_, periodY_, packedW_, packed_.data(), grey_};
   if (unit_ == TileVectorUnit::Avx512)
-    SampleTileRowAvx512(args, row, colour, cover, col0, col1);
+    SampleTileRowAvx512(args, row, colour, cover, 0, width);
   else
-    SampleTileRowAvx2(args, row, colour, cover, col0, col1);
+    SampleTileRowAvx2(args, row, colour, cover, 0, width);
 #endif
 }
 

@@ -33,15 +33,10 @@ class PackedTurnedTiles {
   // or too large for the packed table: the portable loops then sample it.
   bool Ready() const { return side_ > 0; }
 
-  // Colour and cover of the pixels [col0, col1) of destination row `row`,
-  // three bytes a pixel each from colour[3 col0] and cover[3 col0] on; black
-  // and uncovered where the square does not reach. Only when Ready().
-  void SampleRow(int32_t row, uint8_t* colour, uint8_t* cover, int32_t col0, int32_t col1) const;
-
-  // Rows and columns of the blocks the destination is best sampled by, so
-  // that the part of the table a block reads stays in the core's first cache.
-  static constexpr int32_t kBlockRows = 8;
-  static constexpr int32_t kBlockColumns = 256;
+  // Colour and cover of the `width` pixels of destination row `row`, three
+  // bytes a pixel each; black and uncovered where the square does not reach.
+  // Only when Ready().
+  void SampleRow(int32_t row, uint8_t* colour, uint8_t* cover, int32_t width) const;
 
  private:
   TileVectorUnit unit_;

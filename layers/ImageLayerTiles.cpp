@@ -204,27 +204,18 @@ void RenderTurnedTilesOnto(const TFastBMP& tile, const TFastBMP& tileMask, int32
   const TileVectorUnit unit = unitFor(sampler);
   if (drawn && unit != TileVectorUnit::None) packed.emplace(tile, tileMask, gap, side, tiles.turn, unit);
   const bool vector = packed && packed->Ready();
-  gfx::ParallelFor(H, std::max(1, 16384 / std::max(W, 1)), [&](int32_t begin, int32_t end) {
-    // Blocks of a few rows by some columns: neighbouring rows read the same
-    // part of the pattern while it is still cached.
-    for (int32_t row0 = begin; vector && row0 < end; row0 += PackedTurnedTiles::kBlockRows) {
-      const int32_t row1 = std::min(end, row0 + PackedTurnedTiles::kBlockRows);
-      for (int32_t col = 0; col < W; col += PackedTurnedTiles::kBlockColumns)
-        for (int32_t row = row0; row < row1; ++row)
-          packed->SampleRow(row, picture.Row(row), mask.Row(row), col,
-                            std::min(W, col + PackedTurnedTiles::kBlockColumns));
+  forRows(H, W, [&](int32_t row) {
+    uint8_t* colourRow = picture.Row(row);
+    uint8_t* coverRow = mask.Row(row);
+    if (vector) {
+      packed->SampleRow(row, colourRow, coverRow, W);
+    } else {
+      std::fill_n(colourRow, 3 * W, uint8_t{0});
+      std::fill_n(coverRow, 3 * W, uint8_t{0});
+      if (drawn) renderTurnedRow(tiles, row, colourRow, coverRow, W);
     }
-    for (int32_t row = begin; row < end; ++row) {
-      uint8_t* colourRow = picture.Row(row);
-      uint8_t* coverRow = mask.Row(row);
-      if (!vector) {
-        std::fill_n(colourRow, 3 * W, uint8_t{0});
-        std::fill_n(coverRow, 3 * W, uint8_t{0});
-        if (drawn) renderTurnedRow(tiles, row, colourRow, coverRow, W);
-      }
-      // Uncovered pixels leave the frame's colour as it is.
-      if (onto) blendOnto32(colourRow, coverRow, frame.Row(row), W, opacity, Mode);
-    }
+    // Uncovered pixels leave the frame's colour as it is.
+    if (onto) blendOnto32(colourRow, coverRow, frame.Row(row), W, opacity, Mode);
   });
 }
 
