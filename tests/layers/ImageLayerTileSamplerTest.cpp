@@ -80,19 +80,22 @@ const Case kCases[] = {
 };
 const double kAngles[] = {0, 30, -30, 45, 90, -90, 180, 270, 1e-9, 0.5, 17.25, 123, -201.7, 359.999, 3600, -7230.5};
 
-// The vector sampler must give the portable loops' bytes: the kept colour
-// and cover, and the frame composited in every blend mode, for masks of
-// any cover and grey ones (packed apart).
+// The vector samplers must give the portable loops' bytes: the kept colour
+// and cover, and the frame composited in every blend mode, for masks of any
+// cover, grey ones (packed apart) and ones grey but for one byte.
 TEST(PackedTurnedTiles, GivesThePortableBytes) {
   const std::vector<Unit> units = UnitsHere();
   if (units.empty()) GTEST_SKIP() << "no vector sampler on this processor";
   int mode = 0;
   for (const Case& c : kCases) {
     const TFastBMP tile = Noise(c.tileW, c.tileH, 1);
-    const TFastBMP masks[] = {Noise(c.maskW, c.maskH, 2), GreyNoise(c.maskW, c.maskH, 2)};
+    // Grey but for one channel of the last pixel both cover: not grey.
+    TFastBMP almostGrey = GreyNoise(c.maskW, c.maskH, 2);
+    almostGrey.Row(std::min(c.tileH, c.maskH) - 1)[3 * std::min(c.tileW, c.maskW) - 2] ^= 1;
+    const TFastBMP masks[] = {Noise(c.maskW, c.maskH, 2), GreyNoise(c.maskW, c.maskH, 2), almostGrey};
     for (const double angle : kAngles) {
-      const bool grey = mode % 2 == 1;
-      const TFastBMP& tileMask = masks[grey];
+      const bool grey = mode % 3 == 1;
+      const TFastBMP& tileMask = masks[mode % 3];
       const int opacity = 255 - 37 * (mode % 5);
       QImage portableFrame = NoiseFrame(c.frameW, c.frameH, 3);
       const QImage background = portableFrame.copy();
