@@ -7,6 +7,7 @@
 
 #include "layers/BlendModes.h"
 #include "layers/FastFX_Kernel.h"
+#include "layers/ImageLayerTileKernels.h"
 #include "layers/ImageLayerTileSampler.h"
 #include "layers/TurnedSampling.h"
 #include "platform/gfx/FastBMPOps.h"
@@ -100,14 +101,23 @@ void forRows(int32_t height, int32_t width, RowFn&& rowFn) {
   });
 }
 
-FASTFX_KERNEL void composeOnto32(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
-                                 int32_t n, int32_t opacity) {
+FASTFX_KERNEL void composeOnto32Loop(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
+                                     int32_t n, int32_t opacity) {
   for (int32_t i = 0; i < n; ++i, s += 3, m += 3, d += 4) {
     d[0] = CompositeByte(s[0], d[0], m[0], opacity);
     d[1] = CompositeByte(s[1], d[1], m[1], opacity);
     d[2] = CompositeByte(s[2], d[2], m[2], opacity);
     d[3] = 0xFF;
   }
+}
+
+void composeOnto32(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
+                   int32_t opacity) {
+#ifndef VESTREL_NO_CPU_DISPATCH
+  static const bool avx512 = PackedTurnedTiles::Runs(TileVectorUnit::Avx512);
+  if (avx512) return ComposeRowOnto32Avx512(s, m, d, n, opacity);
+#endif
+  composeOnto32Loop(s, m, d, n, opacity);
 }
 
 template <int32_t M>

@@ -141,6 +141,26 @@ TEST(PackedTurnedTiles, GivesThePortableBytesOnAFullFrame) {
   }
 }
 
+// Composited straight onto the 32-bit frame, rows of any width (the vector
+// loop's sixteen-pixel steps and its last, shorter one) give what the frame's
+// 24-bit copy, composited and copied back, gives.
+TEST(DrawMaskedOntoFrame, EqualsCompositingTheFramesCopyAtAnyWidth) {
+  for (const int width : {1, 2, 15, 16, 17, 31, 33, 101}) {
+    for (const int opacity : {255, 254, 128, 1}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << " opacity " << opacity);
+      const TFastBMP picture = Noise(width, 3, 9), mask = Noise(width, 3, 10);
+      QImage frame = NoiseFrame(width, 3, 11);
+      QImage expected = frame.copy();
+      TFastBMP copy(width, 3);
+      gfx::CopyFromFrame(expected, 0, 0, copy);
+      layers::DrawMasked(picture, mask, copy, 0, 0, opacity);
+      gfx::CopyToFrame(copy, expected, 0, 0);
+      layers::DrawMaskedOntoFrame(picture, mask, gfx::ViewOf(frame), opacity);
+      ASSERT_EQ(frame, expected);
+    }
+  }
+}
+
 // The kept samples composited in a blend mode straight onto the 32-bit frame
 // give what the blend onto the frame's 24-bit copy, copied back, gives.
 TEST(DrawMaskedBlendOntoFrame, EqualsBlendingOntoTheFramesCopy) {
