@@ -54,7 +54,8 @@ template <bool Grey>
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d half = _mm256_set1_pd(0.5);
   const __m256d zero = _mm256_setzero_pd();
-  // sx = (u C - vs - 1) / 2 + Ox - Px, sy = (u S + vc - 1) / 2 + Oy - Py
+  // sx = (u C - vs - 1) / 2 + Ox - Px, sy = (u S + vc - 1) / 2 + Oy - Py, in
+  // that order (times 0.5 is / 2 exactly)
   const __m256d sx = _mm256_sub_pd(
       _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_sub_pd(_mm256_mul_pd(u, k.C), k.vs), one), half), k.Ox), k.Px);
   const __m256d sy = _mm256_sub_pd(

@@ -52,7 +52,8 @@ template <bool Grey>
   const __m512d one = _mm512_set1_pd(1.0);
   const __m512d half = _mm512_set1_pd(0.5);
   const __m512d zero = _mm512_setzero_pd();
-  // sx = (u C - vs - 1) / 2 + Ox - Px, sy = (u S + vc - 1) / 2 + Oy - Py
+  // sx = (u C - vs - 1) / 2 + Ox - Px, sy = (u S + vc - 1) / 2 + Oy - Py, in
+  // that order (times 0.5 is / 2 exactly)
   const __m512d sx = _mm512_sub_pd(
       _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(_mm512_sub_pd(_mm512_mul_pd(u, k.C), k.vs), one), half), k.Ox), k.Px);
   const __m512d sy = _mm512_sub_pd(
