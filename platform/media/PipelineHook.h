@@ -92,6 +92,10 @@ class PipelineHook {
                       const Colour& colour);
   bool writeBack(const AVFrame& bitmap, const AVFrame& untouched, const HookChanges& changes, AVFrame& picture,
                  const Colour& colour, std::string& error);
+  void convertYuv420ForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
+                            const Colour& colour) const;
+  void writeBackYuv420(const AVFrame& bitmap, const AVFrame& untouched, const HookChanges& changes,
+                       AVFrame& picture, const Colour& colour) const;
   void copyBlocks(const AVFrame& from, AVFrame& to, int band, int begin, int end) const;
 
   int width_;
