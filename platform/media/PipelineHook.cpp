@@ -46,7 +46,6 @@ bool isChromaPlane(const AVPixFmtDescriptor* desc, int plane) {
   return false;
 }
 
-// Bytes [first, last) of rows [begin, end) of plane 0.
 Yuv420Picture yuv420Of(const AVFrame& frame, int width, int height) {
   Yuv420Picture picture;
   for (int p = 0; p < 3; ++p) {
@@ -60,6 +59,7 @@ Yuv420Picture yuv420Of(const AVFrame& frame, int width, int height) {
 
 BgraBitmap bgraOf(const AVFrame& frame) { return {frame.data[0], frame.linesize[0]}; }
 
+// Bytes [first, last) of rows [begin, end) of plane 0.
 void copyColumns(const AVFrame& from, AVFrame& to, int first, int last, int begin, int end) {
   for (int y = begin; y < end; ++y)
     std::memcpy(to.data[0] + std::ptrdiff_t(y) * to.linesize[0] + first,
@@ -203,28 +203,34 @@ void PipelineHook::copyBlocks(const AVFrame& from, AVFrame& to, int band, int be
   }
 }
 
+// 4:2:0: the changed blocks' bands, in parallel (each writes its own rows).
+void PipelineHook::writeBackYuv420(const AVFrame& bitmap, const AVFrame& untouched, const HookChanges& changes,
+                                   AVFrame& picture, const Colour& colour) const {
+  const YuvCoefficients c = YuvCoefficientsFor(colour.matrix, colour.fullRange);
+  Yuv420Picture to = yuv420Of(picture, width_, height_);
+  std::vector<int> bands;  // those with changed blocks
+  std::int64_t columns = 0;
+  for (int b = 0; b < static_cast<int>(changes.bands.size()); ++b) {
+    if (changes.bands[b].empty()) continue;
+    bands.push_back(b);
+    for (const auto& [begin, end] : changes.bands[b]) columns += end - begin;
+  }
+  if (bands.empty()) return;
+  const std::int64_t bandBytes = std::max<std::int64_t>(1, columns / std::ssize(bands) * 2 * bytesPerPixel_);
+  const int bandsPerTask = static_cast<int>(std::max<std::int64_t>(1, kTaskBytes / bandBytes));
+  gfx::ParallelFor(static_cast<int>(bands.size()), bandsPerTask, [&](int first, int last) {
+    for (int i = first; i < last; ++i)
+      for (const auto& [begin, end] : changes.bands[bands[i]])
+        BgraBlocksToYuv420(bgraOf(bitmap), bgraOf(untouched), to, bands[i], begin, end, c);
+  });
+}
+
 // The changed blocks, converted with the picture's own matrix and range,
 // replace the same blocks of the picture.
 bool PipelineHook::writeBack(const AVFrame& bitmap, const AVFrame& untouched, const HookChanges& changes,
                              AVFrame& picture, const Colour& colour, std::string& error) {
   if (yuv420_) {
-    const YuvCoefficients c = YuvCoefficientsFor(colour.matrix, colour.fullRange);
-    Yuv420Picture to = yuv420Of(picture, width_, height_);
-    std::vector<int> bands;  // those with changed blocks
-    std::int64_t columns = 0;
-    for (int b = 0; b < static_cast<int>(changes.bands.size()); ++b) {
-      if (changes.bands[b].empty()) continue;
-      bands.push_back(b);
-      for (const auto& [begin, end] : changes.bands[b]) columns += end - begin;
-    }
-    if (bands.empty()) return true;
-    const std::int64_t bandBytes = std::max<std::int64_t>(1, columns / std::ssize(bands) * 2 * bytesPerPixel_);
-    const int bandsPerTask = static_cast<int>(std::max<std::int64_t>(1, kTaskBytes / bandBytes));
-    gfx::ParallelFor(static_cast<int>(bands.size()), bandsPerTask, [&](int first, int last) {
-      for (int i = first; i < last; ++i)
-        for (const auto& [begin, end] : changes.bands[bands[i]])
-          BgraBlocksToYuv420(bgraOf(bitmap), bgraOf(untouched), to, bands[i], begin, end, c);
-    });
+    writeBackYuv420(bitmap, untouched, changes, picture, colour);
     return true;
   }
   if (!partialWrites_) {
@@ -311,6 +317,16 @@ std::pair<int, int> PipelineHook::window(int left, int right) const {
   return {x0, x1};
 }
 
+void PipelineHook::convertYuv420ForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
+                                        const Colour& colour) const {
+  const YuvCoefficients c = YuvCoefficientsFor(colour.matrix, colour.fullRange);
+  const Yuv420Picture from = yuv420Of(picture, width_, height_);
+  for (const RowSpan& span : spans)
+    gfx::ParallelFor(span.bottom - span.top, rowsPerTask(span), [&](int begin, int end) {
+      Yuv420ToBgra(from, bgraOf(bitmap), {span.top + begin, span.top + end, span.left, span.right}, c);
+    });
+}
+
 // Rows of the region are converted by converters of the whole picture's
 // height, fed the whole picture and asked for those rows only, so they come
 // out exactly as in a whole-picture conversion; their columns by one that
@@ -319,12 +335,7 @@ std::pair<int, int> PipelineHook::window(int left, int right) const {
 bool PipelineHook::convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
                                   const Colour& colour) {
   if (yuv420_) {
-    const YuvCoefficients c = YuvCoefficientsFor(colour.matrix, colour.fullRange);
-    const Yuv420Picture from = yuv420Of(picture, width_, height_);
-    for (const RowSpan& span : spans)
-      gfx::ParallelFor(span.bottom - span.top, rowsPerTask(span), [&](int begin, int end) {
-        Yuv420ToBgra(from, bgraOf(bitmap), {span.top + begin, span.top + end, span.left, span.right}, c);
-      });
+    convertYuv420ForHook(picture, bitmap, spans, colour);
     return true;
   }
   for (const RowSpan& span : spans) {
