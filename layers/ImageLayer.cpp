@@ -96,9 +96,7 @@ void drawTiled(TImageLayer& layer, TFrameBitmap& frame, const layers::TDrawnSize
       cache.DrawTurnedTiled(layer.Picture, layer.Mask, size.Width, size.Height, s.TileGap, L, angle, view, s.Opacity,
                             s.BlendMode);
     } else if (isBlendMode(s.BlendMode)) {
-      onFramePart(frame, frame.rect(), cache, [&](TFastBMP& f, int, int) {
-        composePlaced(*kept->Picture, *kept->Mask, f, 0, 0, s.Opacity, s.BlendMode, cache);
-      });
+      layers::DrawMaskedBlendOntoFrame(*kept->Picture, *kept->Mask, view, s.Opacity, s.BlendMode);
     } else {
       layers::DrawMaskedOntoFrame(*kept->Picture, *kept->Mask, view, s.Opacity);
     }

@@ -2,9 +2,13 @@
 #include "layers/ImageLayerTiles.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "layers/BlendModes.h"
 #include "layers/FastFX_Kernel.h"
+#include "layers/ImageLayerTileKernels.h"
+#include "layers/ImageLayerTileSampler.h"
 #include "layers/TurnedSampling.h"
 #include "platform/gfx/FastBMPOps.h"
 #include "platform/gfx/ParallelFor.h"
@@ -81,6 +85,15 @@ struct TurnedTiles {
   }
 };
 
+TileVectorUnit unitFor(TurnedSampler sampler) {
+  switch (sampler) {
+    case TurnedSampler::Best: return PackedTurnedTiles::BestUnit();
+    case TurnedSampler::Avx2: return TileVectorUnit::Avx2;
+    case TurnedSampler::Avx512: return TileVectorUnit::Avx512;
+    default: return TileVectorUnit::None;
+  }
+}
+
 template <typename RowFn>
 void forRows(int32_t height, int32_t width, RowFn&& rowFn) {
   gfx::ParallelFor(height, std::max(1, 16384 / std::max(width, 1)), [&](int32_t begin, int32_t end) {
@@ -88,13 +101,50 @@ void forRows(int32_t height, int32_t width, RowFn&& rowFn) {
   });
 }
 
-FASTFX_KERNEL void composeOnto32(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
-                                 int32_t n, int32_t opacity) {
+FASTFX_KERNEL void composeOnto32Loop(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
+                                     int32_t n, int32_t opacity) {
   for (int32_t i = 0; i < n; ++i, s += 3, m += 3, d += 4) {
     d[0] = CompositeByte(s[0], d[0], m[0], opacity);
     d[1] = CompositeByte(s[1], d[1], m[1], opacity);
     d[2] = CompositeByte(s[2], d[2], m[2], opacity);
     d[3] = 0xFF;
+  }
+}
+
+void composeOnto32(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
+                   int32_t opacity) {
+#ifndef VESTREL_NO_CPU_DISPATCH
+  static const bool avx512 = PackedTurnedTiles::Runs(TileVectorUnit::Avx512);
+  if (avx512) return ComposeRowOnto32Avx512(s, m, d, n, opacity);
+#endif
+  composeOnto32Loop(s, m, d, n, opacity);
+}
+
+template <int32_t M>
+FASTFX_INLINE void blendOnto32As(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
+                                 int32_t n, int32_t opacity) {
+  for (int32_t i = 0; i < n; ++i, s += 3, m += 3, d += 4) {
+    for (int ch = 0; ch < 3; ++ch) {
+      const int32_t dv = d[ch];
+      d[ch] = CompositeByte(Blend<M>(s[ch], dv), dv, m[ch], opacity);
+    }
+    d[3] = 0xFF;
+  }
+}
+
+// composeOnto32 with each source byte blended with the frame's first.
+FASTFX_KERNEL void blendOnto32(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
+                               int32_t n, int32_t opacity, int32_t mode) {
+  switch (mode) {
+    case bmLinearDodge: return blendOnto32As<bmLinearDodge>(s, m, d, n, opacity);
+    case bmLinearBurn: return blendOnto32As<bmLinearBurn>(s, m, d, n, opacity);
+    case bmMultiply: return blendOnto32As<bmMultiply>(s, m, d, n, opacity);
+    case bmScreen: return blendOnto32As<bmScreen>(s, m, d, n, opacity);
+    case bmLighten: return blendOnto32As<bmLighten>(s, m, d, n, opacity);
+    case bmDarken: return blendOnto32As<bmDarken>(s, m, d, n, opacity);
+    case bmExclusion: return blendOnto32As<bmExclusion>(s, m, d, n, opacity);
+    case bmDifference: return blendOnto32As<bmDifference>(s, m, d, n, opacity);
+    default: return composeOnto32(s, m, d, n, opacity);
   }
 }
 
@@ -114,24 +164,6 @@ FASTFX_KERNEL void renderTurnedRow(const TurnedTiles& tiles, int32_t row, uint8_
   tiles.Row(row, width, [&](int32_t col, const uint8_t* colour, const uint8_t* cover) {
     std::copy_n(colour, 3, colourRow + 3 * col);
     std::copy_n(cover, 3, coverRow + 3 * col);
-  });
-}
-
-// As renderTurnedRow, compositing each sample onto the 32-bit frame row as
-// well; the frame row is left opaque.
-FASTFX_KERNEL void renderTurnedRowOnto(const TurnedTiles& tiles, int32_t row, uint8_t* colourRow, uint8_t* coverRow,
-                                       int32_t width, uint8_t* frameRow, int32_t opacity, int32_t mode) {
-  for (int32_t col = 0; col < width; ++col) frameRow[4 * col + 3] = 0xFF;
-  const bool blend = mode >= bmLinearDodge && mode <= bmDifference;
-  tiles.Row(row, width, [&](int32_t col, const uint8_t* colour, const uint8_t* cover) {
-    std::copy_n(colour, 3, colourRow + 3 * col);
-    std::copy_n(cover, 3, coverRow + 3 * col);
-    uint8_t* d = frameRow + 4 * col;
-    for (int ch = 0; ch < 3; ++ch) {
-      const int32_t dv = d[ch];
-      const int32_t sv = blend ? BlendByte(mode, colour[ch], static_cast<uint8_t>(dv)) : colour[ch];
-      d[ch] = CompositeByte(sv, dv, cover[ch], opacity);
-    }
   });
 }
 
@@ -160,14 +192,15 @@ void DrawTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap
 
 void RenderTurnedTiles(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t W,
                        int32_t H, int32_t X, int32_t Y, double Angle, bool Centered, TFastBMP& picture,
-                       TFastBMP& mask) {
+                       TFastBMP& mask, TurnedSampler sampler) {
   const gfx::TFrameView sizeOnly{nullptr, W, H, 0};
-  RenderTurnedTilesOnto(tile, tileMask, gap, side, X, Y, Angle, Centered, picture, mask, sizeOnly, 0, bmNormal);
+  RenderTurnedTilesOnto(tile, tileMask, gap, side, X, Y, Angle, Centered, picture, mask, sizeOnly, 0, bmNormal,
+                        sampler);
 }
 
 void RenderTurnedTilesOnto(const TFastBMP& tile, const TFastBMP& tileMask, int32_t gap, int32_t side, int32_t X,
                            int32_t Y, double Angle, bool Centered, TFastBMP& picture, TFastBMP& mask,
-                           const gfx::TFrameView& frame, int32_t Opacity, int32_t Mode) {
+                           const gfx::TFrameView& frame, int32_t Opacity, int32_t Mode, TurnedSampler sampler) {
   const int32_t W = std::max(frame.Width, 0);
   const int32_t H = std::max(frame.Height, 0);
   const int32_t opacity = std::clamp(Opacity, 0, 255);
@@ -177,18 +210,34 @@ void RenderTurnedTilesOnto(const TFastBMP& tile, const TFastBMP& tileMask, int32
   const bool drawable = !tile.Empty() && !tileMask.Empty() && side > 0;
   TurnedTiles tiles(tile, tileMask, gap, drawable ? side : 0);
   const bool drawn = drawable && tiles.Place(W, H, X, Y, Angle, Centered);
+  std::optional<PackedTurnedTiles> packed;
+  const TileVectorUnit unit = unitFor(sampler);
+  if (drawn && unit != TileVectorUnit::None) packed.emplace(tile, tileMask, gap, side, tiles.turn, unit);
+  const bool vector = packed && packed->Ready();
   forRows(H, W, [&](int32_t row) {
     uint8_t* colourRow = picture.Row(row);
     uint8_t* coverRow = mask.Row(row);
-    std::fill_n(colourRow, 3 * W, uint8_t{0});
-    std::fill_n(coverRow, 3 * W, uint8_t{0});
-    if (drawn && onto) {
-      renderTurnedRowOnto(tiles, row, colourRow, coverRow, W, frame.Row(row), opacity, Mode);
-    } else if (drawn) {
-      renderTurnedRow(tiles, row, colourRow, coverRow, W);
-    } else if (onto) {
-      for (int32_t col = 0; col < W; ++col) frame.Row(row)[4 * col + 3] = 0xFF;
+    if (vector) {
+      packed->SampleRow(row, colourRow, coverRow, W);
+    } else {
+      std::fill_n(colourRow, 3 * W, uint8_t{0});
+      std::fill_n(coverRow, 3 * W, uint8_t{0});
+      if (drawn) renderTurnedRow(tiles, row, colourRow, coverRow, W);
     }
+    // Uncovered pixels leave the frame's colour as it is.
+    if (onto) blendOnto32(colourRow, coverRow, frame.Row(row), W, opacity, Mode);
+  });
+}
+
+void DrawMaskedBlendOntoFrame(const TFastBMP& picture, const TFastBMP& mask, const gfx::TFrameView& frame,
+                              int32_t Opacity, int32_t Mode) {
+  if (!frame.Bits) return;
+  if (picture.Width != frame.Width || picture.Height != frame.Height || mask.Width != frame.Width ||
+      mask.Height != frame.Height)
+    return;
+  const int32_t opacity = std::clamp(Opacity, 0, 255);
+  forRows(frame.Height, frame.Width, [&](int32_t row) {
+    blendOnto32(picture.Row(row), mask.Row(row), frame.Row(row), frame.Width, opacity, Mode);
   });
 }
 

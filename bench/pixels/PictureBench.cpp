@@ -13,7 +13,11 @@
 #include <memory>
 #include <random>
 
+#include "layers/ImageLayerGeometry.h"
+#include "layers/ImageLayerTiles.h"
 #include "layers/Layers.h"
+#include "platform/gfx/FastBMPOps.h"
+#include "platform/gfx/PictureLoader.h"
 
 namespace {
 
@@ -110,18 +114,52 @@ void AddMovingKeys(TImageLayer& layer, int64_t turn) {
 }
 
 // Tiled and turned by 30 degrees; range(0): 0 still, 1 keyframed motion and
-// opacity, 2 the angle keyframed as well (a new angle every frame).
+// opacity, 2 the angle keyframed as well (a new angle every frame), 3 still
+// in the Multiply blend mode.
 void BM_PictureLayerTiledTurned(benchmark::State& state) {
   auto layer = PictureLayer();
   layer->State.Tile = true;
   layer->State.TileGap = 20;
   layer->State.RotationTotal = 30;
-  if (state.range(0) > 0) AddMovingKeys(*layer, state.range(0) == 2 ? 1000 : 0);
+  if (state.range(0) == 1 || state.range(0) == 2) AddMovingKeys(*layer, state.range(0) == 2 ? 1000 : 0);
+  if (state.range(0) == 3) layer->State.BlendMode = layers::bmMultiply;
   QImage frame = NoisyFrame();
   int64_t t = 0;
   for (auto _ : state) {
     layer->Draw(frame, true, t);
     t = (t + 40'000) % 10'000'000;
+  }
+}
+
+// The turned tiling sampled and composited onto the frame at a new angle
+// each time, by one sampler. range(0): 0 best, 1 portable, 2 AVX2, 3 AVX-512
+// (portable where the processor lacks it); range(1): 0 the bench picture,
+// 1 noise with a grey mask (no two neighbours alike).
+void BM_TiledTurnedSampler(benchmark::State& state) {
+  gfx::LoadedFrame tile;
+  if (state.range(1) == 0) {
+    if (!gfx::LoadPictureFrame(PicturePath(), 0, tile)) return state.SkipWithError("picture not read");
+  } else {
+    tile.Picture.SetSize(400, 150);
+    tile.Mask.SetSize(400, 150);
+    std::mt19937 gen(3);
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 400; ++x) {
+        for (int c = 0; c < 3; ++c) tile.Picture.Row(y)[3 * x + c] = static_cast<uint8_t>(gen());
+        std::fill_n(tile.Mask.Row(y) + 3 * x, 3, static_cast<uint8_t>(gen()));
+      }
+  }
+  const layers::TurnedSampler samplers[] = {layers::TurnedSampler::Best, layers::TurnedSampler::Portable,
+                                            layers::TurnedSampler::Avx2, layers::TurnedSampler::Avx512};
+  const layers::TurnedSampler sampler = samplers[state.range(0)];
+  QImage frame = NoisyFrame();
+  gfx::TFastBMP picture, mask;
+  const int side = layers::TileSquareSide(kW, kH);
+  double angle = 30;
+  for (auto _ : state) {
+    layers::RenderTurnedTilesOnto(tile.Picture, tile.Mask, 20, side, kW / 2, kH / 2, angle, true, picture, mask,
+                                  gfx::ViewOf(frame), 255, 0, sampler);
+    angle += 0.1;
   }
 }
 
@@ -176,7 +214,11 @@ BENCHMARK(BM_PictureLayer)->Arg(0)->Arg(3)->UseRealTime()->Unit(benchmark::kMill
 BENCHMARK(BM_PictureLayerTurned)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureLayerScaled)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureLayerTiled)->Arg(0)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PictureLayerTiledTurned)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureLayerTiledTurned)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledTurnedSampler)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeRectangle)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeCircle)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeSegmentArrow)->UseRealTime()->Unit(benchmark::kMillisecond);

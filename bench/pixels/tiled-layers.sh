@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tiled layers on 1920x1080 frames: turned text and turned pictures, still,
-# with keyframed motion and opacity, and with the angle keyframed as well,
-# plus the unturned tilings. Prints the load before and after the run (the
+# with keyframed motion and opacity, with the angle keyframed as well and in a
+# blend mode, plus the unturned tilings and the turned tiling by each sampler
+# (best, portable, AVX2, AVX-512). Prints the load before and after the run (the
 # machine may be shared) and the median and spread of REPEATS repetitions.
 #
 # Usage: bench/pixels/tiled-layers.sh [build-dir]   (default: the tree's build/)

@@ -3,7 +3,8 @@
 // 128 kb/s) by whole processes:
 //   ours : watermark_run, the program's run path (option text, encoder, the
 //          main window's frame hook drawing a text and a picture layer);
-//   CLI  : ffmpeg -filter_complex "overlay=...,drawtext=..." with the same
+//   CLI  : ffmpeg -filter_complex "overlay=...,drawtext=..." (the logo blended
+//          onto white with its alpha kept, as our picture layer draws it) with the same
 //          rate control and encoder threads;
 //   limit: ffmpeg encoding the same frames and sound, decoded beforehand into
 //          raw files in /dev/shm, with the same encoder settings: what the
@@ -170,6 +171,23 @@ QString Logo() {
   return logo.save(path) ? path : QString();
 }
 
+// The logo with its colours blended onto white and its alpha kept: what the
+// program's picture layer composites, so the command line's overlay puts
+// the same pixels on the frame.
+QString FlattenedLogo(const QString& logoPath) {
+  const QString path = QDir(kWorkDir).filePath("logo_400x150_on_white.png");
+  QImage logo = QImage(logoPath).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < logo.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(logo.scanLine(y));
+    for (int x = 0; x < logo.width(); ++x) {
+      const int a = qAlpha(row[x]);
+      const auto onWhite = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+      row[x] = qRgba(onWhite(qRed(row[x])), onWhite(qGreen(row[x])), onWhite(qBlue(row[x])), a);
+    }
+  }
+  return logo.save(path) ? path : QString();
+}
+
 QString Threads() { return QString::number(std::max(1u, std::thread::hardware_concurrency())); }
 
 // The encoders as our option text sets them: bit rates, channels, threads.
@@ -247,8 +265,9 @@ int main(int argc, char** argv) {
   QDir().mkpath(kWorkDir);
   const QString source = Source(clip);
   const QString logo = Logo();
+  const QString cliLogo = logo.isEmpty() ? QString() : FlattenedLogo(logo);
   RawSource raw;
-  if (source.isEmpty() || logo.isEmpty() || !Decode(source, raw)) return 1;
+  if (source.isEmpty() || logo.isEmpty() || cliLogo.isEmpty() || !Decode(source, raw)) return 1;
   const QString runner = QStringLiteral(VESTREL_BENCH_RUNNER);
   const QString out = QDir(kWorkDir).filePath("out.mp4");
   std::string ourOptions;
@@ -263,10 +282,10 @@ int main(int argc, char** argv) {
   };
   const std::vector<Step> steps{
       {&ours, [&](Sample* s) { return Run(runner, {source, out, logo, clip.Size()}, s); }},
-      {&cli, [&](Sample* s) { return Run("ffmpeg", CliArguments(clip, source, logo, out, true), s); }},
+      {&cli, [&](Sample* s) { return Run("ffmpeg", CliArguments(clip, source, cliLogo, out, true), s); }},
       {&limit, [&](Sample* s) { return Run("ffmpeg", LimitArguments(clip, raw, out), s); }},
       {&oursPlain, [&](Sample* s) { return Run(runner, {source, out, logo, clip.Size(), "--plain"}, s); }},
-      {&cliPlain, [&](Sample* s) { return Run("ffmpeg", CliArguments(clip, source, logo, out, false), s); }},
+      {&cliPlain, [&](Sample* s) { return Run("ffmpeg", CliArguments(clip, source, cliLogo, out, false), s); }},
   };
   for (int i = 0; i < pairs; ++i) {
     for (const Step& step : steps) {
@@ -284,7 +303,7 @@ int main(int argc, char** argv) {
   std::printf("ours: option text \"%s\"\n", QByteArray::fromStdString(ourOptions).trimmed().constData());
   std::printf("CLI and encode only: %s\n",
               qPrintable(Encoders("OUT").mid(0, Encoders("OUT").size() - 1).join(QLatin1Char(' '))));
-  std::printf("marks: 48 px text, outline + shadow, 60 %% opacity; 400x150 alpha PNG; %d alternating rounds\n", pairs);
+  std::printf("marks: 48 px text, outline + shadow, 60 %% opacity; 400x150 alpha PNG (the command line given its colours on white, as our picture layer draws it); %d alternating rounds\n", pairs);
   std::printf("load average before %s, after %s\n", loadBefore.c_str(), LoadNow().c_str());
   std::printf("%-12s  wall median (min..max)      cpu median (min..max)        peak MB (min..max)    threads\n", "");
   for (const Series* s : {&ours, &cli, &oursPlain, &cliPlain, &limit})

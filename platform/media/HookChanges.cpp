@@ -1,3 +1,4 @@
+#pragma GCC optimize("O3")
 #include "platform/media/HookChanges.h"
 
 #include <algorithm>
@@ -15,6 +16,18 @@ namespace {
 
 constexpr int kTaskBytes = 256 * 1024;  // compared per task of the pool at least
 
+// Marks each 8-byte word of `bytes` that differs (a last partial word too).
+void markWords(const std::uint8_t* a, const std::uint8_t* b, std::size_t bytes, char* changed) {
+  const std::size_t words = bytes / 8;
+  for (std::size_t i = 0; i < words; ++i) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + 8 * i, 8);
+    std::memcpy(&y, b + 8 * i, 8);
+    changed[i] |= x != y;
+  }
+  if (bytes % 8 && std::memcmp(a + 8 * words, b + 8 * words, bytes % 8) != 0) changed[words] = 1;
+}
+
 // Marks the blocks of one row that differ; most rows of a frame are equal
 // and leave after one memcmp.
 // Columns [left, right) of the row are compared; left is block-aligned.
@@ -24,6 +37,10 @@ void markRow(const std::uint8_t* a, const std::uint8_t* b, int left, int right, 
   const std::size_t first = std::size_t(left) * bytesPerPixel;
   if (first >= rowBytes || std::memcmp(a + first, b + first, rowBytes - first) == 0) return;
   const std::size_t blockBytes = std::size_t(blockWidth) * bytesPerPixel;
+  if (blockBytes == 8) {  // 2 x 1 blocks of 32-bit pixels, the common case
+    markWords(a + first, b + first, rowBytes - first, changed.data() + left / blockWidth);
+    return;
+  }
   for (std::size_t block = std::size_t(left / blockWidth), at = first; at < rowBytes; ++block, at += blockBytes) {
     if (changed[block]) continue;
     const std::size_t n = std::min(blockBytes, rowBytes - at);

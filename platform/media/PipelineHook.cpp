@@ -6,6 +6,7 @@
 
 #include "platform/gfx/ParallelFor.h"
 #include "platform/media/HookChanges.h"
+#include "platform/media/Yuv420Bitmap.h"
 
 namespace media {
 
@@ -44,6 +45,19 @@ bool isChromaPlane(const AVPixFmtDescriptor* desc, int plane) {
     if (desc->comp[c].plane == plane && desc->comp[0].plane != plane) return true;
   return false;
 }
+
+Yuv420Picture yuv420Of(const AVFrame& frame, int width, int height) {
+  Yuv420Picture picture;
+  for (int p = 0; p < 3; ++p) {
+    picture.data[p] = frame.data[p];
+    picture.linesize[p] = frame.linesize[p];
+  }
+  picture.width = width;
+  picture.height = height;
+  return picture;
+}
+
+BgraBitmap bgraOf(const AVFrame& frame) { return {frame.data[0], frame.linesize[0]}; }
 
 // Bytes [first, last) of rows [begin, end) of plane 0.
 void copyColumns(const AVFrame& from, AVFrame& to, int first, int last, int begin, int end) {
@@ -92,6 +106,7 @@ PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bits
     planeShiftW_[p] = chroma ? desc->log2_chroma_w : 0;
     planeShiftH_[p] = chroma ? desc->log2_chroma_h : 0;
   }
+  yuv420_ = bytesPerPixel_ == 4 && (format_ == AV_PIX_FMT_YUV420P || format_ == AV_PIX_FMT_YUVJ420P);
   if (!(desc->flags & AV_PIX_FMT_FLAG_RGB)) {
     blockWidth_ = 1 << desc->log2_chroma_w;
     blockHeight_ = 1 << desc->log2_chroma_h;
@@ -188,10 +203,36 @@ void PipelineHook::copyBlocks(const AVFrame& from, AVFrame& to, int band, int be
   }
 }
 
+// 4:2:0: the changed blocks' bands, in parallel (each writes its own rows).
+void PipelineHook::writeBackYuv420(const AVFrame& bitmap, const AVFrame& untouched, const HookChanges& changes,
+                                   AVFrame& picture, const Colour& colour) const {
+  const YuvCoefficients c = YuvCoefficientsFor(colour.matrix, colour.fullRange);
+  Yuv420Picture to = yuv420Of(picture, width_, height_);
+  std::vector<int> bands;  // those with changed blocks
+  std::int64_t columns = 0;
+  for (int b = 0; b < static_cast<int>(changes.bands.size()); ++b) {
+    if (changes.bands[b].empty()) continue;
+    bands.push_back(b);
+    for (const auto& [begin, end] : changes.bands[b]) columns += end - begin;
+  }
+  if (bands.empty()) return;
+  const std::int64_t bandBytes = std::max<std::int64_t>(1, columns / std::ssize(bands) * 2 * bytesPerPixel_);
+  const int bandsPerTask = static_cast<int>(std::max<std::int64_t>(1, kTaskBytes / bandBytes));
+  gfx::ParallelFor(static_cast<int>(bands.size()), bandsPerTask, [&](int first, int last) {
+    for (int i = first; i < last; ++i)
+      for (const auto& [begin, end] : changes.bands[bands[i]])
+        BgraBlocksToYuv420(bgraOf(bitmap), bgraOf(untouched), to, bands[i], begin, end, c);
+  });
+}
+
 // The changed blocks, converted with the picture's own matrix and range,
 // replace the same blocks of the picture.
-bool PipelineHook::writeBack(const AVFrame& bitmap, const HookChanges& changes, AVFrame& picture,
-                             const Colour& colour, std::string& error) {
+bool PipelineHook::writeBack(const AVFrame& bitmap, const AVFrame& untouched, const HookChanges& changes,
+                             AVFrame& picture, const Colour& colour, std::string& error) {
+  if (yuv420_) {
+    writeBackYuv420(bitmap, untouched, changes, picture, colour);
+    return true;
+  }
   if (!partialWrites_) {
     SwsContext* whole = converter(fromBitmap_, false, width_, height_, colour, ConversionThreads());
     if (!whole || av::sws_scale_frame(whole, &picture, &bitmap) < 0) {
@@ -276,6 +317,16 @@ std::pair<int, int> PipelineHook::window(int left, int right) const {
   return {x0, x1};
 }
 
+void PipelineHook::convertYuv420ForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
+                                        const Colour& colour) const {
+  const YuvCoefficients c = YuvCoefficientsFor(colour.matrix, colour.fullRange);
+  const Yuv420Picture from = yuv420Of(picture, width_, height_);
+  for (const RowSpan& span : spans)
+    gfx::ParallelFor(span.bottom - span.top, rowsPerTask(span), [&](int begin, int end) {
+      Yuv420ToBgra(from, bgraOf(bitmap), {span.top + begin, span.top + end, span.left, span.right}, c);
+    });
+}
+
 // Rows of the region are converted by converters of the whole picture's
 // height, fed the whole picture and asked for those rows only, so they come
 // out exactly as in a whole-picture conversion; their columns by one that
@@ -283,6 +334,10 @@ std::pair<int, int> PipelineHook::window(int left, int right) const {
 // inside it away from its edges.
 bool PipelineHook::convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
                                   const Colour& colour) {
+  if (yuv420_) {
+    convertYuv420ForHook(picture, bitmap, spans, colour);
+    return true;
+  }
   for (const RowSpan& span : spans) {
     const auto [x0, x1] = window(span.left, span.right);
     const int w = x1 - x0;
@@ -328,7 +383,7 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
   // Blocks are converted back strip by strip, each strip from its own rows:
   // every row of a strip the region touches is converted for the hook.
   const std::vector<RowSpan> converted =
-      partialWrites_ ? RowSpansOf(spans, width_, height_, blockWidth_, kStripRows) : spans;
+      partialWrites_ && !yuv420_ ? RowSpansOf(spans, width_, height_, blockWidth_, kStripRows) : spans;
   if (!convertForHook(*picture, *bitmap, converted, colour)) {
     error = "cannot convert the decoded picture for the frame hook";
     return nullptr;
@@ -349,7 +404,7 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
   if (!changes.Any()) return picture;
   picture = writable(std::move(picture), error);
   if (!picture) return nullptr;
-  if (!writeBack(*bitmap, changes, *picture, colour, error)) return nullptr;
+  if (!writeBack(*bitmap, *untouched, changes, *picture, colour, error)) return nullptr;
   return picture;
 }
 

@@ -6,7 +6,10 @@
 // the decoded one, in the source's format: only the blocks the hook changed
 // are converted back into it, so untouched pixels and the colour tags pass
 // through exactly and the filters after the hook see what they would see
-// without it.
+// without it. 8-bit 4:2:0 pictures with a 32-bit bitmap go through our own
+// routines (platform/media/Yuv420Bitmap.h), which also keep the luma of each
+// pixel of a changed block that the hook left as it was; other layouts go
+// through the scaling library.
 //
 // With a region, only the region's rectangles (and a margin around them) are
 // converted for the hook and looked at afterwards: the bitmap is still the
@@ -87,8 +90,12 @@ class PipelineHook {
   std::vector<RowSpan> spansAt(std::int64_t frameTime) const;
   bool convertForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
                       const Colour& colour);
-  bool writeBack(const AVFrame& bitmap, const HookChanges& changes, AVFrame& picture, const Colour& colour,
-                 std::string& error);
+  bool writeBack(const AVFrame& bitmap, const AVFrame& untouched, const HookChanges& changes, AVFrame& picture,
+                 const Colour& colour, std::string& error);
+  void convertYuv420ForHook(const AVFrame& picture, AVFrame& bitmap, const std::vector<RowSpan>& spans,
+                            const Colour& colour) const;
+  void writeBackYuv420(const AVFrame& bitmap, const AVFrame& untouched, const HookChanges& changes,
+                       AVFrame& picture, const Colour& colour) const;
   void copyBlocks(const AVFrame& from, AVFrame& to, int band, int begin, int end) const;
 
   int width_;
@@ -102,6 +109,7 @@ class PipelineHook {
   Hook hook_;
   Region region_;
   bool partialWrites_ = false;  // the format's planes can be written block by block
+  bool yuv420_ = false;         // 8-bit 4:2:0 with a 32-bit bitmap: converted by our own routines
   int blockWidth_ = 1;
   int blockHeight_ = 1;
   int planes_ = 0;

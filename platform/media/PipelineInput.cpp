@@ -1,6 +1,7 @@
 #include "platform/media/PipelineInput.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/media/FrameOrientation.h"
 
@@ -69,6 +70,12 @@ bool PipelineInput::Open(const std::string& path, const std::string& forcedForma
 
 namespace {
 
+// The encoder is the slow stage of a conversion: a few frame threads keep the
+// decoder ahead of it (past six a 4K H.264 source decodes no faster), and
+// each further one holds a context and pictures of its own, some 40 MB a
+// thread at 4K.
+int decoderThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 6); }
+
 CodecContextPtr openDecoder(AVStream* stream, std::string& error) {
   const AVCodec* codec = av::avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) {
@@ -83,7 +90,7 @@ CodecContextPtr openDecoder(AVStream* stream, std::string& error) {
   int ret = av::avcodec_parameters_to_context(decoder.get(), stream->codecpar);
   if (ret >= 0) {
     decoder->pkt_timebase = stream->time_base;
-    decoder->thread_count = 0;
+    decoder->thread_count = decoderThreads();
     decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     ret = av::avcodec_open2(decoder.get(), codec, nullptr);
   }
