@@ -13,6 +13,7 @@
 #include "layers/FastFX_Oxbrel.h"
 #include "layers/FastFX_Rows.h"
 #include "layers/Random.h"
+#include "platform/gfx/CpuFeatures.h"
 
 namespace layers {
 
@@ -54,13 +55,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapRow32Vbmi(uint8_t
 }
 
 bool HasByteTableUnit() {
-#ifdef VESTREL_NO_CPU_DISPATCH
-  return false;
-#else
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi");
-  return has;
-#endif
+  const gfx::TCpuFeatures& cpu = gfx::Cpu();
+  return cpu.Avx512F && cpu.Avx512Bw && cpu.Avx512Vbmi;
 }
 
 void MapBytes(TFastBMP& bmp, const ByteTable& t) {
@@ -132,22 +128,11 @@ __attribute__((target("avx512f,avx512bw,avx512vnni"))) int32_t SaturateRow32Wide
 }
 
 bool HasWideUnit() {
-#ifdef VESTREL_NO_CPU_DISPATCH
-  return false;
-#else
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return has;
-#endif
+  const gfx::TCpuFeatures& cpu = gfx::Cpu();
+  return cpu.Avx512F && cpu.Avx512Bw;
 }
 
-bool HasDotProductUnit() {
-#ifdef VESTREL_NO_CPU_DISPATCH
-  return false;
-#else
-  static const bool has = HasWideUnit() && __builtin_cpu_supports("avx512vnni");
-  return has;
-#endif
-}
+bool HasDotProductUnit() { return HasWideUnit() && gfx::Cpu().Avx512Vnni; }
 
 FASTFX_INLINE void MultiplyByte(uint8_t& dst, uint8_t& a, uint8_t b, uint32_t amount) {
   const int32_t product = (a * b) / 255;

@@ -20,6 +20,7 @@
 #include "layers/FastFX_Kernel.h"
 #include "layers/FastFX_Oxbrel.h"
 #include "layers/FastFX_Rows.h"
+#include "platform/gfx/CpuFeatures.h"
 
 namespace layers {
 
@@ -192,13 +193,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void SharpenChainLanes(uint
 }
 
 bool HasLaneChainUnit() {
-#ifdef VESTREL_NO_CPU_DISPATCH
-  return false;
-#else
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vl");
-  return has;
-#endif
+  const gfx::TCpuFeatures& cpu = gfx::Cpu();
+  return cpu.Avx512F && cpu.Avx512Bw && cpu.Avx512Vl;
 }
 
 FASTFX_KERNEL void SharpenChain3(uint8_t* row, const int16_t* partial, int32_t i0, int32_t i1, int32_t o) {

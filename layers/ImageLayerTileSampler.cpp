@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layers/ImageLayerTileKernels.h"
+#include "platform/gfx/CpuFeatures.h"
 #include "platform/gfx/FastBMPOps.h"
 #include "platform/gfx/ParallelFor.h"
 
@@ -25,21 +26,9 @@ bool coversAlike(const gfx::TFastBMP& mask, int32_t cols, int32_t rows) {
 }  // namespace
 
 bool PackedTurnedTiles::Runs(TileVectorUnit unit) {
-#ifdef VESTREL_NO_CPU_DISPATCH
-  return false;
-#else
-  static const bool avx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  static const bool avx512 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("avx512vbmi");
-  }();
-  return unit == TileVectorUnit::Avx512 ? avx512 : unit == TileVectorUnit::Avx2 ? avx2 : false;
-#endif
+  const gfx::TCpuFeatures& cpu = gfx::Cpu();
+  const bool avx512 = cpu.Avx512F && cpu.Avx512Dq && cpu.Avx512Bw && cpu.Avx512Vl && cpu.Avx512Vbmi;
+  return unit == TileVectorUnit::Avx512 ? avx512 : unit == TileVectorUnit::Avx2 ? cpu.Avx2 : false;
 }
 
 TileVectorUnit PackedTurnedTiles::BestUnit() {

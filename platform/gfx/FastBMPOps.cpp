@@ -1,6 +1,7 @@
 #pragma GCC optimize("O3")
 #include "platform/gfx/FastBMPOps.h"
 
+#include "platform/gfx/CpuFeatures.h"
 #include "platform/gfx/ParallelFor.h"
 
 #include <immintrin.h>
@@ -125,12 +126,8 @@ __attribute__((target("avx512f,avx512bw"))) static int StretchRow4Wide(const uin
 }
 
 static bool HasGatherUnit() {
-#ifdef VESTREL_NO_CPU_DISPATCH
-  return false;
-#else
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return has;
-#endif
+  const TCpuFeatures& cpu = Cpu();
+  return cpu.Avx512F && cpu.Avx512Bw;
 }
 
 void TSmoothResizer::Stretch(int srcRow, uint16_t* out, std::vector<uint32_t>& pixels) const {

@@ -7,19 +7,13 @@
 #include "layers/ImageLayerTileSampler.h"
 #include "layers/ImageLayerTiles.h"
 #include "platform/gfx/FastBMPOps.h"
+#include "tests/support/ImageChecks.h"
 
 using gfx::TFastBMP;
+using test_images::NoisyBitmap;
 using layers::TurnedSampler;
 
 namespace {
-
-TFastBMP Noise(int w, int h, unsigned seed) {
-  TFastBMP b(w, h);
-  std::mt19937 gen(seed);
-  for (int y = 0; y < h; ++y)
-    for (int i = 0; i < 3 * w; ++i) b.Row(y)[i] = static_cast<uint8_t>(gen());
-  return b;
-}
 
 // Cover alike in its three channels, as a mask made from alpha is.
 TFastBMP GreyNoise(int w, int h, unsigned seed) {
@@ -88,11 +82,11 @@ TEST(PackedTurnedTiles, GivesThePortableBytes) {
   if (units.empty()) GTEST_SKIP() << "no vector sampler on this processor";
   int mode = 0;
   for (const Case& c : kCases) {
-    const TFastBMP tile = Noise(c.tileW, c.tileH, 1);
+    const TFastBMP tile = NoisyBitmap(c.tileW, c.tileH, 1);
     // Grey but for one channel of the last pixel both cover: not grey.
     TFastBMP almostGrey = GreyNoise(c.maskW, c.maskH, 2);
     almostGrey.Row(std::min(c.tileH, c.maskH) - 1)[3 * std::min(c.tileW, c.maskW) - 2] ^= 1;
-    const TFastBMP masks[] = {Noise(c.maskW, c.maskH, 2), GreyNoise(c.maskW, c.maskH, 2), almostGrey};
+    const TFastBMP masks[] = {NoisyBitmap(c.maskW, c.maskH, 2), GreyNoise(c.maskW, c.maskH, 2), almostGrey};
     for (const double angle : kAngles) {
       const bool grey = mode % 3 == 1;
       const TFastBMP& tileMask = masks[mode % 3];
@@ -123,8 +117,8 @@ TEST(PackedTurnedTiles, GivesThePortableBytes) {
 TEST(PackedTurnedTiles, GivesThePortableBytesOnAFullFrame) {
   const std::vector<Unit> units = UnitsHere();
   if (units.empty()) GTEST_SKIP() << "no vector sampler on this processor";
-  const TFastBMP tile = Noise(400, 150, 4);
-  const TFastBMP masks[] = {Noise(400, 150, 5), GreyNoise(400, 150, 5)};
+  const TFastBMP tile = NoisyBitmap(400, 150, 4);
+  const TFastBMP masks[] = {NoisyBitmap(400, 150, 5), GreyNoise(400, 150, 5)};
   for (const double angle : {-30.0, 0.04, 89.96, 200.0}) {
     const TFastBMP& tileMask = masks[angle > 50];
     TFastBMP portablePicture, portableMask;
@@ -148,7 +142,7 @@ TEST(DrawMaskedOntoFrame, EqualsCompositingTheFramesCopyAtAnyWidth) {
   for (const int width : {1, 2, 15, 16, 17, 31, 33, 101}) {
     for (const int opacity : {255, 254, 128, 1}) {
       SCOPED_TRACE(testing::Message() << "width " << width << " opacity " << opacity);
-      const TFastBMP picture = Noise(width, 3, 9), mask = Noise(width, 3, 10);
+      const TFastBMP picture = NoisyBitmap(width, 3, 9), mask = NoisyBitmap(width, 3, 10);
       QImage frame = NoiseFrame(width, 3, 11);
       QImage expected = frame.copy();
       TFastBMP copy(width, 3);
@@ -167,7 +161,7 @@ TEST(DrawMaskedBlendOntoFrame, EqualsBlendingOntoTheFramesCopy) {
   for (int mode = 0; mode <= 8; ++mode) {
     for (const int opacity : {255, 130, 0, 400}) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << " opacity " << opacity);
-      const TFastBMP picture = Noise(29, 13, 6), mask = Noise(29, 13, 7);
+      const TFastBMP picture = NoisyBitmap(29, 13, 6), mask = NoisyBitmap(29, 13, 7);
       QImage frame = NoiseFrame(29, 13, 8 + mode);
       QImage expected = frame.copy();
       TFastBMP copy(29, 13), source = picture;

@@ -5,18 +5,12 @@
 
 #include "layers/ImageLayerTiles.h"
 #include "platform/gfx/FastBMPOps.h"
+#include "tests/support/ImageChecks.h"
 
 using gfx::TFastBMP;
+using test_images::NoisyBitmap;
 
 namespace {
-
-TFastBMP Noise(int w, int h, unsigned seed) {
-  TFastBMP b(w, h);
-  std::mt19937 gen(seed);
-  for (int y = 0; y < h; ++y)
-    for (int i = 0; i < 3 * w; ++i) b.Row(y)[i] = static_cast<uint8_t>(gen());
-  return b;
-}
 
 bool SamePixels(const TFastBMP& a, const TFastBMP& b) {
   for (int y = 0; y < a.Height; ++y)
@@ -39,12 +33,12 @@ const Case kCases[] = {
 // Reading the tiles by index must give what turning the made square gives.
 TEST(DrawTurnedTiles, MatchesTurningTheWholeSquare) {
   for (const Case& c : kCases) {
-    const TFastBMP tile = Noise(c.tileW, c.tileH, 1);
-    const TFastBMP tileMask = Noise(c.tileW, c.tileH, 2);
+    const TFastBMP tile = NoisyBitmap(c.tileW, c.tileH, 1);
+    const TFastBMP tileMask = NoisyBitmap(c.tileW, c.tileH, 2);
     TFastBMP square(c.side, c.side), squareMask(c.side, c.side);
     gfx::TileInto(tile, square, c.gap);
     gfx::TileInto(tileMask, squareMask, c.gap);
-    TFastBMP expected = Noise(c.frameW, c.frameH, 3);
+    TFastBMP expected = NoisyBitmap(c.frameW, c.frameH, 3);
     TFastBMP actual = expected;
     layers::DrawMaskedRotatedBlend(square, squareMask, expected, c.x, c.y, c.opacity, c.angle, c.centred, c.mode);
     layers::DrawTurnedTiles(tile, tileMask, c.gap, c.side, actual, c.x, c.y, c.opacity, c.angle, c.centred, c.mode);
@@ -58,9 +52,9 @@ TEST(DrawTurnedTiles, MatchesTurningTheWholeSquare) {
 TEST(RenderTurnedTilesOnto, DrawsAndKeepsWhatDrawTurnedTilesDraws) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.angle);
-    const TFastBMP tile = Noise(c.tileW, c.tileH, 1);
-    const TFastBMP tileMask = Noise(c.tileW, c.tileH, 2);
-    const TFastBMP background = Noise(c.frameW, c.frameH, 3);
+    const TFastBMP tile = NoisyBitmap(c.tileW, c.tileH, 1);
+    const TFastBMP tileMask = NoisyBitmap(c.tileW, c.tileH, 2);
+    const TFastBMP background = NoisyBitmap(c.frameW, c.frameH, 3);
     QImage frame(c.frameW, c.frameH, QImage::Format_ARGB32);
     frame.fill(0x10000000);  // the fourth byte is made opaque
     gfx::CopyToFrame(background, frame, 0, 0);
@@ -91,7 +85,7 @@ TEST(RenderTurnedTilesOnto, DrawsAndKeepsWhatDrawTurnedTilesDraws) {
 TEST(DrawMaskedOntoFrame, EqualsCompositingTheFramesCopy) {
   for (const int opacity : {255, 200, 1, 300}) {
     SCOPED_TRACE(opacity);
-    const TFastBMP picture = Noise(23, 11, 4), mask = Noise(23, 11, 5);
+    const TFastBMP picture = NoisyBitmap(23, 11, 4), mask = NoisyBitmap(23, 11, 5);
     QImage frame(23, 11, QImage::Format_ARGB32);
     std::mt19937 gen(opacity);
     for (int y = 0; y < frame.height(); ++y)

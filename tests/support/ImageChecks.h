@@ -9,6 +9,8 @@
 #include <random>
 #include <type_traits>
 
+#include "platform/gfx/FastBMPOps.h"
+
 namespace test_images {
 
 // An opaque frame of seeded noise, so that every composited pixel shows.
@@ -20,6 +22,15 @@ inline QImage NoisyFrame(int w, int h, unsigned seed) {
     for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | (gen() & 0xFFFFFFu);
   }
   return frame;
+}
+
+// A 24-bit bitmap of seeded noise.
+inline gfx::TFastBMP NoisyBitmap(int w, int h, unsigned seed) {
+  gfx::TFastBMP b(w, h);
+  std::mt19937 gen(seed);
+  for (int y = 0; y < h; ++y)
+    for (int i = 0; i < 3 * w; ++i) b.Row(y)[i] = static_cast<uint8_t>(gen());
+  return b;
 }
 
 // What `layer` draws at T on a copy of `background`.
