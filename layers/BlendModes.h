@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "layers/FastFX_Oxbrel.h"
 
@@ -22,18 +23,25 @@ template <int32_t M>
   return s;
 }
 
-[[gnu::always_inline]] inline int32_t BlendAny(int32_t mode, int32_t s, int32_t d) {
+// Calls f(std::integral_constant<int32_t, M>{}) for the blend mode `mode`
+// (any other value: bmNormal), so that a row loop is built once a mode.
+template <typename F>
+[[gnu::always_inline]] inline decltype(auto) WithBlendMode(int32_t mode, F&& f) {
   switch (mode) {
-    case bmLinearDodge: return Blend<bmLinearDodge>(s, d);
-    case bmLinearBurn: return Blend<bmLinearBurn>(s, d);
-    case bmMultiply: return Blend<bmMultiply>(s, d);
-    case bmScreen: return Blend<bmScreen>(s, d);
-    case bmLighten: return Blend<bmLighten>(s, d);
-    case bmDarken: return Blend<bmDarken>(s, d);
-    case bmExclusion: return Blend<bmExclusion>(s, d);
-    case bmDifference: return Blend<bmDifference>(s, d);
-    default: return s;
+    case bmLinearDodge: return f(std::integral_constant<int32_t, bmLinearDodge>{});
+    case bmLinearBurn: return f(std::integral_constant<int32_t, bmLinearBurn>{});
+    case bmMultiply: return f(std::integral_constant<int32_t, bmMultiply>{});
+    case bmScreen: return f(std::integral_constant<int32_t, bmScreen>{});
+    case bmLighten: return f(std::integral_constant<int32_t, bmLighten>{});
+    case bmDarken: return f(std::integral_constant<int32_t, bmDarken>{});
+    case bmExclusion: return f(std::integral_constant<int32_t, bmExclusion>{});
+    case bmDifference: return f(std::integral_constant<int32_t, bmDifference>{});
+    default: return f(std::integral_constant<int32_t, bmNormal>{});
   }
+}
+
+[[gnu::always_inline]] inline int32_t BlendAny(int32_t mode, int32_t s, int32_t d) {
+  return WithBlendMode(mode, [&](auto M) [[gnu::always_inline]] { return Blend<M.value>(s, d); });
 }
 
 }  // namespace layers

@@ -52,17 +52,7 @@ FASTFX_KERNEL void CompositeRow(const uint8_t* __restrict s, const uint8_t* __re
 
 FASTFX_KERNEL void BlendRow(uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int32_t n,
                             int32_t opacity, int32_t mode) {
-  switch (mode) {
-    case bmLinearDodge: return BlendRowAs<bmLinearDodge>(s, m, d, n, opacity);
-    case bmLinearBurn: return BlendRowAs<bmLinearBurn>(s, m, d, n, opacity);
-    case bmMultiply: return BlendRowAs<bmMultiply>(s, m, d, n, opacity);
-    case bmScreen: return BlendRowAs<bmScreen>(s, m, d, n, opacity);
-    case bmLighten: return BlendRowAs<bmLighten>(s, m, d, n, opacity);
-    case bmDarken: return BlendRowAs<bmDarken>(s, m, d, n, opacity);
-    case bmExclusion: return BlendRowAs<bmExclusion>(s, m, d, n, opacity);
-    case bmDifference: return BlendRowAs<bmDifference>(s, m, d, n, opacity);
-    default: return BlendRowAs<bmNormal>(s, m, d, n, opacity);
-  }
+  WithBlendMode(mode, [&](auto M) [[gnu::always_inline]] { BlendRowAs<M.value>(s, m, d, n, opacity); });
 }
 
 int32_t ClampOpacity(int32_t opacity) { return std::clamp(opacity, 0, 255); }

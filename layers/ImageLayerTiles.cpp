@@ -135,17 +135,12 @@ FASTFX_INLINE void blendOnto32As(const uint8_t* __restrict s, const uint8_t* __r
 // composeOnto32 with each source byte blended with the frame's first.
 FASTFX_KERNEL void blendOnto32(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d,
                                int32_t n, int32_t opacity, int32_t mode) {
-  switch (mode) {
-    case bmLinearDodge: return blendOnto32As<bmLinearDodge>(s, m, d, n, opacity);
-    case bmLinearBurn: return blendOnto32As<bmLinearBurn>(s, m, d, n, opacity);
-    case bmMultiply: return blendOnto32As<bmMultiply>(s, m, d, n, opacity);
-    case bmScreen: return blendOnto32As<bmScreen>(s, m, d, n, opacity);
-    case bmLighten: return blendOnto32As<bmLighten>(s, m, d, n, opacity);
-    case bmDarken: return blendOnto32As<bmDarken>(s, m, d, n, opacity);
-    case bmExclusion: return blendOnto32As<bmExclusion>(s, m, d, n, opacity);
-    case bmDifference: return blendOnto32As<bmDifference>(s, m, d, n, opacity);
-    default: return composeOnto32(s, m, d, n, opacity);
-  }
+  WithBlendMode(mode, [&](auto M) [[gnu::always_inline]] {
+    if constexpr (M.value == bmNormal)
+      composeOnto32(s, m, d, n, opacity);
+    else
+      blendOnto32As<M.value>(s, m, d, n, opacity);
+  });
 }
 
 FASTFX_KERNEL void drawTurnedRow(const TurnedTiles& tiles, int32_t row, uint8_t* out, int32_t width, int32_t opacity,
