@@ -117,9 +117,9 @@ void AppendCodecs(Build& b) {
     b.videoCodec = QStringLiteral("libx264");
   if (b.videoCodec == QLatin1String("divx")) {
     b.videoCodec.clear();
+    // No rate of its own: "Keep Original" keeps the source's, which the
+    // encoder brings within what MPEG-4 Part 2 can carry.
     AppendOption(b.options, QStringLiteral("-c:v mpeg4 -tag:v DIVX -vstrict unofficial"));
-    // 14.985 frames per second, not the source's rate.
-    if (b.frameRate.isEmpty()) AppendOption(b.options, QStringLiteral("-r 15000/1001"));
   }
   if (!b.videoCodec.isEmpty()) AppendOption(b.options, QStringLiteral("-c:v ") + b.videoCodec);
 }

@@ -35,13 +35,19 @@ AVPixelFormat ChoosePixelFormat(const AVCodec* codec, const std::string& request
 }
 
 AVRational ChooseFrameRate(const AVCodec* codec, AVRational wanted) {
+  AVRational chosen = wanted;
   if (codec->supported_framerates) {
     const int index = av::av_find_nearest_q_idx(wanted, codec->supported_framerates);
-    wanted = codec->supported_framerates[index];
+    chosen = codec->supported_framerates[index];
   }
-  if (wanted.num > 65535 || wanted.den > 65535)
-    av::av_reduce(&wanted.num, &wanted.den, wanted.num, wanted.den, 65535);
-  return wanted;
+  // The nearest rate whose terms fit in 16 bits: MPEG-4 Part 2 writes its
+  // time base in 16 bits, and other encoders take such a rate as well.
+  if (chosen.num > 65535 || chosen.den > 65535)
+    av::av_reduce(&chosen.num, &chosen.den, chosen.num, chosen.den, 65535);
+  if (av_cmp_q(chosen, wanted) != 0)
+    av::av_log(nullptr, AV_LOG_WARNING, "Video: %s cannot take %d/%d fps; using %d/%d fps\n", codec->name,
+               wanted.num, wanted.den, chosen.num, chosen.den);
+  return chosen;
 }
 
 namespace {

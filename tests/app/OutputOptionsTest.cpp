@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     Profiles, OptionTextOf,
     ::testing::Values(
         Case{"DefaultAvi", nullptr, {}, 640, 480,
-             " -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial -r 15000/1001",
+             " -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial",
              "_(new).avi"},
         Case{"Mp4H264OnTwoProcessors", kMp4, [](TOutputProfile& p) { p.VideoEncoder = "H264"; }, 640, 480,
              " -b:v 1200k -b:a 128k -ac 2 -c:a aac -astrict experimental -c:v libx264 -threads 2", "_(new).mp4"},
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                p.VideoBitrate = "4000";
              },
              640, 480,
-             " -qscale 6  -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial -r 15000/1001",
+             " -qscale 6  -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial",
              nullptr},
         Case{"ChosenRatesVolumeChannelsFrameRateNoSubtitle", nullptr,
              [](TOutputProfile& p) {
@@ -168,23 +168,23 @@ INSTANTIATE_TEST_SUITE_P(
                p.FrameSize = "720x576 - PAL/SECAM";
              },
              1280, 720,
-             " -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial -r 15000/1001"
+             " -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial"
              " -aspect 1.25 -vf \"pad=1280:1024:0:152:black,scale=720:576\"",
              nullptr},
         Case{"HighAudioRateCapped", nullptr, {}, 640, 480,
-             " -b:v 1200k -b:a 500k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial -r 15000/1001",
+             " -b:v 1200k -b:a 500k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial",
              nullptr, "640"},
         Case{"DecimalAudioRateRounded", nullptr, {}, 640, 480,
-             " -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial -r 15000/1001",
+             " -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial",
              nullptr, "127.999"},
         Case{"AudioRateThatIsNoNumberIs500", nullptr, {}, 640, 480,
-             " -b:v 1200k -b:a 500k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial -r 15000/1001",
+             " -b:v 1200k -b:a 500k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial",
              nullptr, "n/a"},
         Case{"EmptyVideoRateLeavesItOut", nullptr, {}, 640, 480,
-             " -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial -r 15000/1001", nullptr, "128",
+             " -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial", nullptr, "128",
              ""},
         Case{"VideoRateThatIsNoNumberLeavesItOut", nullptr, {}, 640, 480,
-             " -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial -r 15000/1001", nullptr, "128",
+             " -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial", nullptr, "128",
              "12O0"},
         Case{"AviXvidWithChosenRateHasNoDivxRate", kAvi,
              [](TOutputProfile& p) {

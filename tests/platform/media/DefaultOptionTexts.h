@@ -34,8 +34,8 @@ struct DefaultOutput {
 
 inline constexpr std::array<DefaultOutput, 12> kDefaultOutputs = {{
     {"AVI", ".avi",
-     " -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial -r 15000/1001",
-     "avi", "mpeg4", "mp3", 640, 480, 15000, 1001, 44100, 2},
+     " -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4 -tag:v DIVX -vstrict unofficial",
+     "avi", "mpeg4", "mp3", 640, 480, 25, 1, 44100, 2},
     {"MPG", ".mpg",
      " -b:v 1200k -b:a 128k -target ntsc-dvd -ac 2 -c:v mpeg1video -aspect 1.33333333333333"
      " -vf \"scale=640:480\"",

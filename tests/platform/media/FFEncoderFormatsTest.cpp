@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/media/FFLogger.h"
 #include "tests/platform/media/DefaultOptionTexts.h"
 #include "tests/platform/media/support/FFEncoderTestSupport.h"
 #include "tests/platform/media/support/ClipGenerator.h"
@@ -47,6 +48,8 @@ class FFEncoderFormatsTest : public ::testing::TestWithParam<DefaultOutput> {
 QTemporaryDir* FFEncoderFormatsTest::folder_ = nullptr;
 QString FFEncoderFormatsTest::source_;
 std::string FFEncoderFormatsTest::clipError_;
+
+bool realMediaFormat(const DefaultOutput& text) { return std::string_view(text.ProbeFormat) == "rm"; }
 
 double rateOf(const QString& fraction) {
   const QStringList parts = fraction.split('/');
@@ -148,8 +151,15 @@ TEST_P(FFEncoderAwkwardSourceTest, ConvertsToAFileThatIndependentReadersAccept) 
   const double rate = rateOf(video->frameRate);
   ASSERT_GT(rate, 0);
   EXPECT_NEAR(video->frames / rate, 30 * 1001 / 30000.0, 1.0 / rate + 1e-6);
-  const bool realMedia = std::string_view(GetParam().ProbeFormat) == "rm";
-  EXPECT_EQ(encoder_test::DecodeErrors(output, realMedia).toStdString(), "");
+  // A text that keeps the 25 fps source's rate keeps this one's too, with
+  // every picture (RealMedia stores times in milliseconds only).
+  const DefaultOutput& text = GetParam();
+  if (text.RateNum == default_options::kSourceRateNum && text.RateDen == default_options::kSourceRateDen &&
+      !realMediaFormat(text)) {
+    EXPECT_NEAR(rateOf(video->averageRate), 30000 / 1001.0, 1e-3) << video->averageRate.toStdString();
+    EXPECT_EQ(video->frames, 30);
+  }
+  EXPECT_EQ(encoder_test::DecodeErrors(output, realMediaFormat(text)).toStdString(), "");
 }
 
 std::vector<DefaultOutput> sizeFreeTexts() {
@@ -161,5 +171,35 @@ std::vector<DefaultOutput> sizeFreeTexts() {
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultTexts, FFEncoderAwkwardSourceTest, ::testing::ValuesIn(sizeFreeTexts()), nameOf);
+
+// MPEG-4 Part 2 writes its time base in 16 bits: a finer source rate becomes
+// the nearest it can carry, and the log says so.
+TEST(FFEncoderFrameRateTest, KeptRateTooFineForMpeg4BecomesTheNearestItCarriesAndIsLogged) {
+  ASSERT_TRUE(encoder_test::LoadLibraries());
+  QTemporaryDir folder;
+  clips::ClipRecipe recipe;
+  recipe.VideoCodec = "libx264";
+  recipe.FrameRate = {100000, 3001};
+  recipe.FrameCount = 20;
+  const QString source = encoder_test::WriteSource(folder.path(), "fine.mp4", recipe);
+  ASSERT_FALSE(source.isEmpty());
+  ASSERT_EQ(encoder_test::Probe(source).first("video")->frameRate.toStdString(), "100000/3001");
+
+  media::TFFLogger logger;
+  logger.SetLogLevel(media::TLogLevel::llWarning);
+  logger.Attach();
+  QStringList lines;
+  logger.OnLog = [&](std::uint64_t, int, const QString& line) { lines << line; };
+  const QString output = folder.filePath("fine_(new).avi");
+  ASSERT_TRUE(encoder_test::ConvertOne(source, output, QLatin1String(default_options::kDefaultOutputs[0].OptionText)));
+  logger.DeliverPending();
+
+  EXPECT_EQ(lines.filter(QStringLiteral("mpeg4 cannot take 100000/3001 fps; using ")).size(), 1)
+      << lines.join('\n').toStdString();
+  const encoder_test::StreamProbe* video = encoder_test::Probe(output).first("video");
+  ASSERT_NE(video, nullptr);
+  EXPECT_NEAR(rateOf(video->averageRate), 100000 / 3001.0, 1e-4) << video->averageRate.toStdString();
+  EXPECT_EQ(video->frames, 20);
+}
 
 }  // namespace

@@ -36,7 +36,7 @@ struct Case {
 
 const Case kCases[] = {
     {default_options::kDefaultOutputs[0],
-     {"avi", "mpeg4", "libmp3lame", 1200000, 128000, 2, -1, {15000, 1001}, {}, 640, 480, "", ""}},
+     {"avi", "mpeg4", "libmp3lame", 1200000, 128000, 2, -1, {}, {}, 640, 480, "", ""}},
     {default_options::kDefaultOutputs[1],
      {"dvd", "mpeg1video", "ac3", 6000000, 448000, 2, 48000, {30000, 1001}, {4, 3}, 640, 480, "ntsc-dvd",
       "scale=640:480"}},

@@ -98,6 +98,7 @@ FileProbe Probe(const QString& path) {
     stream.width = s.value("width").toInt();
     stream.height = s.value("height").toInt();
     stream.frameRate = s.value("r_frame_rate").toString();
+    stream.averageRate = s.value("avg_frame_rate").toString();
     stream.displayAspect = s.value("display_aspect_ratio").toString();
     stream.sampleRate = s.value("sample_rate").toString().toInt();
     stream.channels = s.value("channels").toInt();

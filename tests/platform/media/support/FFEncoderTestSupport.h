@@ -45,6 +45,7 @@ struct StreamProbe {
   int width = 0;
   int height = 0;
   QString frameRate;  // "num/den"
+  QString averageRate;  // "num/den", over the whole stream
   QString displayAspect;  // "16:9"
   int sampleRate = 0;
   int channels = 0;
