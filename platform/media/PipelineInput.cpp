@@ -151,6 +151,20 @@ std::int64_t PipelineInput::Duration() const {
   return 0;
 }
 
+DeclaredLength PipelineInput::Declared() const {
+  return {Duration(), format_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE};
+}
+
+void PipelineInput::noteReached(const AVPacket& packet) {
+  const std::int64_t stamp = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+  if (stamp == AV_NOPTS_VALUE) return;
+  const AVRational base = format_->streams[packet.stream_index]->time_base;
+  const std::int64_t origin = format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time;
+  const std::int64_t end =
+      av::av_rescale_q(stamp + std::max<std::int64_t>(0, packet.duration), base, {1, AV_TIME_BASE}) - origin;
+  end_.reached = std::max(end_.reached, end);
+}
+
 bool PipelineInput::isCopied(int stream) const {
   return std::find(copied_.begin(), copied_.end(), stream) != copied_.end();
 }
@@ -176,8 +190,13 @@ void PipelineInput::Run(PipelineControl& control, const std::function<bool(Pipel
   while (going && !control.StopRequested() && !control.Failed()) {
     control.WaitWhilePaused();
     if (control.StopRequested() || control.Failed()) break;
-    if (av::av_read_frame(format_.get(), packet.get()) < 0) break;  // end of file, or unreadable rest
+    const int read = av::av_read_frame(format_.get(), packet.get());
+    if (read < 0) {  // end of file, or unreadable rest
+      end_.readError = read;
+      break;
+    }
     const int index = packet->stream_index;
+    if (index == videoIndex_ || index == audioIndex_ || isCopied(index)) noteReached(*packet);
     if (index == videoIndex_) {
       going = decodePacket(videoDecoder_.get(), packet.get(), PipelineItem::Kind::Video, deliver, control);
     } else if (index == audioIndex_) {

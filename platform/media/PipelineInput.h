@@ -11,6 +11,7 @@
 #include "platform/media/EncodeSettings.h"
 #include "platform/media/PipelineControl.h"
 #include "platform/media/PipelineItem.h"
+#include "platform/media/SourceEnd.h"
 
 namespace media {
 
@@ -40,15 +41,20 @@ class PipelineInput {
   std::int64_t StartTime() const;
   // Length of the source in microseconds; 0 when unknown.
   std::int64_t Duration() const;
+  // The length as the source declares it, for telling a source cut short.
+  DeclaredLength Declared() const;
 
   // Reads to the end (or a stop), decoding the chosen streams. Each frame or
   // copied packet goes to `deliver`; a false return from it ends reading.
   void Run(PipelineControl& control, const std::function<bool(PipelineItem)>& deliver);
+  // How far Run read, and why it stopped; valid once Run has returned.
+  const SourceEnd& End() const { return end_; }
 
  private:
   bool decodePacket(AVCodecContext* decoder, const AVPacket* packet, PipelineItem::Kind kind,
                     const std::function<bool(PipelineItem)>& deliver, PipelineControl& control);
   bool isCopied(int stream) const;
+  void noteReached(const AVPacket& packet);
 
   InputFormatPtr format_;
   int videoIndex_ = -1;
@@ -56,6 +62,7 @@ class PipelineInput {
   CodecContextPtr videoDecoder_;
   CodecContextPtr audioDecoder_;
   std::vector<int> copied_;
+  SourceEnd end_;
 };
 
 // The stream the command line would take of `type`: the largest picture or

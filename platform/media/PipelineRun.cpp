@@ -235,7 +235,17 @@ PipelineResult RunPipeline(const PipelineTask& task, PipelineControl& control) {
   }
   if (control.Failed()) return failed(control.Error());
   if (!c.output.Finish(error)) return failed(error);
-  result.finished = !control.StopRequested();
+  if (control.StopRequested()) return result;
+  // A short source still gives a playable output, which is kept; the run
+  // must not pass it off as the whole conversion.
+  const std::string early = EarlyEndText(c.input.End(), c.input.Declared(), log.LastError());
+  if (!early.empty()) {
+    av::av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", task.inputFile.c_str(), early.c_str());
+    result.error = true;
+    result.message = early + "\n" + task.inputFile;
+    return result;
+  }
+  result.finished = true;
   return result;
 }
 

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "platform/media/FFLogger.h"
 #include "tests/platform/media/support/FFEncoderTestSupport.h"
@@ -49,15 +52,43 @@ class FFEncoderDamageTest : public ::testing::Test {
   encoder_test::RunRecord record_;
 };
 
-TEST_F(FFEncoderDamageTest, CutOffSourceConvertsWhatItHolds) {
+// A source that ends before the length it declares is converted as far as
+// it goes and kept, but reported: never taken for the whole conversion.
+TEST_F(FFEncoderDamageTest, CutOffSourceIsReportedAndWhatItHoldsIsKept) {
+  const QString cut = damaged("cut.mkv", 0.6, 0, true);
   const QString output = folder_.filePath("from_cut.mkv");
-  ASSERT_TRUE(run(damaged("cut.mkv", 0.6, 0, true), output));
-  EXPECT_FALSE(record_.terminations[0].Exception) << record_.terminations[0].ExceptionMsg.toStdString();
+  ASSERT_TRUE(run(cut, output));
+  ASSERT_EQ(record_.terminations.size(), 2u);
+  const media::TTerminateInfo& done = record_.terminations[0];
+  EXPECT_TRUE(done.Exception);
+  EXPECT_FALSE(done.Finished);
+  EXPECT_TRUE(done.ExceptionMsg.contains("The source ended early: only ")) << done.ExceptionMsg.toStdString();
+  EXPECT_TRUE(done.ExceptionMsg.contains(" of its 4.0 s were converted (End of file"))
+      << done.ExceptionMsg.toStdString();
+  EXPECT_TRUE(done.ExceptionMsg.contains(cut)) << done.ExceptionMsg.toStdString();
   const encoder_test::FileProbe probe = encoder_test::Probe(output);
   ASSERT_NE(probe.first("video"), nullptr);
   EXPECT_GT(probe.first("video")->frames, 30);
   EXPECT_LT(probe.first("video")->frames, 100);
   EXPECT_EQ(encoder_test::DecodeErrors(output).toStdString(), "");
+}
+
+TEST_F(FFEncoderDamageTest, SourceCutWhileItIsConvertedIsReported) {
+  const QString source = folder_.filePath("shrinking.mkv");
+  ASSERT_TRUE(QFile::copy(source_, source));
+  const qint64 keep = QFileInfo(source).size() * 4 / 10;
+  std::atomic<bool> cut{false};
+  encoder_.OnVideoInputHook = [&](const media::THookInfo&) {
+    if (!cut.exchange(true)) QFile::resize(source, keep);
+  };
+  const QString output = folder_.filePath("from_shrinking.mkv");
+  ASSERT_TRUE(run(source, output));
+  ASSERT_EQ(record_.terminations.size(), 2u);
+  EXPECT_TRUE(record_.terminations[0].Exception);
+  EXPECT_TRUE(record_.terminations[0].ExceptionMsg.contains("The source ended early"))
+      << record_.terminations[0].ExceptionMsg.toStdString();
+  ASSERT_NE(encoder_test::Probe(output).first("video"), nullptr);
+  EXPECT_LT(encoder_test::Probe(output).first("video")->frames, 100);
 }
 
 TEST_F(FFEncoderDamageTest, OverwrittenBytesAreSkippedAndLoggedOnTheMainThread) {
