@@ -16,6 +16,8 @@
 #include "app/SplashForm.h"
 #include "app/UpdateForm.h"
 #include "app/WindowPlacement.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/Settings.h"
 
 TForm1* Form1 = nullptr;
 TADD_TEXT_Form* ADD_TEXT_Form = nullptr;
@@ -91,6 +93,8 @@ ProgramWindows::~ProgramWindows() {
 
 bool ProgramWindows::Create(const QString& programFolder) {
   Owned& o = *owned_;
+  // A settings write cut off by a crash or a kill leaves its temporary file.
+  os::RemoveInterruptedIniWrites(os::SettingsFile(programFolder).Path());
   o.form1 = std::make_unique<TForm1>(programFolder);
   Form1 = o.form1.get();
   if (!Form1->FormCreate()) {

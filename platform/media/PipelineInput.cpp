@@ -196,7 +196,7 @@ void PipelineInput::Run(PipelineControl& control, const std::function<bool(Pipel
       break;
     }
     const int index = packet->stream_index;
-    if (index == videoIndex_ || index == audioIndex_ || isCopied(index)) noteReached(*packet);
+    noteReached(*packet);  // any stream: the declared length covers them all
     if (index == videoIndex_) {
       going = decodePacket(videoDecoder_.get(), packet.get(), PipelineItem::Kind::Video, deliver, control);
     } else if (index == audioIndex_) {

@@ -1,7 +1,10 @@
 #include "platform/os/IniFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <optional>
@@ -113,6 +116,20 @@ bool WriteIniString(const QString& path, const QString& section, const QString& 
     return false;
   }
   return file.commit();
+}
+
+void RemoveInterruptedIniWrites(const QString& path) {
+  const QFileInfo target(path);
+  // The temporary file's name: the file's own and six letters or digits.
+  const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(target.fileName()) +
+                                     QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+  QDir folder = target.absoluteDir();
+  const QStringList names = folder.entryList({target.fileName() + QStringLiteral(".??????")},
+                                             QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    const QFileInfo leftover(folder.filePath(name));
+    if (temporary.match(name).hasMatch() && leftover.isFile() && !leftover.isSymLink()) folder.remove(name);
+  }
 }
 
 }  // namespace os

@@ -20,4 +20,9 @@ QString ReadIniString(const QString& path, const QString& section, const QString
 // break (it would end the value and start a line of its own).
 bool WriteIniString(const QString& path, const QString& section, const QString& key, const QString& value);
 
+// Removes what writes to `path` that never finished left behind (the
+// temporary "<name>.XXXXXX" beside it, kept where the file system cannot
+// hold an unnamed one); nothing else. For start-up, when no write is under way.
+void RemoveInterruptedIniWrites(const QString& path);
+
 }  // namespace os

@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "app/AboutForm.h"
@@ -57,6 +58,20 @@ TEST(ProgramWindowsTest, EveryWindowExistsWithItsCaptionAndClientSize) {
   EXPECT_EQ(Form1, nullptr);
   EXPECT_EQ(Form_log, nullptr);
   EXPECT_EQ(LOGO_FLASH, nullptr);
+}
+
+TEST(ProgramWindowsTest, StartingRemovesWhatAnInterruptedSettingsWriteLeft) {
+  app_test::ProgramFolder folder;
+  folder.writeSetup("[Setup]\nSnap=JPEG\n");
+  const QString leftover = folder.path() + QStringLiteral("Setup.ini.xYz123");
+  {
+    QFile f(leftover);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ProgramWindows windows;
+  ASSERT_TRUE(windows.Create(folder.path()));
+  EXPECT_FALSE(QFile::exists(leftover));
+  EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("Setup.ini")));
 }
 
 }  // namespace

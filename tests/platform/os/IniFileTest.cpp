@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,40 @@ TEST_F(IniFileTest, ValueWithLineBreakIsRefused) {
   writeFile("[Setup]\nSnap=BMP\n");
   EXPECT_FALSE(write("Setup", "logo", QStringLiteral("a\nSnap=JPEG")));
   EXPECT_FALSE(write("Setup", "logo", QStringLiteral("a\rb")));
+  EXPECT_EQ(readFile(), "[Setup]\nSnap=BMP\n");
+}
+
+// A write cut off where the file system holds no unnamed temporary file
+// leaves "Setup.ini.XXXXXX"; only such files go, nothing that merely looks alike.
+TEST_F(IniFileTest, InterruptedWritesLeftoversAreRemovedAndNothingElse) {
+  writeFile("[Setup]\nSnap=BMP\n");
+  QDir folder(dir_.path());
+  const auto make = [&](const char* name) {
+    QFile f(folder.filePath(QLatin1String(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  };
+  make("Setup.ini.uqBEQc");
+  make("Setup.ini.A1b2C3");
+  for (const char* kept : {"Setup.ini.bak", "Setup.ini.1234567", "Setup.ini.ab-cde", "Other.ini.abcdef", "setup.ini.abcdef"})
+    make(kept);
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("keep"));
+  {
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QFile::link(outside, folder.filePath(QStringLiteral("Setup.ini.Linked"))));
+  ASSERT_TRUE(folder.mkdir(QStringLiteral("Setup.ini.Folder")));
+
+  os::RemoveInterruptedIniWrites(path());
+
+  QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  left.sort();
+  EXPECT_EQ(left.join(' ').toStdString(),
+            "Other.ini.abcdef Setup.ini Setup.ini.1234567 Setup.ini.Folder Setup.ini.Linked Setup.ini.ab-cde "
+            "Setup.ini.bak setup.ini.abcdef");
+  EXPECT_TRUE(QFile::exists(outside));
   EXPECT_EQ(readFile(), "[Setup]\nSnap=BMP\n");
 }
 
