@@ -1,12 +1,18 @@
 #include "platform/media/PipelineOutput.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/media/PipelineInput.h"
 
@@ -18,17 +24,52 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// "<dir>/.<name>.<n>.part", created exclusively so two tasks never share it.
-std::string reserveTemporary(const std::string& finalPath, std::string& error) {
+bool sameFile(int fd, const std::string& path) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+// ".<name>.<n>.part" with n of one to three digits.
+bool isTemporaryName(std::string_view name) {
+  constexpr std::string_view kEnd = ".part";
+  if (name.size() < 1 + 1 + 2 + kEnd.size() || name.front() != '.' || !name.ends_with(kEnd)) return false;
+  name.remove_suffix(kEnd.size());
+  std::size_t digits = 0;
+  while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits]))) ++digits;
+  if (digits == 0 || digits > 3) return false;
+  name.remove_suffix(digits);
+  return name.size() >= 3 && name.back() == '.';
+}
+
+// Deletes `path` when it is a file nobody holds locked. The lock is taken
+// on what was opened, and the name must still lead there when it is deleted.
+void removeIfAbandoned(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      sameFile(fd, path))
+    ::unlink(path.c_str());
+  ::close(fd);
+}
+
+// "<dir>/.<name>.<n>.part", created exclusively so two tasks never share it,
+// and locked for as long as it is ours (`fd`).
+std::string reserveTemporary(const std::string& finalPath, int& fd, std::string& error) {
   const std::size_t slash = finalPath.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
   for (int n = 0; n < 1000; ++n) {
     const std::string candidate = dir + "." + name + "." + std::to_string(n) + ".part";
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      // A clean-up that found it before the lock may have removed it.
+      const bool locked = ::flock(fd, LOCK_EX) == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
+      if (locked && sameFile(fd, candidate)) return candidate;
       ::close(fd);
-      return candidate;
+      fd = -1;
+      continue;
     }
     if (errno != EEXIST) {
       error = "Cannot write in the output folder: " + finalPath + ": " + std::strerror(errno);
@@ -40,6 +81,20 @@ std::string reserveTemporary(const std::string& finalPath, std::string& error) {
 }
 
 }  // namespace
+
+void RemoveAbandonedTemporaries(const std::string& folder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+  if (!listing) return;
+  std::vector<std::string> found;
+  while (const dirent* entry = ::readdir(listing.get()))
+    if (isTemporaryName(entry->d_name)) found.emplace_back(entry->d_name);
+  for (const std::string& name : found) removeIfAbandoned(folder + name);
+}
+
+void PipelineOutput::Hold::Reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
 
 bool RenameWithoutReplacing(const std::string& temporary, const std::string& final, std::string& error) {
   if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -63,6 +118,7 @@ void PipelineOutput::discard() {
   format_.reset();
   if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
   temporaryPath_.clear();
+  hold_.Reset();
 }
 
 bool PipelineOutput::Create(const std::string& finalPath, const MuxSettings& mux, std::string& error) {
@@ -76,7 +132,11 @@ bool PipelineOutput::Create(const std::string& finalPath, const MuxSettings& mux
     error = "Unable to find a suitable output format for '" + finalPath + "'";
     return false;
   }
-  temporaryPath_ = reserveTemporary(finalPath, error);
+  const std::size_t slash = finalPath.rfind('/');
+  RemoveAbandonedTemporaries(slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1));
+  int held = -1;
+  temporaryPath_ = reserveTemporary(finalPath, held, error);
+  hold_.Reset(held);
   if (temporaryPath_.empty()) return false;
   AVFormatContext* context = nullptr;
   const int ret = av::avformat_alloc_output_context2(&context, muxer, nullptr, temporaryPath_.c_str());
@@ -181,6 +241,7 @@ bool PipelineOutput::Finish(std::string& error) {
     return false;
   }
   temporaryPath_.clear();
+  hold_.Reset();
   return true;
 }
 

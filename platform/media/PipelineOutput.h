@@ -2,7 +2,9 @@
 // The written side of a conversion. The file is written under a temporary
 // name in the destination folder and takes its final name only when complete,
 // so a failed conversion never leaves a broken file behind and an existing
-// file is never overwritten.
+// file is never overwritten. The temporary file stays locked while it is
+// written; one that nobody holds was left by a conversion that was killed,
+// and the next conversion into that folder removes it.
 
 #include <string>
 
@@ -18,8 +20,9 @@ class PipelineOutput {
   PipelineOutput(const PipelineOutput&) = delete;
   PipelineOutput& operator=(const PipelineOutput&) = delete;
 
-  // Chooses the muxer (by name, else by the final file name) and reserves
-  // the temporary file. Fails when the final file already exists.
+  // Chooses the muxer (by name, else by the final file name), removes the
+  // folder's abandoned temporary files and reserves one of its own. Fails
+  // when the final file already exists.
   bool Create(const std::string& finalPath, const MuxSettings& mux, std::string& error);
 
   AVFormatContext* Format() const { return format_.get(); }
@@ -39,12 +42,30 @@ class PipelineOutput {
  private:
   void discard();
 
+  // The open, locked descriptor of the temporary file.
+  class Hold {
+   public:
+    Hold() = default;
+    ~Hold() { Reset(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    void Reset(int fd = -1);
+
+   private:
+    int fd_ = -1;
+  };
+
   OutputFormatPtr format_;
+  Hold hold_;
   std::string finalPath_;
   std::string temporaryPath_;
   MuxSettings mux_;
   bool headerWritten_ = false;
 };
+
+// Removes the temporary files of conversions into `folder` (ending in '/',
+// or empty for the working folder) that no running conversion holds.
+void RemoveAbandonedTemporaries(const std::string& folder);
 
 // Gives `temporary` the name `final` unless a file of that name exists.
 bool RenameWithoutReplacing(const std::string& temporary, const std::string& final, std::string& error);
