@@ -67,11 +67,11 @@ bool FileSignatureValid(const QByteArray& key, const QString& path, const QByteA
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const qint64 size = file.size();
-  if (size == 0) return verify(key, nullptr, 0, signature);
-  const uchar* data = file.map(0, size);
-  if (!data) return false;
+  // map() refuses a length of 0; an empty file is checked as an empty message.
+  const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+  if (size > 0 && !data) return false;
   const bool valid = verify(key, data, static_cast<size_t>(size), signature);
-  file.unmap(const_cast<uchar*>(data));
+  if (data) file.unmap(const_cast<uchar*>(data));
   return valid;
 }
 

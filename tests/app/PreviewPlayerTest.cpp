@@ -51,7 +51,7 @@ TEST(PreviewArithmeticTest, PositionPlacesTheKnobWithinItsBar) {
     int Left;
   };
   const Case cases[] = {{0, 10000000, 445},         {5000000, 10000000, 630}, {9999999, 10000000, 814},
-                        {10000000, 10000000, 814},  {20000000, 10000000, 814}, {-3, 10000000, 445},
+                        {10000000, 10000000, 814},  {20000000, 10000000, 814}, {-100000, 10000000, 445},
                         {5000000, 0, 445},          {5000000, -1, 445}};
   for (const Case& c : cases) EXPECT_EQ(SeekKnobLeft(c.Pts, c.Duration), c.Left) << c.Pts << " " << c.Duration;
 }

@@ -31,6 +31,7 @@ TEST(UpdateSignature, AcceptsOnlyTheKeysSignatureOfTheExactBytes) {
 TEST(UpdateSignature, ChecksFilesAndReadsPemKeys) {
   QTemporaryDir dir;
   app_test::SigningKey key;
+  app_test::SigningKey other;
   const QString pem = dir.filePath(QStringLiteral("key.pem"));
   ASSERT_TRUE(key.WritePublicPem(pem));
   EXPECT_EQ(ReadPublicKeyFile(pem), key.RawPublicKey());
@@ -49,4 +50,13 @@ TEST(UpdateSignature, ChecksFilesAndReadsPemKeys) {
   EXPECT_TRUE(FileSignatureValid(key.RawPublicKey(), file.fileName(), key.Sign(content)));
   EXPECT_FALSE(FileSignatureValid(key.RawPublicKey(), file.fileName(), key.Sign(content.left(100))));
   EXPECT_FALSE(FileSignatureValid(key.RawPublicKey(), dir.filePath(QStringLiteral("gone")), key.Sign(content)));
+
+  // An empty file is verified like any other.
+  QFile empty(dir.filePath(QStringLiteral("empty")));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  EXPECT_TRUE(FileSignatureValid(key.RawPublicKey(), empty.fileName(), key.Sign(QByteArray())));
+  EXPECT_FALSE(FileSignatureValid(key.RawPublicKey(), empty.fileName(), key.Sign(content)));
+  EXPECT_FALSE(FileSignatureValid(other.RawPublicKey(), empty.fileName(), key.Sign(QByteArray())));
+  EXPECT_FALSE(FileSignatureValid(key.RawPublicKey(), empty.fileName(), QByteArray(kSignatureBytes, '\0')));
 }

@@ -35,7 +35,22 @@ TEST(ProductTable, HoldsShiftedProductsAsUnsigned) {
 
 TEST(ProductTable, BuildFillsACallersTable) {
   auto own = std::make_unique<TProductTable>();
+  for (auto& row : *own) row.fill(0x5A5A5A5A);
   BuildProductTable(*own);
+  const auto at = [&](int i, int j) { return (*own)[i][j + 255]; };
+  // Worked by hand: a negative product wraps to 2^32 + i * j before the shift.
+  EXPECT_EQ(at(0, -255), 0);
+  EXPECT_EQ(at(255, 255), 254);        // 65025 / 256
+  EXPECT_EQ(at(128, 2), 1);
+  EXPECT_EQ(at(1, -1), 0xFFFFFF);      // (2^32 - 1) / 256
+  EXPECT_EQ(at(255, -255), 0xFFFF01);  // (2^32 - 65025) / 256
+  EXPECT_EQ(at(128, -1), 0xFFFFFF);    // (2^32 - 128) / 256
+  for (int i : {0, 1, 127, 128, 254, 255})
+    for (int j : {-255, -254, -1, 0, 1, 254, 255}) {
+      const int64_t product = int64_t{i} * j;
+      const int64_t expected = (product < 0 ? product + (int64_t{1} << 32) : product) / 256;
+      EXPECT_EQ(at(i, j), expected) << i << " " << j;
+    }
   EXPECT_EQ(*own, ProductTable());
 }
 

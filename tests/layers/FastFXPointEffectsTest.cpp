@@ -27,6 +27,16 @@ void ExpectMapping(void (*effect)(TFastBMP&, int32_t), const Mapping& m) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(At(bmp, in, 0, c), out) << "amount " << m.amount << " byte " << in;
 }
 
+// The per-byte rules, one byte at a time, against which the table-driven
+// (vectorised) routines are checked.
+int ScalarContrast(int v, int amount) {
+  const int shift = std::abs(128 - v) * amount / 256;  // truncated toward zero
+  return std::clamp(v < 127 ? v - shift : v + shift, 0, 255);
+}
+int ScalarLightness(int v, int amount) {
+  return std::clamp(amount > 0 ? v + (((255 - v) * amount) >> 8) : v - ((v * -amount) >> 8), 0, 255);
+}
+
 }  // namespace
 
 TEST(Contrast, MapsBytesAwayFromOrTowardTheMiddle) {
@@ -54,6 +64,25 @@ TEST(Lightness, MapsBytesTowardWhiteOrBlack) {
 }
 
 TEST(PointEffects, ContrastAndLightnessFollowTheirTablesForEveryByteAndAmount) {
+  // Worked by hand, so the rules above are not only the routines restated.
+  const struct {
+    int amount, byte, contrast, lightness;
+  } byHand[] = {
+      {255, 0, 0, 254},      // 0 - 32640 div 256 = -127, limited; 0 + 65025 shr 8
+      {255, 126, 125, 254},  // 126 - 510 div 256; 126 + 32895 shr 8
+      {-1, 0, 0, 0},         // -128 div 256 is 0, not -1
+      {-1, 255, 255, 255},   // 255 + (-127 div 256 = 0); 255 - 255 shr 8
+      {2, 0, 0, 1},          // 0 - 256 div 256, limited; 0 + 510 shr 8
+      {-128, 0, 64, 0},      // 0 - (-16384 div 256)
+      {-128, 255, 192, 128}, // 255 + (-16256 div 256 = -63); 255 - 32640 shr 8
+      {128, 127, 127, 191},  // 127 + 128 div 256; 127 + 16384 shr 8
+      {100, 200, 228, 221},  // 200 + 7200 div 256; 200 + 5500 shr 8
+  };
+  for (const auto& c : byHand) {
+    EXPECT_EQ(ScalarContrast(c.byte, c.amount), c.contrast) << "Contrast " << c.amount << " of " << c.byte;
+    EXPECT_EQ(ScalarLightness(c.byte, c.amount), c.lightness) << "Lightness " << c.amount << " of " << c.byte;
+  }
+
   const TFastBMP original = AllValues();
   for (int amount = -255; amount <= 255; ++amount) {
     TFastBMP contrast = original, lightness = original;
@@ -62,9 +91,8 @@ TEST(PointEffects, ContrastAndLightnessFollowTheirTablesForEveryByteAndAmount) {
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < original.Width; ++x) {
         const int v = At(original, x, y, 0);
-        const int shift = std::abs(128 - v) * amount / 256;
-        const int c = std::clamp(v < 127 ? v - shift : v + shift, 0, 255);
-        const int l = std::clamp(amount > 0 ? v + (((255 - v) * amount) >> 8) : v - ((v * -amount) >> 8), 0, 255);
+        const int c = ScalarContrast(v, amount);
+        const int l = ScalarLightness(v, amount);
         for (int ch = 0; ch < 3; ++ch) {
           ASSERT_EQ(At(contrast, x, y, ch), c) << "Contrast " << amount << " of " << v;
           ASSERT_EQ(At(lightness, x, y, ch), l) << "Lightness " << amount << " of " << v;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "layers/KeyframeRule.h"
 #include "layers/Layers.h"
@@ -111,6 +112,80 @@ TEST(KeyframeRule, RotationInterpolatesOverLongSpans) {
   for (auto& k : shapeKeys) k->Points.resize(1);
   ASSERT_TRUE(layers::ApplyKeyframes(shape, shapeKeys, 5 * kSecond));
   EXPECT_EQ(shape.RotationTotal, 1800);
+}
+
+TEST(KeyframeRule, PictureWidthAndHeightInterpolateEachBetweenItsOwnValues) {
+  TKeyList<TMyIMAGE_LAYER> keys;
+  addKey(keys, 0, 255, 0);
+  addKey(keys, 4 * kSecond, 255, 0);
+  keys[0]->WidthPercent = 41, keys[0]->HeightPercent = 181;
+  keys[1]->WidthPercent = 160, keys[1]->HeightPercent = 20;
+  const struct {
+    int64_t T;
+    int32_t Width, Height;
+  } cases[] = {
+      {0, 41, 181},
+      {1 * kSecond, 71, 141},  // Round(70.75), Round(140.75)
+      {2 * kSecond, 100, 100},  // Round(100.5) both
+      {3 * kSecond, 130, 60},  // Round(130.25), Round(60.25)
+      {3500000, 145, 40},  // Round(145.125), Round(40.125)
+      {4 * kSecond, 160, 20},
+      {9 * kSecond, 160, 20},
+  };
+  for (const auto& c : cases) {
+    TMyIMAGE_LAYER state;
+    ASSERT_TRUE(layers::ApplyKeyframes(state, keys, c.T)) << c.T;
+    EXPECT_EQ(state.WidthPercent, c.Width) << "at " << c.T << " us";
+    EXPECT_EQ(state.HeightPercent, c.Height) << "at " << c.T << " us";
+  }
+}
+
+template <typename>
+struct MemberOf;
+template <typename Class, typename Field>
+struct MemberOf<Field Class::*> {
+  using Block = Class;
+  using Type = Field;
+};
+
+// One integer field half-way between keys at 0 (`from`) and 2^21 us (`to`):
+// a power-of-two span keeps the half exact (over 2 s, 255 / 2 comes out as
+// 127.50000000000001).
+template <auto Field>
+int64_t HalfWay(int64_t from, int64_t to) {
+  using Block = typename MemberOf<decltype(Field)>::Block;
+  using Type = typename MemberOf<decltype(Field)>::Type;
+  constexpr int64_t kSpan = int64_t{1} << 21;
+  TKeyList<Block> keys;
+  for (const auto& [t, v] : {std::pair{int64_t{0}, from}, std::pair{kSpan, to}}) {
+    auto k = std::make_unique<Block>();
+    k->KeyTime = t;
+    (*k).*Field = static_cast<Type>(v);
+    keys.push_back(std::move(k));
+  }
+  Block state;
+  EXPECT_TRUE(layers::ApplyKeyframes(state, keys, kSpan / 2));
+  return state.*Field;
+}
+
+// Rounding the difference before subtracting it and rounding the result
+// differ by one at an odd start half-way.
+TEST(KeyframeRule, EachIntegerFieldRoundsByItsOwnRuleHalfWay) {
+  const struct {
+    const char* Name;
+    int64_t (*At)(int64_t, int64_t);
+    int64_t From, To, Expected;
+  } cases[] = {
+      {"text opacity", HalfWay<&TMyTEXT_LAYER::Opacity>, 255, 0, 127},         // 255 - Round(127.5), not 128
+      {"text rotation", HalfWay<&TMyTEXT_LAYER::RotationTotal>, 3, 0, 2},      // Round(1.5), not 3 - 2
+      {"picture opacity", HalfWay<&TMyIMAGE_LAYER::Opacity>, 3, 0, 1},         // 3 - Round(1.5), not 2
+      {"picture rotation", HalfWay<&TMyIMAGE_LAYER::RotationTotal>, 5, 0, 2},  // Round(2.5), not 5 - 2
+      {"picture width", HalfWay<&TMyIMAGE_LAYER::WidthPercent>, 41, 0, 20},    // Round(20.5), not 41 - 20
+      {"picture height", HalfWay<&TMyIMAGE_LAYER::HeightPercent>, 1, 200, 100},  // Round(100.5), not 1 + 100
+      {"shape opacity", HalfWay<&TMySign_LAYER::Opacity>, 255, 0, 127},        // 255 - Round(127.5), not 128
+      {"shape rotation", HalfWay<&TMySign_LAYER::RotationTotal>, -1, 0, -1},   // -1 - Round(-0.5), not 0
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.At(c.From, c.To), c.Expected) << c.Name;
 }
 
 TEST(KeyframeRule, ShapePointsInterpolateOverTheCommonCount) {

@@ -29,6 +29,25 @@ LayerPtr TwoLines() {
   return layer;
 }
 
+// Draws `layer` at T onto a grey w x h frame and checks what holds for any
+// values: the frame keeps its size and format, the layer's drawn bounds lie
+// within it and no pixel outside them changes.
+void DrawWithinBounds(TTextLayer& layer, int w, int h, bool isOutput, int64_t T) {
+  const TRect bounds = layer.DrawnBounds(T, w, h);
+  EXPECT_TRUE(0 <= bounds.Left && bounds.Left <= bounds.Right && bounds.Right <= w && 0 <= bounds.Top &&
+              bounds.Top <= bounds.Bottom && bounds.Bottom <= h)
+      << "bounds " << bounds.Left << "," << bounds.Top << " - " << bounds.Right << "," << bounds.Bottom;
+  const QImage before = Frame(w, h, kGrey);
+  QImage frame = before;
+  layer.Draw(frame, isOutput, T);
+  ASSERT_EQ(frame.size(), before.size());
+  EXPECT_EQ(frame.format(), before.format());
+  const QRect changed = ChangedArea(before, frame);
+  const QRect box(QPoint(bounds.Left, bounds.Top), QPoint(bounds.Right - 1, bounds.Bottom - 1));
+  EXPECT_TRUE(changed.isEmpty() || box.contains(changed))
+      << "changed " << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
+}
+
 }  // namespace
 
 TEST(TextLayerGeometry, UnrotatedBlockSetsMeasuresAndHitRect) {
@@ -136,9 +155,9 @@ TEST(TextLayerGeometry, SizesOfZeroOrBelowDrawNothingAndHugeSizesStayBounded) {
   LayerPtr layer = MakeLayer({"Big"}, false);
   layer->State.FontSize = 2'000'000'000;
   layer->State.ScaleX = layer->State.ScaleY = 500;
-  QImage frame = Frame(320, 180, kGrey);
-  layer->Draw(frame, true, 0);  // returns without exhausting memory
-  SUCCEED();
+  DrawWithinBounds(*layer, 320, 180, true, 0);
+  EXPECT_EQ(layer->State.HitRect.Left, 32) << "measured and placed, not dropped";
+  EXPECT_GT(layer->State.LineHeight, 0);
 }
 
 TEST(TextLayerGeometry, EmptyFirstLineIsMeasuredAsASpace) {
@@ -205,9 +224,8 @@ TEST(TextLayerGeometry, ExtremeValuesDrawWithoutFault) {
     SCOPED_TRACE(c.Name);
     LayerPtr layer = TwoLines();
     c.Set(layer->State);
-    QImage frame = Frame(200, 100, kGrey);
-    layer->Draw(frame, true, 10'000'000);
-    layer->Draw(frame, false, 20'000'000);
+    DrawWithinBounds(*layer, 200, 100, true, 10'000'000);
+    DrawWithinBounds(*layer, 200, 100, false, 20'000'000);
   }
 }
 

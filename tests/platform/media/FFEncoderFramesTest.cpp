@@ -58,6 +58,9 @@ TEST(FFEncoderFrames, OneChangedPixelMarksExactlyItsBlock) {
   const ChangeCase cases[] = {
       {"FirstPixel", 64, 32, 2, 2, 0, 0, 0, {0, 2}},
       {"LastPixelOfOddSize", 33, 17, 2, 2, 32, 16, 8, {32, 33}},
+      {"LastPixelOfOddWidth422", 35, 9, 2, 1, 34, 4, 4, {34, 35}},
+      {"FirstPixelOfTheLastRowOfOddSize", 33, 17, 2, 2, 0, 16, 8, {0, 2}},  // the row's padding changed too
+      {"LastBlockTwoPixelsWide", 38, 10, 4, 4, 37, 9, 2, {36, 38}},
       {"Middle422", 40, 10, 2, 1, 17, 5, 5, {16, 18}},
       {"Middle444", 40, 10, 1, 1, 17, 5, 5, {17, 18}},
       {"Middle410", 40, 16, 4, 4, 9, 13, 3, {8, 12}},
