@@ -196,7 +196,8 @@ TEST(FFEncoderFrameRateTest, KeptRateTooFineForMpeg4BecomesTheNearestItCarriesAn
 
   EXPECT_EQ(lines.filter(QStringLiteral("mpeg4 cannot take 100000/3001 fps; using ")).size(), 1)
       << lines.join('\n').toStdString();
-  const encoder_test::StreamProbe* video = encoder_test::Probe(output).first("video");
+  const encoder_test::FileProbe probe = encoder_test::Probe(output);
+  const encoder_test::StreamProbe* video = probe.first("video");
   ASSERT_NE(video, nullptr);
   EXPECT_NEAR(rateOf(video->averageRate), 100000 / 3001.0, 1e-4) << video->averageRate.toStdString();
   EXPECT_EQ(video->frames, 20);
