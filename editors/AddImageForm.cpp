@@ -334,6 +334,7 @@ void TADD_IMAGE_FORM::SizeKnobMouseMove(TZarvButton* knob, QPoint screen) {
     Label18->setText(QString::number(height));
     if (key >= 0) layer->Keys[key]->HeightPercent = height;
   }
+  HoldEdit(layer);
   if (AutoSizeCheck->isChecked()) {
     // Drawn once by its percentages, then the ratios taken from that size.
     s.AutoSize = false;

@@ -79,6 +79,7 @@ void TEditorForm::FormActivate() {
   ShiftLockActive = false;
   draggedKey_ = nullptr;
   draggedKnob_ = nullptr;
+  heldLayer_ = nullptr;
   LoadingControls = true;
   ResetKnobsOnActivate();
   LoadingControls = false;
@@ -129,10 +130,31 @@ void TEditorForm::RefreshPreview() {
   decoder.SetOutputBitsPixel(32);
   if (!decoder.CopyFrameToBitmap(PreviewFrame)) return;
   const int64_t t = FrameTime();
+  TLayer* held = HeldLayer();
   for (int i = static_cast<int>(LayerList.size()) - 1; i >= 0; --i) {
-    if (LayerList[i]->Visible) LayerList[i]->Draw(PreviewFrame, false, t);
+    TLayer* layer = LayerList[i];
+    if (!layer->Visible) continue;
+    if (layer == held) {
+      KeysSetAside aside(layer);
+      layer->Draw(PreviewFrame, false, t);
+    } else {
+      layer->Draw(PreviewFrame, false, t);
+    }
   }
   Preview->SetBitmap(PreviewFrame);
+}
+
+void TEditorForm::HoldEdit(TLayer* layer) {
+  if (!layer || layer->LayerKind == 2 || KeyCount(layer) == 0 || ValidSelectedKey(layer) >= 0) return;
+  heldLayer_ = layer;
+  heldTime_ = FrameTime();
+}
+
+TLayer* TEditorForm::HeldLayer() {
+  if (heldLayer_ &&
+      (heldLayer_ != SelectedLayerOfKind() || heldTime_ != FrameTime() || ValidSelectedKey(heldLayer_) >= 0))
+    heldLayer_ = nullptr;
+  return heldLayer_;
 }
 
 int64_t TEditorForm::FrameTime() const { return FrameTimeAtPosition(TimelinePosition); }

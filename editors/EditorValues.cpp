@@ -98,12 +98,14 @@ void TEditorForm::KnobMouseMove(TZarvButton* knob, QPoint screen) {
     const int32_t opacity = OpacityAtKnob(x);
     SetStateOpacity(layer, opacity);
     if (key >= 0) SetKeyOpacity(layer, key, opacity);
+    HoldEdit(layer);
     Label5->setText(QString::number(OpacityPercent(opacity)));
   } else if (knob == Rotate_JD) {
     const int32_t angle = RotationAngleAtKnob(x);
     const int64_t total = RotationTotalAtKnob(x, ROTATE_X->value());
     SetStateRotation(layer, total, angle);
     if (key >= 0) SetKeyRotation(layer, key, total, angle);
+    HoldEdit(layer);
     Label6->setText(QString::number(angle));
   } else if (tile) {
     const int32_t gap = TileGapAtKnob(x);
@@ -124,6 +126,7 @@ void TEditorForm::ROTATE_XChange() {
   Label6->setText(QString::number(angle));
   const int key = ValidSelectedKey(layer);
   if (key >= 0) SetKeyRotation(layer, key, total, angle);
+  HoldEdit(layer);
   RefreshPreview();
 }
 
@@ -146,6 +149,7 @@ void TEditorForm::PositionChange() {
   SetStatePosition(layer, PosX->value(), PosY->value());
   const int key = ValidSelectedKey(layer);
   if (key >= 0) SetKeyPosition(layer, key, PosX->value(), PosY->value());
+  HoldEdit(layer);
   RefreshPreview();
 }
 
@@ -234,6 +238,7 @@ void TEditorForm::PreviewMouseMove(bool shift, QPoint pos) {
   DragCursorPos = p;
   const int key = ValidSelectedKey(layer);
   if (key >= 0) SetKeyPosition(layer, key, v.X, v.Y);
+  HoldEdit(layer);
   RefreshPreview();
 }
 
