@@ -266,7 +266,13 @@ bool Twatermark_browse::AddUserPicture(const QString& chosen) {
   if (!QFile::copy(chosen, target)) return false;
   ListCategory();
   LoadThumbnails();
+  // The added picture is the one OK chooses; its cell is brought into view.
+  const int added = int(ComboBox1.indexOf(target));
+  if (added >= 0) SelectedClipArt = added;
+  StartAnimationOfSelected();
   ScrollBox1->horizontalScrollBar()->setValue(ScrollBox1->horizontalScrollBar()->maximum());
+  if (SelectedClipArt >= 0)
+    ScrollBox1->ensureVisible(clipart::CellLeft(SelectedClipArt) + clipart::kCellSize / 2, 0, clipart::kCellSize, 0);
   paintbox1->update();
   return true;
 }
