@@ -53,9 +53,10 @@ void TEditorForm::CreateControls() {
   CreateValueControls();
   Label19 = editor_art::MakeLabel(this, "You can press 'Shift' and drag key point to copy the key.", {503, 450},
                                   editor_art::kLime);
-  Label8 = editor_art::MakeLabel(this, "Click the 'Add' button to start ->", {497, 410});
+  // Two lines between its place and the Add button at x 647.
+  Label8 = editor_art::MakeLabel(this, "Click the 'Add' button to start ->", {497, 416});
   Label8->setWordWrap(true);
-  Label8->setGeometry(497, 410, 146, 30);
+  Label8->setGeometry(497, 416, 146, 30);
   CloseButton = editor_art::MakeButton(this, {799, 556, 67, 22}, "Close");
   connect(CloseButton, &TZarvButton::OnClick, this, [this] { close(); });
 }

@@ -176,6 +176,10 @@ class TEditorForm : public TSecondaryWindow {
 
   void LoadCommonValues(const editors::TCommonValues& v);
   void CreateTileKnob(QPoint at, QPoint labelAt);
+  // Puts `unit` right after the value label `value`, whose text is then
+  // right-aligned to end there, so that the unit stays clear of the knob's
+  // left end (x 551) whatever the value.
+  void AttachUnit(QLabel* value, const char* unit);
   void CreatePresets(const int xs[3], const int ys[3]);
   void SetKnobX(TZarvButton* knob, int x);
 

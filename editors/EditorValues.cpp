@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "editors/EditorArt.h"
 #include "editors/EditorForm.h"
+#include "editors/KnobTrack.h"
 #include "layers/KeyframeRule.h"
 
 using namespace editors;
@@ -23,11 +24,12 @@ QDoubleSpinBox* MakePositionEdit(QWidget* parent, QPoint at) {
 }  // namespace
 
 void TEditorForm::CreateValueControls() {
-  editor_art::MakePanel(this, {490, 145, 240, 50});
   Opacity_JD = editor_art::MakeKnob(this, {kValueKnobRight, 155, 13, 13});
   Label5 = editor_art::MakeLabel(this, "100", {519, 154});
   Rotate_JD = editor_art::MakeKnob(this, {kValueKnobLeft, 190, 13, 13});
   Label6 = editor_art::MakeLabel(this, "100", {519, 190});
+  new TKnobTrack(this, Opacity_JD, kValueKnobLeft, kValueKnobRight);
+  new TKnobTrack(this, Rotate_JD, kValueKnobLeft, kValueKnobRight);
   ROTATE_X = new QSpinBox(this);
   ROTATE_X->setRange(1, 10000);
   ROTATE_X->setValue(1);
@@ -44,9 +46,16 @@ void TEditorForm::CreateValueControls() {
   connect(PosY, &QDoubleSpinBox::valueChanged, this, &TEditorForm::PositionChange);
 }
 
+void TEditorForm::AttachUnit(QLabel* value, const char* unit) {
+  value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  value->setGeometry(value->x() - 2, value->y(), 22, value->height());
+  editor_art::MakeLabel(this, unit, {value->x() + value->width(), value->y()});
+}
+
 void TEditorForm::CreateTileKnob(QPoint at, QPoint labelAt) {
   TITLE_JD = editor_art::MakeKnob(this, {at.x(), at.y(), 13, 13});
   Label9 = editor_art::MakeLabel(this, "100", labelAt);
+  new TKnobTrack(this, TITLE_JD, kTileKnobLeft, kValueKnobRight);
   ConnectKnob(TITLE_JD);
 }
 

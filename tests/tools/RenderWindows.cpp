@@ -246,6 +246,11 @@ int RenderAll(const QString& out) {
     ADD_IMAGE_FORM->ADD_TEXT_BUTTONClick();
     ADD_IMAGE_FORM->ADD_KEYClick();
   });
+  // Automatic size: the height knob is out of use.
+  ok &= Render(ADD_IMAGE_FORM, out, "add_image_autosize", [] {
+    ADD_IMAGE_FORM->ADD_TEXT_BUTTONClick();
+    ADD_IMAGE_FORM->AutoSizeCheck->click();
+  });
   ok &= Render(watermark_browse, out, "browse", [] { watermark_browse->LoadThumbnails(); });
   ok &= Render(watermark_browse, out, "browse_animated", [] {
     watermark_browse->ChooseCategory(9);
