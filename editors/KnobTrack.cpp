@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "app/ZarvButton.h"
 #include "platform/ui/Theme.h"
 
