@@ -9,6 +9,7 @@
 #include "app/WindowPlacement.h"
 #include "editors/ClipArtBrowser.h"
 #include "editors/EditorArt.h"
+#include "editors/KnobTrack.h"
 #include "editors/LayerKeys.h"
 #include "editors/PictureEditorMath.h"
 #include "layers/Layers.h"
@@ -26,6 +27,7 @@ const WindowLook TADD_IMAGE_FORM::kLook{"Image Watermark", QSize(896, 585), Wind
 namespace {
 
 constexpr int kBoxSize = 120;
+constexpr QRect kSizeLockPlace{706, 151, 15, 12};
 
 QCheckBox* MakeCheck(QWidget* parent, QPoint at, const char* text) {
   auto* box = new QCheckBox(QString::fromUtf8(text), parent);
@@ -117,8 +119,8 @@ void TADD_IMAGE_FORM::PlaceFrameworkControls() {
   Rotate_JD->move(kValueKnobLeft, 243);
   Label6->move(519, 243);
   ROTATE_X->move(679, 222);
-  IMAGE_x->move(564, 323);
-  IMAGE_y->move(564, 347);
+  IMAGE_x->setGeometry(564, 323, 72, 22);
+  IMAGE_y->setGeometry(564, 347, 72, 22);
   IMAGE_x->setValue(10);
   IMAGE_y->setValue(50);
 }
@@ -141,15 +143,18 @@ void TADD_IMAGE_FORM::CreatePictureControls() {
   Label18 = MakeLabel(this, "100", {628, 161});
   WIDTH_JD = editor_art::MakeKnob(this, {kSizeKnobRest, 137, 13, 13});
   HEIGHT_JD = editor_art::MakeKnob(this, {kSizeKnobRest, 163, 13, 13});
+  new TKnobTrack(this, WIDTH_JD, kSizeKnobLeft, kSizeKnobRight);
+  new TKnobTrack(this, HEIGHT_JD, kSizeKnobLeft, kSizeKnobRight);
   ConnectSizeKnob(WIDTH_JD);
   ConnectSizeKnob(HEIGHT_JD);
-  // Right of the knobs' run, so that neither knob passes over it.
-  SIZE_LOCK = editor_art::MakeButton(this, {726, 147, 15, 16}, "=", ui::Glyph::None, ui::ButtonStyle::Flat);
+  // Between the two knobs' rows (W ends at y 150, H starts at 163), so that
+  // the knobs pass above and below it and it stays inside the panel.
+  SIZE_LOCK = editor_art::MakeButton(this, kSizeLockPlace, "=", ui::Glyph::None, ui::ButtonStyle::Flat);
   SIZE_LOCK->setToolTip("Lock width and height together");
   connect(SIZE_LOCK, &TZarvButton::OnClick, this, [this] { SetSizeLock(!SizeLockDown); });
   SetSizeLock(true);
 
-  editor_art::MakePanel(this, {490, 190, 246, 110});
+  editor_art::MakePanel(this, {490, 186, 246, 114});
   MakeLabel(this, "Opacity:", {497, 188});
   MakeLabel(this, "Rotate:", {497, 228});
   MakeLabel(this, "Turns:", {640, 224});
@@ -161,9 +166,10 @@ void TADD_IMAGE_FORM::CreatePictureControls() {
 
   editor_art::MakePanel(this, {490, 304, 246, 100});
   MakeLabel(this, "X:=", {535, 326});
-  MakeLabel(this, "%", {647, 326});
+  // The edits are narrowed so that "%" ends before the presets (x 654).
+  MakeLabel(this, "%", {639, 326});
   MakeLabel(this, "Y:=", {535, 350});
-  MakeLabel(this, "%", {647, 350});
+  MakeLabel(this, "%", {639, 350});
   const int xs[3] = {654, 678, 702};
   const int ys[3] = {309, 333, 357};
   CreatePresets(xs, ys);
@@ -184,7 +190,7 @@ void TADD_IMAGE_FORM::CreatePictureControls() {
 void TADD_IMAGE_FORM::SetSizeLock(bool down) {
   SizeLockDown = down;
   ui::ButtonArtRecipe recipe;
-  recipe.frameSize = QSize(15, 16);
+  recipe.frameSize = kSizeLockPlace.size();
   recipe.label = QStringLiteral("=");
   recipe.style = down ? ui::ButtonStyle::Primary : ui::ButtonStyle::Flat;
   SIZE_LOCK->SetPicture(ui::ButtonStrip(recipe));
@@ -285,6 +291,7 @@ void TADD_IMAGE_FORM::LoadLayerControls(TLayer* base) {
   // height knob only without automatic size.
   KEEPLOOP->setEnabled(layer->Animated);
   HEIGHT_JD->setEnabled(!s.AutoSize);
+  Label18->setEnabled(HEIGHT_JD->isEnabled());
 }
 
 void TADD_IMAGE_FORM::LoadKeyframeControls(TLayer* base, int key) {
@@ -334,6 +341,7 @@ void TADD_IMAGE_FORM::SizeKnobMouseMove(TZarvButton* knob, QPoint screen) {
     Label18->setText(QString::number(height));
     if (key >= 0) layer->Keys[key]->HeightPercent = height;
   }
+  HoldEdit(layer);
   if (AutoSizeCheck->isChecked()) {
     // Drawn once by its percentages, then the ratios taken from that size.
     s.AutoSize = false;
@@ -346,6 +354,7 @@ void TADD_IMAGE_FORM::SizeKnobMouseMove(TZarvButton* knob, QPoint screen) {
 void TADD_IMAGE_FORM::AutoSizeCheckClick() {
   if (LoadingControls) return;
   HEIGHT_JD->setEnabled(!AutoSizeCheck->isChecked());
+  Label18->setEnabled(HEIGHT_JD->isEnabled());
   TImageLayer* layer = SelectedPicture();
   if (!layer) return;
   TakeRatios(layer);

@@ -102,13 +102,11 @@ void TADD_SIGN_FORM::CreateShapeControls() {
   connect(sign_x, &QDoubleSpinBox::valueChanged, this, &TADD_SIGN_FORM::sign_xChange);
   connect(sign_y, &QDoubleSpinBox::valueChanged, this, &TADD_SIGN_FORM::sign_xChange);
 
-  MakeLabel(this, "Opacity:", {497, 138});
-  MakeLabel(this, "Rotate:", {497, 173});
-  MakeLabel(this, "Turns:", {640, 171});
-  MakeLabel(this, "%", {545, 154});
-  MakeLabel(this, "\u00b0", {545, 190});
+  SIGN_DISPLAY->move(1, 24);
   CreateKindControls();
   CreateOptionControls();
+  CreateValuePanel();
+  Label8->move(497, 416);
 
   ADD_Sign_BUTTON = editor_art::MakeButton(this, {647, 409, 64, 29}, "Add", ui::Glyph::Plus, ui::ButtonStyle::Primary);
   connect(ADD_Sign_BUTTON, &TZarvButton::OnClick, this, &TADD_SIGN_FORM::ADD_Sign_BUTTONClick);
@@ -146,30 +144,31 @@ void TADD_SIGN_FORM::CreateKindControls() {
   connect(LINE_WIDTH, &QSpinBox::valueChanged, this, &TADD_SIGN_FORM::LINE_WIDTHChange);
 }
 
+// The options of each kind, between the kind panel and the opacity and
+// rotation knobs (whose places are y 326 and 373).
 void TADD_SIGN_FORM::CreateOptionControls() {
   using editor_art::MakeLabel;
-  editor_art::MakePanel(this, {490, 200, 240, 204});
+  editor_art::MakePanel(this, {490, 137, 240, 158});
   const QColor caption = editor_art::kLime;
-  MakeLabel(this, "Line segment", {497, 205}, caption);
-  line_arrow = MakeCheck(this, {507, 224}, "Arrow");
-  MakeLabel(this, "Size:", {617, 226});
-  line_arrow_size = MakeSpin(this, {659, 223, 60, 20}, 8);
-  line_close = MakeCheck(this, {507, 248}, "Closed");
-  line_fill = MakeCheck(this, {507, 272}, "Fill");
-  MakeLabel(this, "Fill colour:", {617, 274});
-  line_color = MakeSwatch(this, {697, 271, 22, 20}, kYellow);
+  MakeLabel(this, "Line segment", {497, 141}, caption);
+  line_arrow = MakeCheck(this, {507, 159}, "Arrow");
+  MakeLabel(this, "Size:", {617, 161});
+  line_arrow_size = MakeSpin(this, {659, 158, 60, 20}, 8);
+  line_close = MakeCheck(this, {507, 181}, "Closed");
+  line_fill = MakeCheck(this, {627, 181}, "Fill");
+  line_color = MakeSwatch(this, {697, 180, 22, 20}, kYellow);
 
-  MakeLabel(this, "Curve", {497, 299}, caption);
-  curve_arrow = MakeCheck(this, {507, 318}, "Arrow");
-  MakeLabel(this, "Size:", {617, 320});
-  curve_arrow_size = MakeSpin(this, {659, 317, 60, 20}, 8);
+  MakeLabel(this, "Curve", {497, 205}, caption);
+  curve_arrow = MakeCheck(this, {507, 223}, "Arrow");
+  MakeLabel(this, "Size:", {617, 225});
+  curve_arrow_size = MakeSpin(this, {659, 222, 60, 20}, 8);
 
-  MakeLabel(this, "Rectangle", {497, 345}, caption);
-  R_FILL = MakeCheck(this, {507, 364}, "Fill");
-  R_FILLCOLOR = MakeSwatch(this, {569, 363, 22, 20}, kYellow);
-  MakeLabel(this, "Circle", {617, 345}, caption);
-  CIR_FILL = MakeCheck(this, {627, 364}, "Fill");
-  CIR_FILLCOLOR = MakeSwatch(this, {697, 363, 22, 20}, kYellow);
+  MakeLabel(this, "Rectangle", {497, 249}, caption);
+  R_FILL = MakeCheck(this, {507, 267}, "Fill");
+  R_FILLCOLOR = MakeSwatch(this, {569, 266, 22, 20}, kYellow);
+  MakeLabel(this, "Circle", {617, 249}, caption);
+  CIR_FILL = MakeCheck(this, {627, 267}, "Fill");
+  CIR_FILLCOLOR = MakeSwatch(this, {697, 266, 22, 20}, kYellow);
 
   connect(line_arrow, &QCheckBox::toggled, this, &TADD_SIGN_FORM::line_arrowClick);
   connect(line_close, &QCheckBox::toggled, this, &TADD_SIGN_FORM::line_closeClick);
@@ -181,6 +180,21 @@ void TADD_SIGN_FORM::CreateOptionControls() {
   connect(curve_arrow_size, &QSpinBox::valueChanged, this, [this] { ArrowSizeChange(curve_arrow_size); });
   for (TColorSwatch* swatch : {line_color, R_FILLCOLOR, CIR_FILLCOLOR})
     connect(swatch, &TColorSwatch::Released, this, [this, swatch](Qt::MouseButton b) { SwatchMouseUp(swatch, b); });
+}
+
+void TADD_SIGN_FORM::CreateValuePanel() {
+  using editor_art::MakeLabel;
+  editor_art::MakePanel(this, {490, 299, 240, 105});
+  MakeLabel(this, "Opacity:", {497, 307});
+  Opacity_JD->move(editors::kValueKnobRight, 326);
+  Label5->move(519, 325);
+  AttachUnit(Label5, "%");
+  MakeLabel(this, "Rotate:", {497, 354});
+  MakeLabel(this, "Turns:", {640, 354});
+  ROTATE_X->move(679, 352);
+  Rotate_JD->move(editors::kValueKnobLeft, 373);
+  Label6->move(519, 373);
+  AttachUnit(Label6, "\u00b0");
 }
 
 shape_edit::ShapeOptions TADD_SIGN_FORM::ControlOptions() const {

@@ -83,6 +83,7 @@ class TADD_SIGN_FORM : public TEditorForm {
   void CreateShapeControls();
   void CreateKindControls();
   void CreateOptionControls();
+  void CreateValuePanel();
   void LoadShapeOptions(int32_t kind, const TMySign_LAYER& s);
   void SetOptionsFor(int32_t kind);
   TSignLayer* ItemShape() const;

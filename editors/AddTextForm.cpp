@@ -80,13 +80,15 @@ void TADD_TEXT_Form::CreateTextControls() {
   Font_Button = editor_art::MakeButton(this, {610, 26, 81, 23}, "Font...");
   connect(Font_Button, &TZarvButton::OnClick, this, &TADD_TEXT_Form::Font_ButtonClick);
 
+  // Opacity, rotation and the tile gap share one panel; the rotation row
+  // (knob at y 190) and the gap's caption stay inside it.
+  editor_art::MakePanel(this, {490, 137, 240, 107});
   MakeLabel(this, "Opacity:", {497, 138});
   MakeLabel(this, "Rotate:", {497, 173});
   MakeLabel(this, "Turns:", {640, 171});
-  MakeLabel(this, "%", {545, 154});
-  MakeLabel(this, "\u00b0", {545, 190});
+  AttachUnit(Label5, "%");
+  AttachUnit(Label6, "\u00b0");
 
-  editor_art::MakePanel(this, {490, 210, 240, 30});
   TITLE_box = new QComboBox(this);
   TITLE_box->addItems({QStringLiteral("General"), QStringLiteral("Tile")});
   TITLE_box->setGeometry(520, 217, 80, 20);
@@ -94,7 +96,7 @@ void TADD_TEXT_Form::CreateTextControls() {
   CreateTileKnob({639, 221}, {614, 220});
   MakeLabel(this, "Gap", {612, 206});
 
-  editor_art::MakePanel(this, {490, 246, 240, 64});
+  editor_art::MakePanel(this, {490, 247, 240, 63});
   MakeLabel(this, "X:=", {530, 265});
   MakeLabel(this, "%", {642, 265});
   MakeLabel(this, "Y:=", {530, 289});
@@ -108,12 +110,14 @@ void TADD_TEXT_Form::CreateTextControls() {
   editor_art::MakePanel(this, {490, 312, 240, 92});
   CheckBox14 = MakeCheck(this, {512, 316}, "Enable Scrolling");
   connect(CheckBox14, &QCheckBox::toggled, this, &TADD_TEXT_Form::CheckBox14Click);
-  bsSkinSpinEdit1 = MakeSpin(this, {532, 338, 66, 20}, 1, 10000, 200);
+  // The direction box is moved left of its place (605) and widened so that
+  // "Horizontal" shows whole between the two spin edits.
+  bsSkinSpinEdit1 = MakeSpin(this, {532, 338, 59, 20}, 1, 10000, 200);
   bsSkinSpinEdit1->setToolTip(QStringLiteral("Scroll window"));
   connect(bsSkinSpinEdit1, &QSpinBox::valueChanged, this, &TADD_TEXT_Form::bsSkinSpinEdit1Change);
   SCROLL_HVBox = new QComboBox(this);
   SCROLL_HVBox->addItems({QStringLiteral("Horizontal"), QStringLiteral("Vertical")});
-  SCROLL_HVBox->setGeometry(605, 339, 70, 20);
+  SCROLL_HVBox->setGeometry(593, 339, 84, 20);
   connect(SCROLL_HVBox, &QComboBox::currentIndexChanged, this, &TADD_TEXT_Form::SCROLL_HVBoxChange);
   bsSkinSpinEdit2 = MakeSpin(this, {679, 339, 48, 20}, 1, 100, 50);
   bsSkinSpinEdit2->setToolTip(QStringLiteral("Slowness"));

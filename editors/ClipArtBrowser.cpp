@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "app/ControlArt.h"
 #include "app/Globals.h"
 #include "app/ZarvButton.h"
 #include "editors/ClipArtRules.h"
@@ -24,6 +25,8 @@ const WindowLook Twatermark_browse::kLook{"Browse", QSize(656, 188), WindowFrame
 namespace {
 
 constexpr int kGifInterval = 100;  // ms per frame, the GIF component's default speed
+// One label size for the eleven categories, the largest all their buttons hold.
+constexpr int kCategoryLabelPixels = 11;
 
 // The strip's paint box: shows the browser's painted strip and passes mouse
 // presses and double clicks on.
@@ -100,7 +103,12 @@ Twatermark_browse::~Twatermark_browse() = default;
 void Twatermark_browse::CreateControls() {
   for (int i = 0; i < 11; ++i) {
     const clipart::CategoryButton& b = clipart::CategoryButtons()[i];
-    CategoryButton[i] = editor_art::MakeButton(this, b.Place, b.Label, ui::Glyph::None, ui::ButtonStyle::Flat);
+    ui::ButtonArtRecipe recipe;
+    recipe.frameSize = b.Place.size();
+    recipe.label = QString::fromLatin1(b.Label);
+    recipe.style = ui::ButtonStyle::Flat;
+    recipe.labelPixels = kCategoryLabelPixels;
+    CategoryButton[i] = NewArtButton(this, recipe, b.Place.topLeft());
     connect(CategoryButton[i], &TZarvButton::OnClick, this, [this, i] { ChooseCategory(i); });
   }
   ScrollBox1 = new QScrollArea(this);
@@ -266,7 +274,13 @@ bool Twatermark_browse::AddUserPicture(const QString& chosen) {
   if (!QFile::copy(chosen, target)) return false;
   ListCategory();
   LoadThumbnails();
+  // The added picture is the one OK chooses; its cell is brought into view.
+  const int added = int(ComboBox1.indexOf(target));
+  if (added >= 0) SelectedClipArt = added;
+  StartAnimationOfSelected();
   ScrollBox1->horizontalScrollBar()->setValue(ScrollBox1->horizontalScrollBar()->maximum());
+  if (SelectedClipArt >= 0)
+    ScrollBox1->ensureVisible(clipart::CellLeft(SelectedClipArt) + clipart::kCellSize / 2, 0, clipart::kCellSize, 0);
   paintbox1->update();
   return true;
 }

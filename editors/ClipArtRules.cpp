@@ -48,11 +48,14 @@ int RoundHalfEven(double v) { return int(layers::RoundHalfEven(v)); }
 
 const CategoryButton (&CategoryButtons())[11] {
   static const CategoryButton buttons[11] = {
-      {"Protection", {6, 3, 72, 28}, "Protection"}, {"Business", {78, 3, 57, 28}, "Business"},
-      {"Love", {135, 3, 46, 28}, "Love"},           {"Festival", {181, 3, 59, 28}, "Festival"},
-      {"Icon", {240, 3, 43, 28}, "Icon"},           {"Feature", {283, 3, 61, 28}, "Feature"},
-      {"Digital", {344, 3, 55, 28}, "Digital"},     {"Cute", {399, 3, 45, 28}, "Cute"},
-      {"Life", {444, 3, 39, 28}, "Life"},           {"Animated", {483, 3, 88, 28}, "Animated"},
+      // Business is 6 pixels wider than designed so that its label takes the
+      // others' size; the buttons up to Animated move right and Animated,
+      // which has room to spare, is as much narrower.
+      {"Protection", {6, 3, 72, 28}, "Protection"}, {"Business", {78, 3, 63, 28}, "Business"},
+      {"Love", {141, 3, 46, 28}, "Love"},           {"Festival", {187, 3, 59, 28}, "Festival"},
+      {"Icon", {246, 3, 43, 28}, "Icon"},           {"Feature", {289, 3, 61, 28}, "Feature"},
+      {"Digital", {350, 3, 55, 28}, "Digital"},     {"Cute", {405, 3, 45, 28}, "Cute"},
+      {"Life", {450, 3, 39, 28}, "Life"},           {"Animated", {489, 3, 82, 28}, "Animated"},
       {"User", {571, 3, 80, 28}, "User"}};
   return buttons;
 }

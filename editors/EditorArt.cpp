@@ -15,7 +15,9 @@ QFont WindowFont() {
 QLabel* MakeLabel(QWidget* parent, const char* text, QPoint at, QColor colour) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, colour.isValid() ? colour : ui::theme::kText);
+  // Only the enabled groups: a disabled label keeps the palette's dim text.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    p.setColor(group, QPalette::WindowText, colour.isValid() ? colour : ui::theme::kText);
   label->setPalette(p);
   label->move(at);
   label->adjustSize();
@@ -31,8 +33,13 @@ TZarvButton* MakeButton(QWidget* parent, QRect place, const char* label, ui::Gly
   return NewArtButton(parent, recipe, place.topLeft());
 }
 
-TZarvButton* MakeKnob(QWidget* parent, QRect place) {
-  return MakeButton(parent, place, "", ui::Glyph::None, ui::ButtonStyle::Knob);
+TZarvButton* MakeKnob(QWidget* parent, QRect place, bool onPanel) {
+  ui::ButtonArtRecipe recipe;
+  recipe.frameSize = place.size();
+  recipe.style = ui::ButtonStyle::Knob;
+  // The strip is opaque: its corners take the colour the knob sits on.
+  recipe.background = onPanel ? ui::theme::kPanel : ui::theme::kWindow;
+  return NewArtButton(parent, recipe, place.topLeft());
 }
 
 QWidget* MakePanel(QWidget* parent, QRect place) {

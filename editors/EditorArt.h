@@ -24,7 +24,8 @@ QFont WindowFont();
 QLabel* MakeLabel(QWidget* parent, const char* text, QPoint at, QColor colour = {});
 TZarvButton* MakeButton(QWidget* parent, QRect place, const char* label, ui::Glyph glyph = ui::Glyph::None,
                         ui::ButtonStyle style = ui::ButtonStyle::Standard);
-TZarvButton* MakeKnob(QWidget* parent, QRect place);
+// A knob on a panel (`onPanel`) or on the window's background.
+TZarvButton* MakeKnob(QWidget* parent, QRect place, bool onPanel = true);
 // A plain panel behind a group of controls, for the eye only.
 QWidget* MakePanel(QWidget* parent, QRect place);
 

@@ -53,9 +53,10 @@ void TEditorForm::CreateControls() {
   CreateValueControls();
   Label19 = editor_art::MakeLabel(this, "You can press 'Shift' and drag key point to copy the key.", {503, 450},
                                   editor_art::kLime);
-  Label8 = editor_art::MakeLabel(this, "Click the 'Add' button to start ->", {497, 410});
+  // Two lines between its place and the Add button at x 647.
+  Label8 = editor_art::MakeLabel(this, "Click the 'Add' button to start ->", {497, 416});
   Label8->setWordWrap(true);
-  Label8->setGeometry(497, 410, 146, 30);
+  Label8->setGeometry(497, 416, 146, 30);
   CloseButton = editor_art::MakeButton(this, {799, 556, 67, 22}, "Close");
   connect(CloseButton, &TZarvButton::OnClick, this, [this] { close(); });
 }
@@ -79,6 +80,7 @@ void TEditorForm::FormActivate() {
   ShiftLockActive = false;
   draggedKey_ = nullptr;
   draggedKnob_ = nullptr;
+  heldLayer_ = nullptr;
   LoadingControls = true;
   ResetKnobsOnActivate();
   LoadingControls = false;
@@ -129,10 +131,31 @@ void TEditorForm::RefreshPreview() {
   decoder.SetOutputBitsPixel(32);
   if (!decoder.CopyFrameToBitmap(PreviewFrame)) return;
   const int64_t t = FrameTime();
+  TLayer* held = HeldLayer();
   for (int i = static_cast<int>(LayerList.size()) - 1; i >= 0; --i) {
-    if (LayerList[i]->Visible) LayerList[i]->Draw(PreviewFrame, false, t);
+    TLayer* layer = LayerList[i];
+    if (!layer->Visible) continue;
+    if (layer == held) {
+      KeysSetAside aside(layer);
+      layer->Draw(PreviewFrame, false, t);
+    } else {
+      layer->Draw(PreviewFrame, false, t);
+    }
   }
   Preview->SetBitmap(PreviewFrame);
+}
+
+void TEditorForm::HoldEdit(TLayer* layer) {
+  if (!layer || layer->LayerKind == 2 || KeyCount(layer) == 0 || ValidSelectedKey(layer) >= 0) return;
+  heldLayer_ = layer;
+  heldTime_ = FrameTime();
+}
+
+TLayer* TEditorForm::HeldLayer() {
+  if (heldLayer_ &&
+      (heldLayer_ != SelectedLayerOfKind() || heldTime_ != FrameTime() || ValidSelectedKey(heldLayer_) >= 0))
+    heldLayer_ = nullptr;
+  return heldLayer_;
 }
 
 int64_t TEditorForm::FrameTime() const { return FrameTimeAtPosition(TimelinePosition); }

@@ -168,8 +168,18 @@ class TEditorForm : public TSecondaryWindow {
   // Puts the knobs and their labels to their resting places on activation.
   virtual void ResetKnobsOnActivate();
 
+  // The user has set `layer`'s values in the controls with no keyframe under
+  // the cursor. Until the cursor moves or a keyframe takes them, the preview
+  // draws those values instead of the keyframes' (which would overwrite
+  // them), so that what the controls show is what Add stores.
+  void HoldEdit(TLayer* layer);
+
   void LoadCommonValues(const editors::TCommonValues& v);
   void CreateTileKnob(QPoint at, QPoint labelAt);
+  // Puts `unit` right after the value label `value`, whose text is then
+  // right-aligned to end there, so that the unit stays clear of the knob's
+  // left end (x 551) whatever the value.
+  void AttachUnit(QLabel* value, const char* unit);
   void CreatePresets(const int xs[3], const int ys[3]);
   void SetKnobX(TZarvButton* knob, int x);
 
@@ -200,7 +210,13 @@ class TEditorForm : public TSecondaryWindow {
   void PressKeyframeAt(QPoint pos);
   void ApplyScale(editors::TimelineScale scale);
 
+  // The held layer while its edit still applies (same layer selected, same
+  // frame time, no keyframe under the cursor), else nullptr.
+  TLayer* HeldLayer();
+
   int32_t kind_;
+  TLayer* heldLayer_ = nullptr;
+  int64_t heldTime_ = 0;
   int32_t lastTimelineWidth_ = 20;
   enum class TimelineCursorShape { Default, Split, Hand };
   TimelineCursorShape timelineCursor_ = TimelineCursorShape::Default;

@@ -31,7 +31,7 @@ void TEditorForm::CreatePlaybackControls() {
   JD_WIDTH->setGeometry(kSeekBarLeft, 395, 0, 14);
   auto* groove = editor_art::MakePanel(this, {27, 400, 446, 4});
   groove->lower();
-  JD_Button = editor_art::MakeKnob(this, {kSeekKnobLeft, 395, 13, 14});
+  JD_Button = editor_art::MakeKnob(this, {kSeekKnobLeft, 395, 13, 14}, false);
   connect(JD_Button, &TZarvButton::OnMouseDown, this,
           [this](TZarvButton* b, Qt::MouseButton, QPoint p) { JD_ButtonMouseDown(b->mapToGlobal(p)); });
   connect(JD_Button, &TZarvButton::OnMouseMove, this,
@@ -51,6 +51,8 @@ void TEditorForm::CreatePlaybackControls() {
   for (const char* item : {"30 fps/s", "25 fps/s", "24 fps/s", "15 fps/s", "8 fps/s", "4 fps/s"})
     speed_box->addItem(QString::fromLatin1(item));
   speed_box->setGeometry(408, 417, 80, 22);
+  // The caption ends just before the box instead of running under it.
+  Label7->move(speed_box->x() - 4 - Label7->width(), Label7->y());
   connect(speed_box, &QComboBox::activated, this, &TEditorForm::speed_boxChange);
 
   PLAY_Timer.setInterval(30);

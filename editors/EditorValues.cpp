@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "editors/EditorArt.h"
 #include "editors/EditorForm.h"
+#include "editors/KnobTrack.h"
 #include "layers/KeyframeRule.h"
 
 using namespace editors;
@@ -23,11 +24,12 @@ QDoubleSpinBox* MakePositionEdit(QWidget* parent, QPoint at) {
 }  // namespace
 
 void TEditorForm::CreateValueControls() {
-  editor_art::MakePanel(this, {490, 145, 240, 50});
   Opacity_JD = editor_art::MakeKnob(this, {kValueKnobRight, 155, 13, 13});
   Label5 = editor_art::MakeLabel(this, "100", {519, 154});
   Rotate_JD = editor_art::MakeKnob(this, {kValueKnobLeft, 190, 13, 13});
   Label6 = editor_art::MakeLabel(this, "100", {519, 190});
+  new TKnobTrack(this, Opacity_JD, kValueKnobLeft, kValueKnobRight);
+  new TKnobTrack(this, Rotate_JD, kValueKnobLeft, kValueKnobRight);
   ROTATE_X = new QSpinBox(this);
   ROTATE_X->setRange(1, 10000);
   ROTATE_X->setValue(1);
@@ -44,9 +46,16 @@ void TEditorForm::CreateValueControls() {
   connect(PosY, &QDoubleSpinBox::valueChanged, this, &TEditorForm::PositionChange);
 }
 
+void TEditorForm::AttachUnit(QLabel* value, const char* unit) {
+  value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  value->setGeometry(value->x() - 2, value->y(), 22, value->height());
+  editor_art::MakeLabel(this, unit, {value->x() + value->width(), value->y()});
+}
+
 void TEditorForm::CreateTileKnob(QPoint at, QPoint labelAt) {
   TITLE_JD = editor_art::MakeKnob(this, {at.x(), at.y(), 13, 13});
   Label9 = editor_art::MakeLabel(this, "100", labelAt);
+  new TKnobTrack(this, TITLE_JD, kTileKnobLeft, kValueKnobRight);
   ConnectKnob(TITLE_JD);
 }
 
@@ -98,12 +107,14 @@ void TEditorForm::KnobMouseMove(TZarvButton* knob, QPoint screen) {
     const int32_t opacity = OpacityAtKnob(x);
     SetStateOpacity(layer, opacity);
     if (key >= 0) SetKeyOpacity(layer, key, opacity);
+    HoldEdit(layer);
     Label5->setText(QString::number(OpacityPercent(opacity)));
   } else if (knob == Rotate_JD) {
     const int32_t angle = RotationAngleAtKnob(x);
     const int64_t total = RotationTotalAtKnob(x, ROTATE_X->value());
     SetStateRotation(layer, total, angle);
     if (key >= 0) SetKeyRotation(layer, key, total, angle);
+    HoldEdit(layer);
     Label6->setText(QString::number(angle));
   } else if (tile) {
     const int32_t gap = TileGapAtKnob(x);
@@ -124,6 +135,7 @@ void TEditorForm::ROTATE_XChange() {
   Label6->setText(QString::number(angle));
   const int key = ValidSelectedKey(layer);
   if (key >= 0) SetKeyRotation(layer, key, total, angle);
+  HoldEdit(layer);
   RefreshPreview();
 }
 
@@ -146,6 +158,7 @@ void TEditorForm::PositionChange() {
   SetStatePosition(layer, PosX->value(), PosY->value());
   const int key = ValidSelectedKey(layer);
   if (key >= 0) SetKeyPosition(layer, key, PosX->value(), PosY->value());
+  HoldEdit(layer);
   RefreshPreview();
 }
 
@@ -234,6 +247,7 @@ void TEditorForm::PreviewMouseMove(bool shift, QPoint pos) {
   DragCursorPos = p;
   const int key = ValidSelectedKey(layer);
   if (key >= 0) SetKeyPosition(layer, key, v.X, v.Y);
+  HoldEdit(layer);
   RefreshPreview();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QColorDialog>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +12,7 @@
 #include "app/Windows.h"
 #include "editors/AddTextForm.h"
 #include "editors/EditorArt.h"
+#include "platform/gfx/FontResolver.h"
 #include "platform/ui/Theme.h"
 
 using namespace editors;
@@ -71,9 +71,7 @@ void TTEXT_setup_Form::CreateControls() {
   font_list1 = new QComboBox(this);
   font_list1->setEditable(true);
   font_list1->setInsertPolicy(QComboBox::NoInsert);
-  QStringList families = QFontDatabase::families();
-  families.sort(Qt::CaseInsensitive);
-  font_list1->addItems(families);
+  font_list1->addItems(gfx::InstalledFontFamilies());
   font_list1->setCurrentText(QStringLiteral("Arial"));
   font_list1->setGeometry(70, 12, 254, 24);
 

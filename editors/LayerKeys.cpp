@@ -187,4 +187,14 @@ bool StateTiled(TLayer* layer) {
   return false;
 }
 
+KeysSetAside::KeysSetAside(TLayer* layer) : layer_(layer) {
+  if (auto* t = dynamic_cast<TTextLayer*>(layer)) text_.swap(t->Keys);
+  else if (auto* p = dynamic_cast<TImageLayer*>(layer)) picture_.swap(p->Keys);
+}
+
+KeysSetAside::~KeysSetAside() {
+  if (auto* t = dynamic_cast<TTextLayer*>(layer_)) t->Keys.swap(text_);
+  else if (auto* p = dynamic_cast<TImageLayer*>(layer_)) p->Keys.swap(picture_);
+}
+
 }  // namespace editors

@@ -48,6 +48,23 @@ void SetStateOpacity(TLayer* layer, int32_t opacity);
 void SetKeyOpacity(TLayer* layer, int index, int32_t opacity);
 void SetStateRotation(TLayer* layer, int64_t total, int32_t angle);
 void SetKeyRotation(TLayer* layer, int index, int64_t total, int32_t angle);
+// Moves a text or picture layer's keyframes out for its own lifetime, so
+// that Draw shows the state block as it stands instead of the keyframes'
+// values; puts them back unchanged. Shapes are left alone: without
+// keyframes their drawing turns the state's points.
+class KeysSetAside {
+ public:
+  explicit KeysSetAside(TLayer* layer);
+  ~KeysSetAside();
+  KeysSetAside(const KeysSetAside&) = delete;
+  KeysSetAside& operator=(const KeysSetAside&) = delete;
+
+ private:
+  TLayer* layer_;
+  TKeyList<TMyTEXT_LAYER> text_;
+  TKeyList<TMyIMAGE_LAYER> picture_;
+};
+
 // The state block's HitRect; empty for shapes.
 TRect StateHitRect(TLayer* layer);
 bool StateTiled(TLayer* layer);

@@ -142,8 +142,11 @@ Outcome PreviewModel::Press(Button button, QPointF at) {
 
 Outcome PreviewModel::PressWhileDrawing(Button button, QPoint r) {
   Outcome out;
-  if (button == Button::Right) return FinishDrawing();
-  if (button != Button::Left) return out;
+  // A rectangle or circle following the pointer from its first corner ends
+  // there on a right press too, as the hint promises, instead of being lost.
+  const bool cornerFollows = mode_ == Mode::Drawing && drawn_->ShapeKind >= 2 && drawn_->State.Points.size() >= 2;
+  if (button == Button::Right && !cornerFollows) return FinishDrawing();
+  if (button == Button::Other) return out;
   mode_ = Mode::Drawing;
   TArrayOfFixedPoint& points = drawn_->State.Points;
   if (points.empty()) points.emplace_back();

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRegularExpression>
 
 namespace gfx {
 
@@ -33,10 +34,16 @@ QFont ResolveFont(const QString& face, int pixelSize, bool bold, bool italic) {
   return font;
 }
 
-QStringList InstalledFontFamilies() {
-  QStringList families = QFontDatabase::families();
-  families.sort(Qt::CaseInsensitive);
-  return families;
+QStringList PlainFontFamilies(const QStringList& families) {
+  static const QRegularExpression foundry(QStringLiteral(" \\[[^\\[\\]]*\\]$"));
+  QStringList plain;
+  plain.reserve(families.size());
+  for (QString family : families) plain << family.remove(foundry);
+  plain.sort(Qt::CaseInsensitive);
+  plain.removeDuplicates();
+  return plain;
 }
+
+QStringList InstalledFontFamilies() { return PlainFontFamilies(QFontDatabase::families()); }
 
 }  // namespace gfx

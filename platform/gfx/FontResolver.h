@@ -16,7 +16,13 @@ QString ResolveFontFamily(const QString& face);
 // rendering (unhinted, so glyph outlines scale linearly).
 QFont ResolveFont(const QString& face, int pixelSize, bool bold, bool italic);
 
-// Every installed family, sorted; what font lists offer.
+// The families as a user knows them. Qt names a family that several
+// foundries give "Family [foundry]", once per foundry; each family is listed
+// once by its plain name, which resolves to one of them. Sorted without
+// regard to case.
+QStringList PlainFontFamilies(const QStringList& families);
+
+// Every installed family by its plain name, sorted; what font lists offer.
 QStringList InstalledFontFamilies();
 
 }  // namespace gfx

@@ -214,7 +214,8 @@ void paintContent(QPainter& p, const QRectF& box, const ButtonArtRecipe& recipe,
   const qreal glyphWidth = recipe.glyph == Glyph::None ? 0 : glyphSide;
   // A label too wide for its frame takes a smaller size, down to 8 px.
   const qreal room = inner.width() - 6 - glyphWidth - gap;
-  int pixels = std::max(8, static_cast<int>(std::round(inner.height() * 0.42)));
+  int pixels = recipe.labelPixels > 0 ? recipe.labelPixels
+                                      : std::max(8, static_cast<int>(std::round(inner.height() * 0.42)));
   QFont font = theme::LabelFont(pixels);
   while (pixels > 8 && !recipe.label.isEmpty() && QFontMetricsF(font).horizontalAdvance(recipe.label) > room)
     font = theme::LabelFont(--pixels);

@@ -49,6 +49,9 @@ struct ButtonArtRecipe {
   Glyph glyph = Glyph::None;
   ButtonStyle style = ButtonStyle::Standard;
   QColor background = theme::kWindow;
+  // The label's pixel size; 0 takes it from the frame's height. Either way
+  // a label too wide for its frame is made smaller.
+  int labelPixels = 0;
 };
 
 // 4 * frame width x frame height, QImage::Format_RGB32; empty for an empty size.

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/Globals.h"
 #include "app/ZarvButton.h"
 #include "editors/ClipArtBrowser.h"
@@ -132,6 +134,38 @@ TEST_F(ClipArtBrowser, AddingCopiesOnlyLoadablePicturesUnderTheNextNumber) {
   WritePicture(refusedType, 10, 10);
   for (const QString& bad : {fake, notes, refusedType}) EXPECT_FALSE(browse->AddUserPicture(bad)) << bad.toStdString();
   EXPECT_EQ(QDir(user).entryList(QDir::Files).size(), 3);
+}
+
+// "Browse..." selects the picture it added, wherever it falls in the list,
+// and OK then chooses it.
+TEST_F(ClipArtBrowser, BrowseSelectsTheAddedPictureForOk) {
+  struct AddCase {
+    std::vector<const char*> present;
+    const char* added;
+    int index;
+  };
+  const AddCase cases[] = {
+      {{}, "01.png", 0},
+      {{"01.png", "02.png"}, "03.png", 2},
+      {{"03.png", "zz.png"}, "04.png", 1},  // 2 listed, 03 taken: between the two
+  };
+  QTemporaryDir outside;
+  const QString logo = outside.filePath("logo.png");
+  WritePicture(logo, 50, 50, Qt::blue);
+  browse->AskPictureFile = [&](QWidget*) { return logo; };
+  const QString user = root.path() + "/Example/User/";
+  for (const AddCase& c : cases) {
+    QDir(user).removeRecursively();
+    Category("User");
+    for (const char* name : c.present) WritePicture(user + name, 20, 20);
+    List(0);
+    ChosenClipArtFile = "unchanged";
+    emit browse->browse_button->OnClick(browse->browse_button);
+    ASSERT_TRUE(QFile::exists(user + c.added)) << c.added;
+    EXPECT_EQ(browse->SelectedClipArt, c.index) << c.added;
+    emit browse->ok_BUTTON->OnClick(browse->ok_BUTTON);
+    EXPECT_EQ(ChosenClipArtFile, user + c.added) << c.added;
+  }
 }
 
 TEST_F(ClipArtBrowser, DeleteAsksAndRemovesTheFileChosenBeforeTheQuestion) {

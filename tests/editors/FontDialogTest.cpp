@@ -1,7 +1,12 @@
 // The font dialog writing into the text layer selected in the text editor,
 // and its Cancel.
+#include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include "platform/gfx/FontResolver.h"
 
 #include "tests/editors/EditorTestSupport.h"
 
@@ -32,6 +37,67 @@ class FontDialogTest : public TextEditorFixture {
   std::vector<QColor> starts;
   std::vector<QColor> answers;
 };
+
+// Qt names a family that several foundries give once per foundry, with the
+// foundry in brackets; the face list shows each family once, plainly.
+TEST(FontFamilies, EachFamilyIsListedOnceByItsPlainName) {
+  const struct {
+    QStringList installed;
+    QStringList listed;
+  } cases[] = {
+      {{"C059 [UKWN]", "Arial", "C059 [urw]"}, {"Arial", "C059"}},
+      {{"Nimbus Sans [urw]", "nimbus mono", "Nimbus Sans [UKWN]", "DejaVu Sans"},
+       {"DejaVu Sans", "nimbus mono", "Nimbus Sans"}},
+      {{"Liberation Sans", "Liberation Serif"}, {"Liberation Sans", "Liberation Serif"}},
+      {{"Odd [name] Sans"}, {"Odd [name] Sans"}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gfx::PlainFontFamilies(c.installed), c.listed) << c.installed.join(", ").toStdString();
+}
+
+// A second foundry for an installed family: a copy of its file under
+// another vendor code.
+QString CopyWithOtherFoundry(const QString& source, const QString& target) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) return {};
+  QByteArray font = in.readAll();
+  const auto be16 = [&](int at) { return (uchar(font[at]) << 8) | uchar(font[at + 1]); };
+  const auto be32 = [&](int at) { return int((uint(be16(at)) << 16) | uint(be16(at + 2))); };
+  const int tables = be16(4);
+  for (int i = 0; i < tables; ++i) {
+    const int entry = 12 + 16 * i;
+    if (font.mid(entry, 4) != "OS/2") continue;
+    font.replace(be32(entry + 8) + 58, 4, "Tst1");  // achVendID
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(font) != font.size()) return {};
+    return target;
+  }
+  return {};
+}
+
+TEST_F(FontDialogTest, FaceListShowsAFamilyOfTwoFoundriesOnceAndItResolves) {
+  const QString source = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!QFile::exists(source)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  QTemporaryDir dir;
+  const QString copy = CopyWithOtherFoundry(source, dir.filePath(QStringLiteral("other.ttf")));
+  ASSERT_FALSE(copy.isEmpty());
+  const int id = QFontDatabase::addApplicationFont(copy);
+  ASSERT_GE(id, 0);
+  ASSERT_GE(QFontDatabase::families().filter(QStringLiteral("DejaVu Sans [")).size(), 2);
+
+  TTEXT_setup_Form fresh;
+  QStringList listed;
+  for (int i = 0; i < fresh.font_list1->count(); ++i) listed << fresh.font_list1->itemText(i);
+  EXPECT_EQ(listed.count(QStringLiteral("DejaVu Sans")), 1);
+  EXPECT_TRUE(listed.filter(QStringLiteral("[")).isEmpty()) << listed.join(", ").toStdString();
+
+  // Chosen, it names a real font of that family.
+  fresh.font_list1->setCurrentIndex(fresh.font_list1->findText(QStringLiteral("DejaVu Sans")));
+  const QString resolved = gfx::ResolveFontFamily(fresh.font_list1->currentText());
+  EXPECT_TRUE(QFontDatabase::hasFamily(resolved)) << resolved.toStdString();
+  EXPECT_TRUE(resolved.startsWith(QStringLiteral("DejaVu Sans"))) << resolved.toStdString();
+  QFontDatabase::removeApplicationFont(id);
+}
 
 TEST_F(FontDialogTest, SizeBoxTakesDigitsOnly) {
   QLineEdit* edit = dialog->fontsizeBox->lineEdit();

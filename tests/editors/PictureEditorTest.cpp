@@ -215,6 +215,42 @@ TEST_F(PictureEditor, AutoSizeDisablesTheHeightKnobAndTakesTheRatios) {
   EXPECT_LT(Layer(0)->State.WidthRatio, 200.0 / 640 / 10);
 }
 
+// Between two keyframes with none selected, a size set with the knobs is
+// what the preview keeps drawing and what Add stores.
+TEST_F(PictureEditor, ASizeSetBetweenKeyframesIsKeptUntilAddStoresIt) {
+  Open();
+  editor->ADD_TEXT_BUTTONClick();
+  editor->Min_BUTTONClick();  // seconds: the 2 s clip is a 100-pixel track
+  const auto click = [this](int x) {
+    editor->TimeLineMouseMove({x, 30});
+    editor->TimeLineMouseDown(Qt::LeftButton, false, {x, 30});
+    editor->TimeLineMouseUp();
+  };
+  TImageLayer* layer = Layer(0);
+  click(30);  // 0.4 s
+  editor->ADD_KEYClick();
+  click(90);  // 1.6 s
+  editor->ADD_KEYClick();
+  Drag(editor->WIDTH_JD, 21);  // this keyframe at 200 %
+  ASSERT_EQ(layer->Keys[1]->WidthPercent, 200);
+  click(60);  // 1 s: half-way
+  ASSERT_EQ(layer->State.SelectedKey, -1);
+  ASSERT_EQ(layer->State.WidthPercent, 150);
+
+  Drag(editor->WIDTH_JD, editors::kSizeKnobLeft - editor->WIDTH_JD->x());  // to the run's left end: 0 %, the height too
+  editor->RefreshPreview();
+  EXPECT_EQ(layer->State.WidthPercent, 0);
+  EXPECT_EQ(layer->State.HeightPercent, 0);
+  EXPECT_EQ(editor->Label15->text(), "0");
+  editor->ADD_KEYClick();
+  ASSERT_EQ(layer->Keys.size(), 3u);
+  EXPECT_EQ(layer->Keys[1]->KeyTime, 1000000);
+  EXPECT_EQ(layer->Keys[1]->WidthPercent, 0);
+  EXPECT_EQ(layer->Keys[1]->HeightPercent, 0);
+  EXPECT_EQ(layer->Keys[2]->WidthPercent, 200);
+  editor->SEC_buttonClick();
+}
+
 TEST_F(PictureEditor, PresetsPlaceThePictureByItsDrawnSize) {
   Open();
   ChosenClipArtFile = logo200;

@@ -103,8 +103,9 @@ TEST_F(ShapeEditModelTest, RightPressKeepsOnlyShapesWithEnoughPoints) {
   const DrawCase cases[] = {
       {"line, no left press", 0, 0, false, 0}, {"line, one point", 0, 1, false, 0},
       {"line, three points", 0, 3, true, 3},   {"curve, two points", 1, 2, false, 0},
-      {"curve, three points", 1, 3, true, 3},  {"rectangle, one corner", 2, 1, false, 0},
-      {"circle, no corner", 3, 0, false, 0},   {"circle, one corner", 3, 1, false, 0},
+      {"curve, three points", 1, 3, true, 3},  {"rectangle, no corner", 2, 0, false, 0},
+      {"rectangle, one corner", 2, 1, true, 2}, {"circle, no corner", 3, 0, false, 0},
+      {"circle, one corner", 3, 1, true, 2},
   };
   for (const DrawCase& c : cases) {
     editor_test::ResetSharedState();
@@ -135,6 +136,31 @@ TEST_F(ShapeEditModelTest, RectangleAndCircleEndOnTheirSecondCorner) {
     Click(Button::Right, {5, 5});
     EXPECT_EQ(LayerList.size(), 1u) << kind;
     EXPECT_EQ(shape->State.Points.size(), 2u) << kind;
+  }
+}
+
+TEST_F(ShapeEditModelTest, RightPressEndsAFollowingRectangleOrCircleAtThePointer) {
+  for (int kind : {2, 3}) {
+    editor_test::ResetSharedState();
+    TSignLayer* shape = Add(kind);
+    Click(Button::Left, {100, 120});
+    model.Move(false, {230, 280});
+    const shape_edit::Outcome out = Click(Button::Right, {240.4, 290.6});
+    EXPECT_TRUE(out.DrawingEnded) << kind;
+    EXPECT_FALSE(out.Discarded) << kind;
+    ASSERT_EQ(LayerList.size(), 1u) << kind;
+    EXPECT_EQ(shape->State.Points, (gfx::TArrayOfFixedPoint{Px(100, 120), Px(240, 291)})) << kind;
+    EXPECT_FALSE(shape->Drawing) << kind;
+    EXPECT_EQ(model.State(), Mode::Idle) << kind;
+    EXPECT_EQ(model.PreviewCursor(), Cursor::Default) << kind;
+    // Esc still gives the shape up.
+    editor_test::ResetSharedState();
+    Add(kind);
+    Click(Button::Left, {100, 120});
+    model.Move(false, {230, 280});
+    MouseDragging = true;
+    EXPECT_TRUE(model.Escape().Discarded) << kind;
+    EXPECT_TRUE(LayerList.empty()) << kind;
   }
 }
 

@@ -2,6 +2,8 @@
 // moving layers in the preview; and the scale the editors share.
 #include <QTest>
 
+#include <functional>
+
 #include "platform/os/MessageBox.h"
 #include "tests/editors/EditorTestSupport.h"
 
@@ -125,6 +127,88 @@ TEST_F(TextEditorTest, ShiftDragMovesAlongTheAxisFarthestFromItsStart) {
   QTest::mouseRelease(editor->TEXT_DISPLAY, Qt::LeftButton, {}, OverFrame(centre + QPointF(10, 60)));
   EXPECT_FALSE(ShiftLockActive);
   EXPECT_FALSE(MouseDragging);
+}
+
+// With the cursor between two keyframes and none selected, the user's move
+// of the text stays: the preview keeps drawing it where the fields say and
+// Add stores it there.
+TEST_F(TextEditorTest, AMoveBetweenKeyframesIsKeptUntilAddStoresIt) {
+  struct MoveCase {
+    const char* how;
+    std::function<void(TTextLayer*)> move;
+    double x, y;  // where it goes, from X 40 and Y 50
+  };
+  const MoveCase cases[] = {
+      {"dragged in the preview",
+       [this](TTextLayer* layer) {
+         const QPoint grab = OverFrame(HitCentre(layer));
+         const QPoint to = grab + QPoint(static_cast<int>(std::lround(32 * editor->TEXT_DISPLAY->Scale())), 0);
+         HoverPreview(HitCentre(layer));
+         ASSERT_TRUE(editor->PreviewShowsMove());
+         QTest::mousePress(editor->TEXT_DISPLAY, Qt::LeftButton, {}, grab);
+         QTest::mouseMove(editor->TEXT_DISPLAY, to);
+         QTest::mouseRelease(editor->TEXT_DISPLAY, Qt::LeftButton, {}, to);
+       },
+       50, 50},
+      {"typed into the fields",
+       [this](TTextLayer*) {
+         editor->text_x->setValue(25);
+         editor->text_y->setValue(30);
+       },
+       25, 30},
+  };
+  ToSeconds();
+  for (const MoveCase& c : cases) {
+    editor->ADD_TEXT_BUTTONClick();
+    TTextLayer* layer = TextLayer(0);
+    editor->text_x->setValue(20);
+    editor->text_y->setValue(50);
+    ClickTimeline(110);  // 2 s
+    editor->ADD_KEYClick();
+    ClickTimeline(310);  // 6 s
+    editor->ADD_KEYClick();
+    editor->text_x->setValue(60);
+    ClickTimeline(210);  // 4 s: half-way, no keyframe under the cursor
+    ASSERT_EQ(layer->State.SelectedKey, -1) << c.how;
+    ASSERT_NEAR(layer->State.X, 40, 1e-9) << c.how;
+    const double left = layer->State.HitRect.Left;
+
+    c.move(layer);
+    editor->RefreshPreview();
+    EXPECT_NEAR(editor->text_x->value(), c.x, 0.5) << c.how;
+    EXPECT_NEAR(editor->text_y->value(), c.y, 0.5) << c.how;
+    EXPECT_NEAR(layer->State.X, editor->text_x->value(), 1e-9) << c.how;
+    EXPECT_NEAR(layer->State.Y, editor->text_y->value(), 1e-9) << c.how;
+    EXPECT_NEAR(layer->State.HitRect.Left - left, (c.x - 40) * 320 / 100, 1.5) << c.how;
+
+    editor->ADD_KEYClick();
+    ASSERT_EQ(layer->Keys.size(), 3u) << c.how;
+    EXPECT_EQ(layer->Keys[1]->KeyTime, 4000000) << c.how;
+    EXPECT_NEAR(layer->Keys[1]->X, editor->text_x->value(), 1e-9) << c.how;
+    EXPECT_NEAR(layer->Keys[1]->Y, editor->text_y->value(), 1e-9) << c.how;
+    EXPECT_EQ(layer->Keys[0]->X, 20) << c.how;
+    EXPECT_EQ(layer->Keys[2]->X, 60) << c.how;
+  }
+}
+
+// A move that is not stored is given up when the cursor moves on.
+TEST_F(TextEditorTest, AMoveBetweenKeyframesIsGivenUpWhenTheCursorMoves) {
+  ToSeconds();
+  editor->ADD_TEXT_BUTTONClick();
+  TTextLayer* layer = TextLayer(0);
+  editor->text_x->setValue(20);
+  ClickTimeline(110);
+  editor->ADD_KEYClick();
+  ClickTimeline(310);
+  editor->ADD_KEYClick();
+  editor->text_x->setValue(60);
+  ClickTimeline(210);
+  editor->text_x->setValue(25);
+  EXPECT_NEAR(layer->State.X, 25, 1e-9);
+  ClickTimeline(260);  // 5 s
+  EXPECT_NEAR(layer->State.X, 50, 1e-9);
+  ClickTimeline(210);
+  EXPECT_NEAR(layer->State.X, 40, 1e-9);
 }
 
 TEST_F(TextEditorTest, LoadingALayerThatScrollsShowsTheNoticeOnce) {

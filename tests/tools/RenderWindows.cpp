@@ -5,6 +5,7 @@
 //
 // Each window is a row of the table in RenderAll(); a new window is one row.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -232,11 +233,23 @@ int RenderAll(const QString& out) {
       {effect_form, "effect"},
   };
   for (const auto& w : others) ok &= Render(w.window, out, w.name);
+  // The font dialog's face list, open.
+  ok &= Render(TEXT_setup_Form, out, "text_setup_faces", [&ok, &out] {
+    TEXT_setup_Form->font_list1->showPopup();
+    QCoreApplication::processEvents();
+    if (QWidget* popup = TEXT_setup_Form->font_list1->view()->window()) ok &= Save(*popup, out, "text_setup_faces_list");
+    TEXT_setup_Form->font_list1->hidePopup();
+  });
   ok &= Render(ADD_IMAGE_FORM, out, "add_image", [] {
     ChosenClipArtFile = QStringLiteral(VESTREL_BUILD_DIR "/Example/Love/01.png");
     ADD_IMAGE_FORM->LoadPicture(ChosenClipArtFile);
     ADD_IMAGE_FORM->ADD_TEXT_BUTTONClick();
     ADD_IMAGE_FORM->ADD_KEYClick();
+  });
+  // Automatic size: the height knob is out of use.
+  ok &= Render(ADD_IMAGE_FORM, out, "add_image_autosize", [] {
+    ADD_IMAGE_FORM->ADD_TEXT_BUTTONClick();
+    ADD_IMAGE_FORM->AutoSizeCheck->click();
   });
   ok &= Render(watermark_browse, out, "browse", [] { watermark_browse->LoadThumbnails(); });
   ok &= Render(watermark_browse, out, "browse_animated", [] {
