@@ -30,10 +30,10 @@
 namespace {
 
 const char* const kNoChangesText =
-    "No any changes, if you just would like to convert video format, please click \"Ok\".\nIf you would like to add "
+    "No any changes, if you just would like to convert video format, please click \"Ok\".\rIf you would like to add "
     "watermark to your video, please click \"Cancel\" to back to main interface.";
 const char* const kStopQuestion =
-    "Are you sure to stop converting?\nUnfinished-conversion file in some formats cannot be played properly.";
+    "Are you sure to stop converting?\rUnfinished-conversion file in some formats cannot be played properly.";
 
 bool NoEffects() {
   const TEffectParams& e = EffectParams;
