@@ -12,6 +12,7 @@
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
+#include "app/OutputFolder.h"
 #include "app/OutputFrameHook.h"
 #include "app/OutputForm.h"
 #include "app/ProgramTitle.h"
@@ -117,7 +118,7 @@ void TForm1::FFEncoderProgress(const media::TProgressInfo& info) {
 
 void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
   if (info.Exception) {
-    TrayIcon1->RestoreFromTray();
+    TrayIcon1->RestoreApplication();
     if (OutPut_form) {
       OutPut_form->raise();
       OutPut_form->activateWindow();
@@ -171,10 +172,7 @@ void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
 }
 
 void TForm1::OpenDestinationFolder() {
-  if (!LastOutputFile.isEmpty() && QFileInfo::exists(LastOutputFile))
-    os::ShowFileInFolder(LastOutputFile);
-  else
-    os::OpenFolder(os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
+  OpenOutput(this, LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
 }
 
 void TForm1::ShutdownComputer(bool Restart) {

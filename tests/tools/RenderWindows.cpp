@@ -260,7 +260,7 @@ int RenderAll(const QString& out) {
 
   // The refusal message of an adding, as the real message box shows it.
   for (const os::MessageRequest& shown : boxes.Shown) {
-    QMessageBox box(QMessageBox::NoIcon, shown.caption, shown.text, QMessageBox::Ok, Form1);
+    QMessageBox box(QMessageBox::NoIcon, shown.caption, os::MessageLines(shown.text), QMessageBox::Ok, Form1);
     box.setTextFormat(Qt::PlainText);
     ok &= Render(&box, out, "message");
     break;
