@@ -80,4 +80,49 @@ TEST_F(ConversionRun, OneFailingFileIsCountedAndTheOthersConvert) {
   EXPECT_TRUE(Form_log->isVisible());
 }
 
+// Notes, when a box comes up, whether the program's windows are minimised.
+class MinimisedAtBox : public os::MessageBoxHandler {
+ public:
+  MinimisedAtBox() : previous_(os::SetMessageBoxHandler(this)) {}
+  ~MinimisedAtBox() override { os::SetMessageBoxHandler(previous_); }
+  os::MessageAnswer Show(QWidget*, const os::MessageRequest& request) override {
+    seen.push_back({Form1->isMinimized(), OutPut_form->isMinimized()});
+    return os::FirstButton(request.buttons);
+  }
+  struct Windows {
+    bool main, dialog;
+  };
+  std::vector<Windows> seen;
+
+ private:
+  os::MessageBoxHandler* previous_;
+};
+
+TEST_F(ConversionRun, AFailedFileBringsBackTheMinimisedProgramBeforeItsBox) {
+  const QString doomed = root_.filePath("src/doomed.mkv");
+  ASSERT_TRUE(QFile::copy(sources_[0], doomed));
+  AddToList({doomed});
+  Form1->FFEncoder.OnVideoInputHook = [&, removed = false](const media::THookInfo& info) mutable {
+    if (!removed) removed = QFile::remove(doomed);
+    Form1->FFEncoderVideoInputHook(info);
+  };
+  // Minimised as a user does it, not sent to the tray, once the first file is done.
+  Form1->FFEncoder.OnTerminate = [](const media::TTerminateInfo& info) {
+    if (info.TaskIndex == 0 && info.Finished) {
+      Form1->showMinimized();
+      OutPut_form->showMinimized();
+    }
+    Form1->FFEncoderTerminate(info);
+  };
+  ASSERT_TRUE(app_test::showAndWaitExposed(*Form1));
+  MinimisedAtBox boxes;
+  ASSERT_TRUE(RunWith(kAvi));
+  EXPECT_EQ(FailureCount, 1);
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_FALSE(boxes.seen[0].main);
+  EXPECT_FALSE(boxes.seen[0].dialog);
+  EXPECT_FALSE(Form1->TrayIcon1->InTray());
+  Form1->hide();
+}
+
 }  // namespace
