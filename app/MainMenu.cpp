@@ -181,7 +181,10 @@ void TForm1::OpenPage(os::SettingKey page) {
   OpenAddressOrTell(this, os::SettingsFile(programFolder_).ReadText(page));
 }
 
-void TForm1::CheckforUpgrades1Click() { update::CheckNow(programFolder_, CheckforUpgrades1, this, nullptr); }
+// The options dialog's check button stays off while this check runs.
+void TForm1::CheckforUpgrades1Click() {
+  update::CheckNow(programFolder_, CheckforUpgrades1, this, option_form ? option_form->Button_now : nullptr);
+}
 
 void TForm1::About1Click() { showCentredModal(ABOUT_Form); }
 
