@@ -1,13 +1,18 @@
 // The main window's way to the tray and back: the frame's minimise-to-tray
-// button, the tray icon's clicks and its menu's "Open Window".
+// button, the tray icon's clicks and its menu's "Open Window" and "Exit".
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
+#include "app/Globals.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OutputForm.h"
@@ -108,6 +113,31 @@ TEST_F(MainWindowTray, ThePressBringsTheWindowForwardAndOnlyTheReleaseOpensTheMe
   EXPECT_TRUE(menu->geometry().contains(QPoint(251, 151)));
   menu->hide();
   Form_log->hide();
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the program's main loop with `act` as its first event; true when the
+// loop ended by itself, as the end of the program does.
+bool MainLoopEndsAfter(const std::function<void()>& act) {
+  QTimer first, watchdog;
+  first.setSingleShot(true);
+  watchdog.setSingleShot(true);
+  QObject::connect(&first, &QTimer::timeout, act);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  first.start(0);
+  watchdog.start(3000);
+  return QCoreApplication::exec() == 0;
+}
+
+TEST_F(MainWindowTray, TheTrayMenusExitEndsTheProgramPutAwayInTheTray) {
+  EXPECT_TRUE(MainLoopEndsAfter([] {
+    Form1->hide();  // where a tray is, the program's windows are hidden in it
+    Form1->TrayIcon1->Exit2->trigger();
+  }));
+  EXPECT_TRUE(AppClosing);
 }
 
 }  // namespace
