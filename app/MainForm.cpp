@@ -274,7 +274,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::ActivateRunningInstance() {
-  if (windowState() & Qt::WindowMinimized) showNormal();
+  // Minimised or put away in the tray alike.
+  TrayIcon1->RestoreApplication();
   raise();
   activateWindow();
 }

@@ -32,7 +32,9 @@ void TTrayIcon::SetHint(const QString& hint) {
 }
 
 void TTrayIcon::MinimizeToTray() {
-  if (inTray_) return;
+  // Minimised windows may have been brought back by the desktop's own task
+  // bar; hidden ones come back only through here.
+  if (inTray_ && trayAvailable_) return;
   sent_.clear();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->isWindow() && !qobject_cast<QMenu*>(w)) sent_.emplace_back(w);

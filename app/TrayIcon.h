@@ -26,7 +26,7 @@ class TTrayIcon : public QObject {
   QString Hint() const { return hint_; }
 
   // Hides every visible window of the program and shows the icon; without a
-  // tray, minimises them.
+  // tray, minimises them (again, when the desktop restored them meanwhile).
   void MinimizeToTray();
   // Shows the windows again (those hidden or minimised by MinimizeToTray)
   // and hides the icon. Nothing happens when the program is not in the tray.

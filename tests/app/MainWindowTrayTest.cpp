@@ -76,6 +76,24 @@ TEST_F(MainWindowTray, OutsideARunTheButtonSendsTheProgramAwayAndTheTrayBringsIt
   EXPECT_TRUE(boxes_.Shown.empty());
 }
 
+TEST_F(MainWindowTray, AnotherCopyStartedBringsTheProgramBack) {
+  SendToTray();
+  ASSERT_TRUE(Away());
+  Form1->ActivateRunningInstance();
+  EXPECT_TRUE(Back());
+}
+
+// Without a tray the windows are minimised, and the desktop's task bar may
+// bring them back on its own: the button sends them away again.
+TEST_F(MainWindowTray, WithoutATrayTheButtonWorksAgainAfterTheTaskBarRestored) {
+  if (Form1->TrayIcon1->TrayAvailable()) GTEST_SKIP() << "the desktop has a tray";
+  SendToTray();
+  ASSERT_TRUE(Form1->isMinimized());
+  Form1->showNormal();
+  SendToTray();
+  EXPECT_TRUE(Form1->isMinimized());
+}
+
 TEST_F(MainWindowTray, AClickOfAnyButtonOnTheIconOpensTheMenuAtThePointer) {
   QMenu* menu = Form1->TrayIcon1->TrayPopupMenu2;
   const struct {
