@@ -68,7 +68,8 @@ TEST(MessageBoxTest, EveryLineBreakOfATextShowsAsOneLineFeed) {
       {"Are you sure?\rUnfinished files may not play.", "Are you sure?\nUnfinished files may not play."},
       {"one\r\ntwo\r\nthree", "one\ntwo\nthree"},
       {"already\nfed", "already\nfed"},
-      {"Vestrel Pro does not recognizing file: 1\r\r/videos/a.avi\r", "Vestrel Pro does not recognizing file: 1\n\n/videos/a.avi\n"},
+      {"Vestrel Pro does not recognizing file: 1\r\r/videos/a.avi\r",
+       "Vestrel Pro does not recognizing file: 1\n\n/videos/a.avi\n"},
       {"mixed\r\n\r\rends\n\r", "mixed\n\n\nends\n\n"},
       {"no break at all", "no break at all"},
   };
