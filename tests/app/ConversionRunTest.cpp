@@ -2,6 +2,11 @@
 // and a picture layer, the output dialog's RUN, the encoder's events, and the
 // after-done action seen by the desktop recorder.
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+
 #include "tests/app/RunFixture.h"
 
 namespace {
@@ -123,6 +128,42 @@ TEST_F(ConversionRun, AFailedFileBringsBackTheMinimisedProgramBeforeItsBox) {
   EXPECT_FALSE(boxes.seen[0].dialog);
   EXPECT_FALSE(Form1->TrayIcon1->InTray());
   Form1->hide();
+}
+
+// The destination folder that the desktop cannot open is told in a real box;
+// the run ends cleanly behind it while the user reads it.
+TEST_F(ConversionRun, ADestinationTheDesktopRefusesIsToldInABoxOverTheEndingRun) {
+  desktop_.Accept = false;
+  AfterDoneAction = 2;  // Open Destination Folder
+  Form1->FFEncoder.OnTerminate = [](const media::TTerminateInfo& info) {
+    Form1->FFEncoderTerminate(info);
+    if (info.TaskIndex == 2) QFile::remove(LastOutputFile);  // the folder, not the file
+  };
+  os::MessageBoxHandler* recorder = os::SetMessageBoxHandler(nullptr);  // real boxes
+  QStringList shown;
+  QDeadlineTimer readFor;
+  QTimer user;
+  user.setInterval(10);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (shown.isEmpty() || shown.back() != box->text()) {
+      shown << box->text();
+      readFor.setRemainingTime(300);
+    }
+    if (readFor.hasExpired()) box->button(QMessageBox::Ok)->click();
+  });
+  user.start();
+  const bool ended = RunWith(kAvi);
+  os::SetMessageBoxHandler(recorder);
+  ASSERT_TRUE(ended);
+  ASSERT_EQ(desktop_.Requests.size(), 1u);
+  EXPECT_EQ(desktop_.Requests[0].kind, os::DesktopRequestKind::OpenFolder);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0], QStringLiteral("Can not open the folder:\n") + out_);
+  EXPECT_FALSE(OutPut_form->isVisible());
+  EXPECT_FALSE(Form1->FFEncoder.Working());
+  EXPECT_EQ(Form1->FFEncoder.TaskCount(), 0);
 }
 
 }  // namespace
