@@ -2,9 +2,9 @@
 
 #include <QMouseEvent>
 
+#include "app/DesktopOpen.h"
 #include "app/ProgramTitle.h"
 #include "app/ZarvButton.h"
-#include "platform/os/DesktopActions.h"
 #include "platform/ui/ButtonArt.h"
 #include "platform/ui/WindowArt.h"
 
@@ -88,6 +88,6 @@ bool TABOUT_Form::eventFilter(QObject* watched, QEvent* event) {
   return TSecondaryWindow::eventFilter(watched, event);
 }
 
-void TABOUT_Form::Label4Click() { os::OpenUrl(Label4->text()); }
+void TABOUT_Form::Label4Click() { OpenAddressOrTell(this, Label4->text()); }
 
-void TABOUT_Form::Label5Click() { os::OpenUrl(QStringLiteral("mailto:") + Label5->text()); }
+void TABOUT_Form::Label5Click() { OpenAddressOrTell(this, QStringLiteral("mailto:") + Label5->text()); }

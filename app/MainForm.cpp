@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
@@ -267,10 +268,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
   bool canClose = true;
   FormCloseQuery(canClose);
   event->setAccepted(canClose);
+  // Qt ends the program when its last visible window closes; a main window
+  // put away in the tray ("Exit" of the tray menu) must end it itself.
+  if (canClose && !isVisible()) QCoreApplication::quit();
 }
 
 void TForm1::ActivateRunningInstance() {
-  if (windowState() & Qt::WindowMinimized) showNormal();
+  // Minimised or put away in the tray alike.
+  TrayIcon1->RestoreApplication();
   raise();
   activateWindow();
 }

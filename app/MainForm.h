@@ -22,6 +22,7 @@
 #include "platform/media/FFLogger.h"
 #include "platform/media/FFPlayer.h"
 #include "platform/os/InstallPaths.h"
+#include "platform/os/Settings.h"
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -188,8 +189,18 @@ class TForm1 : public QWidget {
   void ZarvButton2Click();
   void ZarvButton3Click();
   void FFLogger1Log(std::uint64_t thread, int level, const QString& message);
-  // A click on the tray icon: the window forward, the tray menu at `point`.
+  // The frame's minimise-to-tray button (at the right end of the menu bar).
+  TZarvButton* TrayButton;
+  void TrayButtonClick();
+  // A click of any button on the tray icon is a press, then a release at
+  // `point`: the press brings the window forward, the release too and pops
+  // the tray menu up there.
+  void TrayIcon1MouseDown();
   void TrayIcon1MouseUp(QPoint point);
+  // "Open Window" and a double click on the icon: the program back from the
+  // tray, the output dialog in front.
+  void OpenWindow1Click();
+  void TrayIcon1DblClick();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -206,6 +217,9 @@ class TForm1 : public QWidget {
   void LaunchEditor(QDialog* editor);
   void CreateMainMenu();
   void CreateBottomButtons();
+  void CreateTrayControls();
+  // Opens the web page a setting names.
+  void OpenPage(os::SettingKey page);
   void AttachLogger();
   void InstallHooks();
   void RemoveHooks();

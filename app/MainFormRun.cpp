@@ -12,6 +12,7 @@
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
+#include "app/OutputFolder.h"
 #include "app/OutputFrameHook.h"
 #include "app/OutputForm.h"
 #include "app/ProgramTitle.h"
@@ -30,10 +31,10 @@
 namespace {
 
 const char* const kNoChangesText =
-    "No any changes, if you just would like to convert video format, please click \"Ok\".\nIf you would like to add "
+    "No any changes, if you just would like to convert video format, please click \"Ok\".\rIf you would like to add "
     "watermark to your video, please click \"Cancel\" to back to main interface.";
 const char* const kStopQuestion =
-    "Are you sure to stop converting?\nUnfinished-conversion file in some formats cannot be played properly.";
+    "Are you sure to stop converting?\rUnfinished-conversion file in some formats cannot be played properly.";
 
 bool NoEffects() {
   const TEffectParams& e = EffectParams;
@@ -117,7 +118,7 @@ void TForm1::FFEncoderProgress(const media::TProgressInfo& info) {
 
 void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
   if (info.Exception) {
-    TrayIcon1->RestoreFromTray();
+    TrayIcon1->RestoreApplication();
     if (OutPut_form) {
       OutPut_form->raise();
       OutPut_form->activateWindow();
@@ -171,10 +172,7 @@ void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
 }
 
 void TForm1::OpenDestinationFolder() {
-  if (!LastOutputFile.isEmpty() && QFileInfo::exists(LastOutputFile))
-    os::ShowFileInFolder(LastOutputFile);
-  else
-    os::OpenFolder(os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
+  OpenOutput(this, LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
 }
 
 void TForm1::ShutdownComputer(bool Restart) {

@@ -1,5 +1,6 @@
-// The main window's menu bar, its bottom picture buttons, the tray icon's
-// clicks and the library logger's way into the log window.
+// The main window's menu bar with its minimise-to-tray button, its bottom
+// picture buttons, the tray icon's clicks and menu, and the library logger's
+// way into the log window.
 
 #include <QActionGroup>
 #include <QCursor>
@@ -7,18 +8,19 @@
 
 #include "app/AboutForm.h"
 #include "app/AfterDone.h"
+#include "app/DesktopOpen.h"
 #include "app/Globals.h"
 #include "app/InfoForm.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
+#include "app/OutputForm.h"
 #include "app/OutputFolder.h"
 #include "app/TrayIcon.h"
 #include "app/UpdateCheck.h"
 #include "app/WindowPlacement.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
-#include "platform/os/DesktopActions.h"
 #include "platform/os/Settings.h"
 #include "platform/ui/ButtonArt.h"
 #include "platform/ui/Theme.h"
@@ -115,10 +117,30 @@ void TForm1::CreateMainMenu() {
   connect(CheckforUpgrades1, &QAction::triggered, this, &TForm1::CheckforUpgrades1Click);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
-  // A click of either button on the tray icon opens its menu where the
-  // mouse is; a double click restores the window (the tray's own).
+  CreateTrayControls();
+}
+
+void TForm1::CreateTrayControls() {
+  // Over the menu bar's empty right end, where a skinned frame has its
+  // minimise-to-tray button.
+  TrayButton = new TZarvButton(this);
+  // One pixel short of the bar, so its bottom line runs on under the button.
+  TrayButton->SetPicture(buttonArt({kMenuBarHeight, kMenuBarHeight - 1}, "", ui::Glyph::ToTray));
+  TrayButton->move(width() - kMenuBarHeight - 6, 0);
+  TrayButton->raise();
+  TrayButton->setToolTip(QStringLiteral("Minimize to tray"));
+  connect(TrayButton, &TZarvButton::OnClick, this, [this] { TrayButtonClick(); });
+
+  connect(TrayIcon1->OpenWindow1, &QAction::triggered, this, &TForm1::OpenWindow1Click);
+  // The icon reports a whole click; its press and release are handled in turn.
   connect(TrayIcon1->TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger) TrayIcon1MouseUp(QCursor::pos());
+    if (reason == QSystemTrayIcon::DoubleClick) {
+      TrayIcon1DblClick();
+      return;
+    }
+    if (reason == QSystemTrayIcon::Unknown) return;
+    TrayIcon1MouseDown();
+    TrayIcon1MouseUp(QCursor::pos());
   });
 }
 
@@ -149,34 +171,49 @@ void TForm1::Close2Click() { close(); }
 
 void TForm1::Option1Click() { ZarvButton1Click(); }
 
-void TForm1::HelpContent1Click() {
-  os::OpenUrl(os::SettingsFile(programFolder_).ReadText(os::SettingKey::ProductPage));
+void TForm1::HelpContent1Click() { OpenPage(os::SettingKey::ProductPage); }
+
+void TForm1::Support1Click() { OpenPage(os::SettingKey::SupportPage); }
+
+void TForm1::ProductPage1Click() { OpenPage(os::SettingKey::ProductPage); }
+
+void TForm1::OpenPage(os::SettingKey page) {
+  OpenAddressOrTell(this, os::SettingsFile(programFolder_).ReadText(page));
 }
 
-void TForm1::Support1Click() { os::OpenUrl(os::SettingsFile(programFolder_).ReadText(os::SettingKey::SupportPage)); }
-
-void TForm1::ProductPage1Click() {
-  os::OpenUrl(os::SettingsFile(programFolder_).ReadText(os::SettingKey::ProductPage));
+// The options dialog's check button stays off while this check runs.
+void TForm1::CheckforUpgrades1Click() {
+  update::CheckNow(programFolder_, CheckforUpgrades1, this, option_form ? option_form->Button_now : nullptr);
 }
-
-void TForm1::CheckforUpgrades1Click() { update::CheckNow(programFolder_, CheckforUpgrades1, this, nullptr); }
 
 void TForm1::About1Click() { showCentredModal(ABOUT_Form); }
 
 void TForm1::ZarvButton1Click() { showCentredModal(option_form); }
 
 void TForm1::ZarvButton2Click() {
-  OpenOutput(LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
+  OpenOutput(this, LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
 }
 
-void TForm1::ZarvButton3Click() {
-  os::OpenUrl(os::SettingsFile(programFolder_).ReadText(os::SettingKey::LatestPage));
-}
+void TForm1::ZarvButton3Click() { OpenPage(os::SettingKey::LatestPage); }
+
+void TForm1::TrayButtonClick() { TrayIcon1->MinimizeToTray(); }
+
+void TForm1::TrayIcon1MouseDown() { activateWindow(); }
 
 void TForm1::TrayIcon1MouseUp(QPoint point) {
   activateWindow();
   TrayIcon1->TrayPopupMenu2->popup(point);
 }
+
+void TForm1::OpenWindow1Click() {
+  TrayIcon1->RestoreFromTray();
+  if (OutPut_form && OutPut_form->isVisible()) {
+    OutPut_form->raise();
+    OutPut_form->activateWindow();
+  }
+}
+
+void TForm1::TrayIcon1DblClick() { OpenWindow1Click(); }
 
 void TForm1::FFLogger1Log(std::uint64_t, int, const QString& message) {
   if (Form_log) Form_log->Memo1->appendPlainText(message);

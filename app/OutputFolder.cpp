@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 
-#include "platform/os/DesktopActions.h"
+#include "app/DesktopOpen.h"
 
-void OpenOutput(const QString& lastOutputFile, const QString& outputFolder) {
+void OpenOutput(QWidget* owner, const QString& lastOutputFile, const QString& outputFolder) {
   if (!lastOutputFile.isEmpty() && QFileInfo(lastOutputFile).isFile())
-    os::ShowFileInFolder(lastOutputFile);
+    ShowFileOrTell(owner, lastOutputFile);
   else
-    os::OpenFolder(outputFolder);
+    OpenFolderOrTell(owner, outputFolder);
 }

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QWidget;
+
 // Shows `lastOutputFile` selected in the file manager when it still exists,
-// otherwise opens `outputFolder`.
-void OpenOutput(const QString& lastOutputFile, const QString& outputFolder);
+// otherwise opens `outputFolder`; tells the user (over `owner`) when the
+// desktop cannot.
+void OpenOutput(QWidget* owner, const QString& lastOutputFile, const QString& outputFolder);

@@ -82,8 +82,6 @@ QLabel* Caption(const char* text) {
   return label;
 }
 
-QString DialogText(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
-
 media::TFFEncoder& Encoder() { return Form1->FFEncoder; }
 
 }  // namespace
@@ -312,8 +310,8 @@ void TOutPut_form::FormCloseQuery(bool& CanClose) {
   CanClose = true;
   if (StopRequested) return;
   const bool working = Encoder().Working();
-  if (working && os::ShowMessage(this, QLatin1String(kWarning), DialogText(kCloseQuestion), os::MessageButtons::YesNo,
-                                 os::MessageIcon::Warning) == os::MessageAnswer::No) {
+  if (working && os::ShowMessage(this, QLatin1String(kWarning), QLatin1String(kCloseQuestion),
+                                 os::MessageButtons::YesNo, os::MessageIcon::Warning) == os::MessageAnswer::No) {
     CanClose = false;
     return;
   }
@@ -492,7 +490,7 @@ void TOutPut_form::back_buttonClick() {
 
 void TOutPut_form::ZarvButton2Click() {
   if (Encoder().Working() &&
-      os::ShowMessage(this, QLatin1String(kWarning), DialogText(kCancelQuestion), os::MessageButtons::YesNo,
+      os::ShowMessage(this, QLatin1String(kWarning), QLatin1String(kCancelQuestion), os::MessageButtons::YesNo,
                       os::MessageIcon::Warning) == os::MessageAnswer::No)
     return;
   StopRequested = true;

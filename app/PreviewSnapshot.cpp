@@ -4,11 +4,11 @@
 #include <QFileDialog>
 #include <QMenu>
 
+#include "app/DesktopOpen.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/PreviewPlayer.h"
 #include "app/ZarvButton.h"
-#include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Settings.h"
 
@@ -60,5 +60,5 @@ void TForm1::Selectoutputfolder1Click() {
 }
 
 void TForm1::Openoutputfolder1Click() {
-  os::OpenFolder(os::SettingsFile(programFolder_).ReadText(os::SettingKey::SnapDIR));
+  OpenFolderOrTell(this, os::SettingsFile(programFolder_).ReadText(os::SettingKey::SnapDIR));
 }

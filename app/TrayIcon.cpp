@@ -15,12 +15,9 @@ TTrayIcon::TTrayIcon(bool trayAvailable, QObject* parent) : QObject(parent), tra
   OpenWindow1 = TrayPopupMenu2->addAction(QStringLiteral("Open Window"));
   Pause1 = TrayPopupMenu2->addAction(QStringLiteral("Pause"));
   Exit2 = TrayPopupMenu2->addAction(QStringLiteral("Exit"));
-  TrayIcon1->setContextMenu(TrayPopupMenu2);
+  // Not the icon's context menu: the main window pops it up itself, where
+  // the mouse is, for a click of either button.
   connect(this, &QObject::destroyed, TrayPopupMenu2, [menu = TrayPopupMenu2] { delete menu; });
-  connect(OpenWindow1, &QAction::triggered, this, [this] { RestoreFromTray(); });
-  connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) OpenWindow1->trigger();
-  });
   SetImage(0);
 }
 
@@ -35,7 +32,9 @@ void TTrayIcon::SetHint(const QString& hint) {
 }
 
 void TTrayIcon::MinimizeToTray() {
-  if (inTray_) return;
+  // Minimised windows may have been brought back by the desktop's own task
+  // bar; hidden ones come back only through here.
+  if (inTray_ && trayAvailable_) return;
   sent_.clear();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->isWindow() && !qobject_cast<QMenu*>(w)) sent_.emplace_back(w);
@@ -61,4 +60,10 @@ void TTrayIcon::RestoreFromTray() {
       (*it)->activateWindow();
     }
   sent_.clear();
+}
+
+void TTrayIcon::RestoreApplication() {
+  RestoreFromTray();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->isMinimized()) w->showNormal();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The program's tray icon and its menu. While a run works the program can be
-// sent to the tray: its windows are hidden and the icon shows the run's
+// The program's tray icon and its menu. The program can be sent to the tray
+// (its windows hidden, the icon shown); during a run the icon shows the run's
 // progress picture and hint. Where the desktop has no tray the windows are
-// minimised instead, so they can always be found again.
+// minimised instead, so they can always be found again. The main window
+// answers the icon's clicks and the menu's items.
 
 #include <QAction>
 #include <QMenu>
@@ -25,11 +26,14 @@ class TTrayIcon : public QObject {
   QString Hint() const { return hint_; }
 
   // Hides every visible window of the program and shows the icon; without a
-  // tray, minimises them.
+  // tray, minimises them (again, when the desktop restored them meanwhile).
   void MinimizeToTray();
   // Shows the windows again (those hidden or minimised by MinimizeToTray)
   // and hides the icon. Nothing happens when the program is not in the tray.
   void RestoreFromTray();
+  // RestoreFromTray, and every minimised window of the program shown normal
+  // again: the program comes back however it was put away.
+  void RestoreApplication();
   bool InTray() const { return inTray_; }
   bool TrayAvailable() const { return trayAvailable_; }
 

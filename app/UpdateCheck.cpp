@@ -116,6 +116,7 @@ void RunScheduledCheck(const QString& programFolder, TUpdata_form* form, QWidget
   CheckOptions options;
   options.programFolder = programFolder;
   options.owner = owner;
+  options.button = option_form ? option_form->Button_now : nullptr;
   CheckForUpdate(options, form);
 }
 

@@ -32,10 +32,13 @@ class RealDesktop : public DesktopHandler {
     switch (r.kind) {
       case DesktopRequestKind::OpenUrl:
         return QDesktopServices::openUrl(QUrl(r.target, QUrl::StrictMode));
+      // The file manager reports a missing path only in its own window, if
+      // at all: such a request is refused here, where it can be told.
       case DesktopRequestKind::OpenFolder:
-        return openLocal(r.target);
+        return QFileInfo(r.target).isDir() && openLocal(r.target);
       case DesktopRequestKind::ShowFile:
-        return showItemThroughFileManager1(r.target) || openLocal(QFileInfo(r.target).absolutePath());
+        return QFileInfo(r.target).isFile() &&
+               (showItemThroughFileManager1(r.target) || openLocal(QFileInfo(r.target).absolutePath()));
       case DesktopRequestKind::StartProgram:
         return QProcess::startDetached(r.target, r.arguments, r.workingFolder);
       case DesktopRequestKind::ShutDown:

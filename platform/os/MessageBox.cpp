@@ -50,7 +50,8 @@ MessageAnswer LastButton(MessageButtons buttons) {
 class QtMessageBoxes : public MessageBoxHandler {
  public:
   MessageAnswer Show(QWidget* parent, const MessageRequest& request) override {
-    QMessageBox box(qtIcon(request.icon), request.caption, request.text, qtButtons(request.buttons), parent);
+    QMessageBox box(qtIcon(request.icon), request.caption, MessageLines(request.text), qtButtons(request.buttons),
+                    parent);
     box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
       case QMessageBox::Ok:
@@ -108,6 +109,13 @@ MessageBoxHandler*& installed() {
 }
 
 }  // namespace
+
+QString MessageLines(const QString& text) {
+  QString lines = text;
+  lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return lines;
+}
 
 MessageAnswer FirstButton(MessageButtons buttons) {
   return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;

@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes: a caption, a plain text (never rendered as rich text, so
-// file names and server text show as they are) and a set of buttons.
+// file names and server text show as they are) and a set of buttons. The
+// texts may break their lines with carriage returns, carriage return and
+// line feed pairs or line feeds alike; the box shows each as one line break.
 //
 // Tests replace the real boxes with a MessageBoxRecorder. A separate process
 // (the program started by a test) records its boxes when the environment
@@ -38,6 +40,10 @@ class MessageBoxHandler {
 // Shows a box through the installed handler and waits for the answer.
 MessageAnswer ShowMessage(QWidget* parent, const QString& caption, const QString& text,
                           MessageButtons buttons = MessageButtons::Ok, MessageIcon icon = MessageIcon::None);
+
+// The text as a box shows it: every line break ("\r\n", a lone "\r" or
+// "\n") turned into one line feed.
+QString MessageLines(const QString& text);
 
 // Installs `handler` (nullptr: real boxes again); returns the one it replaces.
 MessageBoxHandler* SetMessageBoxHandler(MessageBoxHandler* handler);

@@ -158,6 +158,12 @@ GlyphShape glyphShape(Glyph glyph) {
       return {polygon({{0.5, 0.06}, {0.94, 0.5}, {0.5, 0.94}, {0.06, 0.5}}), false};
     case Glyph::Gear:
       return {gearPath(), false};
+    case Glyph::ToTray: {
+      QPainterPath p = polyline({{0.1, 0.56}, {0.1, 0.9}, {0.9, 0.9}, {0.9, 0.56}});
+      p.addPath(polyline({{0.5, 0.08}, {0.5, 0.64}}));
+      p.addPath(polyline({{0.28, 0.42}, {0.5, 0.64}, {0.72, 0.42}}));
+      return {p, true};
+    }
   }
   return {{}, false};
 }

@@ -38,6 +38,7 @@ enum class Glyph {
   Check,
   Key,  // keyframe diamond
   Gear,
+  ToTray,  // an arrow down into an open tray
 };
 
 enum class ButtonFrame { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };

@@ -1,6 +1,32 @@
 #include "platform/ui/Theme.h"
 
 namespace ui::theme {
+namespace {
+
+// A disabled control reads as such at a glance: dim ink, a flatter surface,
+// no accent, and no light etch under its text (the style draws one, offset
+// by a pixel, which on a dark theme would be brighter than enabled text).
+void SetDisabledGroup(QPalette& p) {
+  const struct {
+    QPalette::ColorRole role;
+    QColor colour;
+  } disabled[] = {
+      {QPalette::WindowText, kTextDisabled},
+      {QPalette::Text, kTextDisabled},
+      {QPalette::ButtonText, kTextDisabled},
+      {QPalette::PlaceholderText, kTextDisabled},
+      {QPalette::Link, kTextDisabled},
+      {QPalette::LinkVisited, kTextDisabled},
+      {QPalette::Button, kSurfaceLow},
+      {QPalette::Base, kWindow},
+      {QPalette::Highlight, kBorder},
+      {QPalette::HighlightedText, kTextDim},
+      {QPalette::Light, Qt::transparent},
+  };
+  for (const auto& d : disabled) p.setColor(QPalette::Disabled, d.role, d.colour);
+}
+
+}  // namespace
 
 QPalette Palette() {
   QPalette p;
@@ -18,8 +44,7 @@ QPalette Palette() {
   p.setColor(QPalette::ToolTipBase, kSurface);
   p.setColor(QPalette::ToolTipText, kText);
   p.setColor(QPalette::PlaceholderText, kTextDim);
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    p.setColor(QPalette::Disabled, role, kTextDisabled);
+  SetDisabledGroup(p);
   return p;
 }
 

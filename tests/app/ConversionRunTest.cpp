@@ -2,6 +2,11 @@
 // and a picture layer, the output dialog's RUN, the encoder's events, and the
 // after-done action seen by the desktop recorder.
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+
 #include "tests/app/RunFixture.h"
 
 namespace {
@@ -78,6 +83,87 @@ TEST_F(ConversionRun, OneFailingFileIsCountedAndTheOthersConvert) {
   EXPECT_EQ(log[0], QString());
   EXPECT_EQ(log[1], QStringLiteral("Please note: there is 1 file conversion failed."));
   EXPECT_TRUE(Form_log->isVisible());
+}
+
+// Notes, when a box comes up, whether the program's windows are minimised.
+class MinimisedAtBox : public os::MessageBoxHandler {
+ public:
+  MinimisedAtBox() : previous_(os::SetMessageBoxHandler(this)) {}
+  ~MinimisedAtBox() override { os::SetMessageBoxHandler(previous_); }
+  os::MessageAnswer Show(QWidget*, const os::MessageRequest& request) override {
+    seen.push_back({Form1->isMinimized(), OutPut_form->isMinimized()});
+    return os::FirstButton(request.buttons);
+  }
+  struct Windows {
+    bool main, dialog;
+  };
+  std::vector<Windows> seen;
+
+ private:
+  os::MessageBoxHandler* previous_;
+};
+
+TEST_F(ConversionRun, AFailedFileBringsBackTheMinimisedProgramBeforeItsBox) {
+  const QString doomed = root_.filePath("src/doomed.mkv");
+  ASSERT_TRUE(QFile::copy(sources_[0], doomed));
+  AddToList({doomed});
+  Form1->FFEncoder.OnVideoInputHook = [&, removed = false](const media::THookInfo& info) mutable {
+    if (!removed) removed = QFile::remove(doomed);
+    Form1->FFEncoderVideoInputHook(info);
+  };
+  // Minimised as a user does it, not sent to the tray, once the first file is done.
+  Form1->FFEncoder.OnTerminate = [](const media::TTerminateInfo& info) {
+    if (info.TaskIndex == 0 && info.Finished) {
+      Form1->showMinimized();
+      OutPut_form->showMinimized();
+    }
+    Form1->FFEncoderTerminate(info);
+  };
+  ASSERT_TRUE(app_test::showAndWaitExposed(*Form1));
+  MinimisedAtBox boxes;
+  ASSERT_TRUE(RunWith(kAvi));
+  EXPECT_EQ(FailureCount, 1);
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_FALSE(boxes.seen[0].main);
+  EXPECT_FALSE(boxes.seen[0].dialog);
+  EXPECT_FALSE(Form1->TrayIcon1->InTray());
+  Form1->hide();
+}
+
+// The destination folder that the desktop cannot open is told in a real box;
+// the run ends cleanly behind it while the user reads it.
+TEST_F(ConversionRun, ADestinationTheDesktopRefusesIsToldInABoxOverTheEndingRun) {
+  desktop_.Accept = false;
+  AfterDoneAction = 2;  // Open Destination Folder
+  Form1->FFEncoder.OnTerminate = [](const media::TTerminateInfo& info) {
+    Form1->FFEncoderTerminate(info);
+    if (info.TaskIndex == 2) QFile::remove(LastOutputFile);  // the folder, not the file
+  };
+  os::MessageBoxHandler* recorder = os::SetMessageBoxHandler(nullptr);  // real boxes
+  QStringList shown;
+  QDeadlineTimer readFor;
+  QTimer user;
+  user.setInterval(10);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (shown.isEmpty() || shown.back() != box->text()) {
+      shown << box->text();
+      readFor.setRemainingTime(300);
+    }
+    if (readFor.hasExpired()) box->button(QMessageBox::Ok)->click();
+  });
+  user.start();
+  const bool ended = RunWith(kAvi);
+  os::SetMessageBoxHandler(recorder);
+  ASSERT_TRUE(ended);
+  ASSERT_EQ(desktop_.Requests.size(), 1u);
+  EXPECT_EQ(desktop_.Requests[0].kind, os::DesktopRequestKind::OpenFolder);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0], QStringLiteral("Can not open the folder:\n") + out_);
+  EXPECT_FALSE(OutPut_form->isVisible());
+  EXPECT_FALSE(Form1->FFEncoder.Working());
+  EXPECT_EQ(Form1->FFEncoder.TaskCount(), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <functional>
 #include <thread>
 
 #include "app/AboutForm.h"
@@ -17,6 +18,7 @@
 #include "app/LogWindow.h"
 #include "app/OptionForm.h"
 #include "app/MainForm.h"
+#include "app/UpdateCheck.h"
 #include "app/UpdateForm.h"
 #include "app/UpdateMessages.h"
 #include "app/Windows.h"
@@ -318,6 +320,38 @@ TEST_F(MainMenuTest, LibraryErrorsFromAWorkerThreadReachTheLogWindow) {
   const QStringList lines = Form_log->Memo1->toPlainText().split(QLatin1Char('\n'));
   for (const QString& line : lines) EXPECT_FALSE(line.isEmpty());
   EXPECT_TRUE(lines.front().contains(QStringLiteral("mpeg4"))) << lines.front().toStdString();
+}
+
+TEST_F(MainMenuTest, TheCheckButtonIsOffWhileAnyCheckRuns) {
+  app_test::LocalHttpServer server;
+  server.Serve(QStringLiteral("/update/vestrel/up.txt"), QByteArray("0.1\nOld\n<download>\n<end>\n"));
+  folder_.writeSetup("[Setup]\r\nUpdateServer=" + server.BaseUrl().toUtf8() + "\r\nDate=2020-01-01\r\n");
+  option_form->ComboBox3->setCurrentIndex(0);  // every day: the start-up check is due
+  option_form->update_check->setChecked(true);
+  const QString programFolder = folder_.path();
+  const struct {
+    const char* name;
+    std::function<void()> start;
+  } checks[] = {
+      {"menu", [] { Form1->CheckforUpgrades1->trigger(); }},
+      {"start-up schedule", [&] { update::RunScheduledCheck(programFolder, Updata_form, Form1); }},
+      {"options button", [] { option_form->Button_nowClick(option_form->Button_now); }},
+  };
+  TZarvButton* button = option_form->Button_now;
+  for (const auto& check : checks) {
+    SCOPED_TRACE(check.name);
+    const qsizetype before = server.Requested.size();
+    bool seenOff = false;
+    QTimer sampler;
+    sampler.setInterval(0);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+      if (!button->isEnabled()) seenOff = true;
+    });
+    sampler.start();
+    check.start();
+    ASSERT_TRUE(app_test::waitFor([&] { return server.Requested.size() > before && button->isEnabled(); }));
+    EXPECT_TRUE(seenOff);
+  }
 }
 
 }  // namespace

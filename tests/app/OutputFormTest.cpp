@@ -134,7 +134,7 @@ TEST_F(OutputDialog, GaugeStepsWhileTasksAreAddedThenTheRunCanBeCancelled) {
   EXPECT_EQ(finished, 1);
   ASSERT_FALSE(boxes_.Shown.empty());
   EXPECT_EQ(boxes_.Shown[0].caption, QStringLiteral("Warning"));
-  EXPECT_TRUE(boxes_.Shown[0].text.startsWith("   Are you sure to stop converting?    \n   Unfinished"));
+  EXPECT_TRUE(boxes_.Shown[0].text.startsWith("   Are you sure to stop converting?    \r   Unfinished"));
   EXPECT_FALSE(Form1->FFEncoder.Working());
   EXPECT_EQ(Form1->FFEncoder.TaskCount(), 0);
 }

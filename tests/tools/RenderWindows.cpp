@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QScrollBar>
@@ -96,6 +98,21 @@ bool Render(QWidget* window, const QString& folder, const char* name, const std:
   const bool ok = Save(*window, folder, name);
   window->hide();
   return ok;
+}
+
+// Pops up the main menu `title` under its place in the bar and grabs it.
+bool RenderMenu(const QString& title, const QString& folder, const char* name) {
+  QMenuBar* bar = Form1->bsSkinMainMenuBar1;
+  for (QAction* item : bar->actions()) {
+    if (item->text() != title || !item->menu()) continue;
+    QMenu* menu = item->menu();
+    menu->popup(bar->mapToGlobal(bar->actionGeometry(item).bottomLeft()));
+    app_test::waitFor([&] { return menu->isVisible(); });
+    const bool ok = Save(*menu, folder, name);
+    menu->hide();
+    return ok;
+  }
+  return false;
 }
 
 // The preview-control point over frame pixel (x, y) of the shape editor.
@@ -188,6 +205,9 @@ int RenderAll(const QString& out) {
   Form1->show();
   app_test::waitFor([] { return Form1->windowHandle() && Form1->windowHandle()->isExposed(); });
   bool ok = Save(*Form1, out, "main_empty");
+  // With no file listed the items that need one are disabled.
+  ok &= RenderMenu(QStringLiteral("File"), out, "main_menu_file");
+  ok &= RenderMenu(QStringLiteral("Edit"), out, "main_menu_edit");
   names << clipFolder.filePath(QStringLiteral("not a video.mp4"));
   Form1->WMDropFiles(names);
   app_test::waitFor([] { return !Form1->FileListView->Adding(); }, 60000);
@@ -273,7 +293,7 @@ int RenderAll(const QString& out) {
 
   // The refusal message of an adding, as the real message box shows it.
   for (const os::MessageRequest& shown : boxes.Shown) {
-    QMessageBox box(QMessageBox::NoIcon, shown.caption, shown.text, QMessageBox::Ok, Form1);
+    QMessageBox box(QMessageBox::NoIcon, shown.caption, os::MessageLines(shown.text), QMessageBox::Ok, Form1);
     box.setTextFormat(Qt::PlainText);
     ok &= Render(&box, out, "message");
     break;
