@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/os/FileNameRules.h"
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallLog.h"
+#include "setup/MadeOutside.h"
 #include "setup/PathRules.h"
 #include "setup/ProductNames.h"
+#include "setup/Shortcuts.h"
 
 namespace uninstall {
 namespace {
@@ -29,13 +32,6 @@ QString realOrClean(const QString& folder) {
 
 bool strictlyBelow(const QString& folder, const QString& path) {
   return !folder.isEmpty() && path != folder && IsSameOrBelow(folder, path);
-}
-
-bool isMenuShortcutName(const QString& name) {
-  for (const char* n : {setup::kMenuProgramShortcut, setup::kMenuHelpShortcut, setup::kMenuUninstallShortcut,
-                        setup::kMenuWebShortcut})
-    if (name == QLatin1String(n)) return true;
-  return false;
 }
 
 enum class NodeType { Missing, Folder, Other };
@@ -62,11 +58,8 @@ RemovalStep classifyFile(const QString& text, const RemovalScope& s) {
   if (text.endsWith(QLatin1Char('/'))) return {};
   const QString path = resolvedPath(text);
   if (path.isEmpty() || typeOf(path) != NodeType::Other) return {};
-  const QFileInfo info(path);
   const bool inInstall = strictlyBelow(s.installFolder, path) && path != s.ownProgram;
-  const bool desktopEntry = info.path() == s.desktop && info.fileName() == QLatin1String(setup::kDesktopShortcut);
-  const bool menuEntry = strictlyBelow(s.applications, info.path()) && isMenuShortcutName(info.fileName());
-  if (!inInstall && !desktopEntry && !menuEntry) return {};
+  if (!inInstall && !s.madeFiles.contains(path)) return {};
   return {RemovalKind::File, path};
 }
 
@@ -79,7 +72,7 @@ RemovalStep classifyFolder(const QString& text, const RemovalScope& s) {
 RemovalStep classifyWalk(const QString& text, const RemovalScope& s) {
   const QString path = resolvedPath(text);
   if (path.isEmpty() || typeOf(path) != NodeType::Folder) return {};
-  if (path != s.installFolder && !strictlyBelow(s.applications, path)) return {};
+  if (path != s.installFolder && !s.madeFolders.contains(path)) return {};
   return {RemovalKind::FolderWithParents, path};
 }
 
@@ -91,15 +84,63 @@ void removeWithParents(const QString& start, const RemovalScope& s) {
   }
 }
 
+void addResolved(const QStringList& paths, QStringList* out) {
+  for (const QString& p : paths) {
+    const QString path = os::HasControlCharacter(p) ? QString() : resolvedPath(p);
+    if (!path.isEmpty()) out->push_back(path);
+  }
+}
+
+// The record of what the install wrote outside its folder, when the entry
+// belongs to this install and holds one.
+std::optional<setup::MadeOutside> recordOfThisInstall(const RemovalScope& s, const QString& configHome) {
+  const os::RegistryKey key(configHome, QLatin1String(setup::kUninstallKey));
+  if (RealFolder(key.ReadString(QStringLiteral("InstallLocation"))) != s.installFolder) return std::nullopt;
+  return setup::ReadMadeOutside(key);
+}
+
+// An earlier version wrote a menu folder with an uninstall entry that starts
+// this uninstaller: only such a folder counts as the install's.
+bool startsThisUninstaller(const QString& folder, const QString& ownProgram) {
+  QFile entry(folder + QLatin1Char('/') + QLatin1String(setup::kMenuUninstallShortcut));
+  if (typeOf(entry.fileName()) != NodeType::Other || !entry.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = entry.read(1 << 16);
+  const QByteArray exec = "\nExec=" + setup::EscapeEntryValue(setup::QuoteExecArgument(ownProgram)).toUtf8() + "\n";
+  return text.contains(exec);
+}
+
+// An earlier version's install: its desktop entry, and each menu folder the
+// log walks that proves to be the install's, with the entries it wrote.
+setup::MadeOutside legacyRecord(const RemovalScope& s, const QString& ownProgram,
+                                const setup::SetupEnvironment& env, const QStringList& logLines) {
+  setup::MadeOutside made;
+  made.files.push_back(env.desktop + QLatin1Char('/') + QLatin1String(setup::kDesktopShortcut));
+  const QString applications = realOrClean(env.applications);
+  const QLatin1String walk(setup::kFolderWalkPrefix);
+  for (const QString& line : logLines) {
+    if (!line.startsWith(walk) || os::HasControlCharacter(line)) continue;
+    const QString folder = resolvedPath(line.mid(walk.size()));
+    if (!strictlyBelow(applications, folder)) continue;
+    if (!startsThisUninstaller(folder, s.ownProgram) && !startsThisUninstaller(folder, ownProgram)) continue;
+    made.folders.push_back(folder);
+    for (const char* name : {setup::kMenuProgramShortcut, setup::kMenuHelpShortcut, setup::kMenuUninstallShortcut,
+                             setup::kMenuWebShortcut})
+      made.files.push_back(folder + QLatin1Char('/') + QLatin1String(name));
+  }
+  return made;
+}
+
 }  // namespace
 
-RemovalScope ScopeFor(const QString& ownProgram, const setup::SetupEnvironment& env) {
+RemovalScope ScopeFor(const QString& ownProgram, const setup::SetupEnvironment& env, const QStringList& logLines) {
   RemovalScope s;
   const QFileInfo own(ownProgram);
   s.ownProgram = own.canonicalFilePath();
   s.installFolder = RealFolder(own.path());
-  s.desktop = realOrClean(env.desktop);
-  s.applications = realOrClean(env.applications);
+  const std::optional<setup::MadeOutside> record = recordOfThisInstall(s, env.configHome);
+  const setup::MadeOutside made = record ? *record : legacyRecord(s, own.absoluteFilePath(), env, logLines);
+  addResolved(made.files, &s.madeFiles);
+  addResolved(made.folders, &s.madeFolders);
   QStringList guarded = {QStringLiteral("/"), QStringLiteral("/opt"), QStringLiteral("/usr"), env.programFiles,
                          env.documents,       env.desktop,            env.applications,       env.configHome};
   guarded += env.xdgFolders;
@@ -119,6 +160,8 @@ std::optional<QStringList> ReadInstallLog(const QString& file) {
 }
 
 RemovalStep ClassifyLine(const QString& line, const RemovalScope& scope) {
+  // Before any comparison: the system would end the path at a NUL.
+  if (os::HasControlCharacter(line)) return {};
   const QLatin1String walk(setup::kFolderWalkPrefix), folder(setup::kFolderPrefix);
   if (line.startsWith(walk)) return classifyWalk(line.mid(walk.size()), scope);
   if (line.startsWith(folder)) return classifyFolder(line.mid(folder.size()), scope);
@@ -144,7 +187,14 @@ RemovalStep RemoveLine(const QString& line, const RemovalScope& scope) {
 }
 
 void RemoveUninstallEntry(const QString& configHome) {
-  os::RegistryKey(configHome, QLatin1String(setup::kUninstallKey)).Delete();
+  const os::RegistryKey key(configHome, QLatin1String(setup::kUninstallKey));
+  if (!key.Delete()) return;
+  // The key's folders, while empty, up to the config folder.
+  const QString top = QDir::cleanPath(configHome);
+  for (QString folder = QFileInfo(key.FilePath()).path(); strictlyBelow(top, QDir::cleanPath(folder));
+       folder = QFileInfo(folder).path()) {
+    if (typeOf(folder) != NodeType::Folder || ::rmdir(native(folder).constData()) != 0) return;
+  }
 }
 
 }  // namespace uninstall

@@ -112,7 +112,8 @@ bool UninstallForm::Prepare() {
     return false;
   }
   lines_ = *lines;
-  scope_ = ScopeFor(ownProgram_, env_);
+  // Before the uninstall entry goes: it records what the install wrote.
+  scope_ = ScopeFor(ownProgram_, env_, lines_);
   return true;
 }
 

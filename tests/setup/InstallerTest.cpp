@@ -64,7 +64,7 @@ TEST_F(InstallerTest, DefaultInstallWritesEveryFileTheLogShortcutsAndEntry) {
   expected.push_back(home.env.desktop + "/Quindle Watermark Velmor.desktop");
   for (const char* folder : {"Example/Animated", "Example/Business", "Example/Cute", "Example/Digital",
                              "Example/Feature", "Example/Festival", "Example/Icon", "Example/Life", "Example/Love",
-                             "Example/Protection", "Example", "Data", "OutputVideo", "OutputPicture"})
+                             "Example/Protection", "Example/User", "Example", "Data", "OutputVideo", "OutputPicture"})
     expected.push_back("<DIR>" + f + folder);
   expected.push_back("<SDIR>" + f);
   const QString m = menuFolder();
@@ -124,7 +124,7 @@ TEST_P(InstallChoiceTest, LogFollowsTheChoices) {
   const QStringList& log = installer.Log();
   const int items = int(setup_test::SmallProduct().size());
 
-  EXPECT_EQ(log.filter(QStringLiteral("<DIR>")).size(), 14);
+  EXPECT_EQ(log.filter(QStringLiteral("<DIR>")).size(), 15);
   EXPECT_EQ(log[items + 1], installFolder() + "Uninstall.txt");
   const QString desktopLine = home.env.desktop + "/Quindle Watermark Velmor.desktop";
   EXPECT_EQ(log.contains(desktopLine), c.desktopIcon);
@@ -137,11 +137,11 @@ TEST_P(InstallChoiceTest, LogFollowsTheChoices) {
     ASSERT_EQ(walks, (QStringList{"<SDIR>" + installFolder(), "<SDIR>" + m}));
     EXPECT_EQ(log.back(), "<SDIR>" + m);
     EXPECT_TRUE(QFileInfo::exists(m + "Uninstall.desktop"));
-    EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 14 + 1 + 4 + 1);
+    EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 15 + 1 + 4 + 1);
   } else {
     EXPECT_EQ(walks, QStringList{"<SDIR>" + installFolder()});
     EXPECT_EQ(log.back(), "<SDIR>" + installFolder());
-    EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 14 + 1);
+    EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 15 + 1);
   }
   // Nothing of the menu lands outside the applications folder.
   EXPECT_FALSE(QFileInfo::exists(home.path("escaped")));
