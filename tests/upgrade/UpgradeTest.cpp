@@ -187,6 +187,10 @@ TEST_F(UpgradeTest, EveryLineIsCheckedBeforeAnythingIsCopied) {
       {"program with a folder", {"../Vestrel", f("Vestrel~")}},
       {"program as a path", {outside + "victim", f("Vestrel~")}},
       {"program dot-dot", {"..", f("Vestrel~")}},
+      {"program read as a resource path", {":", f("Vestrel~")}},
+      {"download cut short by a NUL", {"Vestrel", f("Vestrel~") + QChar(0) + "x"}},
+      {"target cut short by a NUL", {"Vestrel", f("Vestrel") + QChar(0) + "~"}},
+      {"control character", {"Vestrel", f("Vestrel~"), f("Data") + QChar(0x1b) + "~"}},
   };
   for (const auto& c : cases) {
     writeList(c.lines);
