@@ -186,6 +186,17 @@ RemovalStep RemoveLine(const QString& line, const RemovalScope& scope) {
   return step;
 }
 
+void RemoveOwnProgram(const QStringList& lines, const RemovalScope& scope) {
+  if (scope.ownProgram.isEmpty() || scope.installFolder.isEmpty()) return;
+  bool listed = false;
+  for (qsizetype i = 1; i < lines.size() && !listed; ++i)
+    listed = !os::HasControlCharacter(lines[i]) && !lines[i].startsWith(QLatin1Char('<')) &&
+             resolvedPath(lines[i]) == scope.ownProgram;
+  if (!listed || typeOf(scope.ownProgram) != NodeType::Other) return;
+  ::unlink(native(scope.ownProgram).constData());
+  removeWithParents(scope.installFolder, scope);
+}
+
 void RemoveUninstallEntry(const QString& configHome) {
   const os::RegistryKey key(configHome, QLatin1String(setup::kUninstallKey));
   if (!key.Delete()) return;

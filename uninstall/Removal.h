@@ -6,8 +6,8 @@
 // as written (an earlier version's install, without that record: its
 // desktop entry, and a menu folder whose uninstall entry starts this
 // uninstaller). Paths are judged by their real folders; links are removed,
-// never followed; the uninstaller's own program stays; a line with a
-// control character is refused whole.
+// never followed; the uninstaller's own program goes last, after every
+// line; a line with a control character is refused whole.
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +53,11 @@ RemovalStep ClassifyLine(const QString& line, const RemovalScope& scope);
 
 // Judges the line again and does what it allows; errors are ignored.
 RemovalStep RemoveLine(const QString& line, const RemovalScope& scope);
+
+// After every line: the uninstaller's own program when the log lists it
+// (it runs on once its file is gone), then the install folder and its
+// parents while they are empty.
+void RemoveOwnProgram(const QStringList& lines, const RemovalScope& scope);
 
 // Deletes the uninstall entry of the user whose config home is given, and
 // the folders of its key that are left empty.

@@ -162,6 +162,7 @@ void UninstallForm::removeNext() {
 }
 
 void UninstallForm::finish() {
+  RemoveOwnProgram(lines_, scope_);
   os::ShowMessage(this, QLatin1String(kTip), QLatin1String(kDone), os::MessageButtons::Ok, os::MessageIcon::Question);
   close();
   if (OnFinished) OnFinished();

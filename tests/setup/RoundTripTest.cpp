@@ -210,10 +210,11 @@ TEST_P(RoundTripTest, InstallsStartsUpdatesAndRemovesItself) {
   EXPECT_TRUE(shown.contains("Tip\tAre you sure you want to completely remove"));
   EXPECT_TRUE(shown.contains("Tip\tQuindle Watermark Velmor was successfully removed from your computer.\tOK"));
 
-  QStringList kept = {"Vestrun"};
-  if (settingsWritten) kept.push_back("Setup.ini");  // the program's own settings are not in the log
-  kept.sort();
-  EXPECT_EQ(setup_test::Tree(folder), kept);
+  // The uninstaller went last; the program's own settings are not in the log.
+  if (settingsWritten)
+    EXPECT_EQ(setup_test::Tree(folder), QStringList{"Setup.ini"});
+  else
+    EXPECT_FALSE(QFileInfo::exists(folder));
   EXPECT_FALSE(QFileInfo::exists(home.env.desktop + "/Quindle Watermark Velmor.desktop"));
   EXPECT_FALSE(QFileInfo::exists(home.env.applications + "/Quindle Watermark Velmor"));
   EXPECT_FALSE(entry.Exists());

@@ -48,14 +48,17 @@ class RemovalTest : public ::testing::Test {
   QString folder;
 };
 
-TEST_F(RemovalTest, UninstallLeavesOnlyItsOwnProgramAndNoEmptyKeyFolders) {
+TEST_F(RemovalTest, UninstallRemovesItsOwnProgramLastAndLeavesNoEmptyFolders) {
   install();
   const auto lines = uninstall::ReadInstallLog(folder + "Uninstall.txt");
   ASSERT_TRUE(lines);
-  const uninstall::RemovalScope s = scope();
+  const uninstall::RemovalScope s = scope(*lines);
   uninstall::RemoveUninstallEntry(home.env.configHome);
   for (qsizetype i = 1; i < lines->size(); ++i) uninstall::RemoveLine((*lines)[i], s);
   EXPECT_EQ(Tree(folder), QStringList{"Vestrun"});
+  uninstall::RemoveOwnProgram(*lines, s);
+  EXPECT_EQ(Tree(home.env.documents), QStringList{});
+  EXPECT_TRUE(QFileInfo(home.env.documents).isDir());
   EXPECT_EQ(Tree(home.env.configHome), QStringList{});
   EXPECT_FALSE(QFileInfo::exists(home.env.desktop + "/Quindle Watermark Velmor.desktop"));
   EXPECT_FALSE(QFileInfo::exists(home.env.applications + "/Quindle Watermark Velmor"));
@@ -68,9 +71,11 @@ TEST_F(RemovalTest, UserPicturesStayWithTheirFolders) {
   ASSERT_TRUE(WriteAll(folder + "Example/Love/mine.png", "my picture"));
   ASSERT_TRUE(WriteAll(folder + "Example/User/mine.png", "my own clip art"));
   ASSERT_TRUE(WriteAll(folder + "OutputVideo/out.mp4", "converted"));
-  removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt"));
+  const QStringList lines = *uninstall::ReadInstallLog(folder + "Uninstall.txt");
+  removeAll(lines);
+  uninstall::RemoveOwnProgram(lines, scope(lines));
   EXPECT_EQ(Tree(folder), (QStringList{"Example/", "Example/Love/", "Example/Love/mine.png", "Example/User/",
-                                       "Example/User/mine.png", "OutputVideo/", "OutputVideo/out.mp4", "Vestrun"}));
+                                       "Example/User/mine.png", "OutputVideo/", "OutputVideo/out.mp4"}));
 }
 
 TEST_F(RemovalTest, MenuFolderWalkRemovesEmptyParentsUpToTheApplicationsFolder) {
