@@ -58,8 +58,8 @@ RemovalStep classifyFile(const QString& text, const RemovalScope& s) {
   if (text.endsWith(QLatin1Char('/'))) return {};
   const QString path = resolvedPath(text);
   if (path.isEmpty() || typeOf(path) != NodeType::Other) return {};
-  const bool inInstall = strictlyBelow(s.installFolder, path) && path != s.ownProgram;
-  if (!inInstall && !s.madeFiles.contains(path)) return {};
+  if (path == s.ownProgram) return {};  // it goes last (RemoveOwnProgram)
+  if (!strictlyBelow(s.installFolder, path) && !s.madeFiles.contains(path)) return {};
   return {RemovalKind::File, path};
 }
 
@@ -99,33 +99,40 @@ std::optional<setup::MadeOutside> recordOfThisInstall(const RemovalScope& s, con
   return setup::ReadMadeOutside(key);
 }
 
-// An earlier version wrote a menu folder with an uninstall entry that starts
-// this uninstaller: only such a folder counts as the install's.
-bool startsThisUninstaller(const QString& folder, const QString& ownProgram) {
-  QFile entry(folder + QLatin1Char('/') + QLatin1String(setup::kMenuUninstallShortcut));
-  if (typeOf(entry.fileName()) != NodeType::Other || !entry.open(QIODevice::ReadOnly)) return false;
+// Whether the desktop entry `file` starts `program` (given as its text
+// and as its real path): how an earlier version's entries prove to be its own.
+bool entryStarts(const QString& file, const QStringList& program) {
+  QFile entry(file);
+  if (typeOf(file) != NodeType::Other || !entry.open(QIODevice::ReadOnly)) return false;
   const QByteArray text = entry.read(1 << 16);
-  const QByteArray exec = "\nExec=" + setup::EscapeEntryValue(setup::QuoteExecArgument(ownProgram)).toUtf8() + "\n";
-  return text.contains(exec);
+  for (const QString& p : program)
+    if (text.contains("\nExec=" + setup::EscapeEntryValue(setup::QuoteExecArgument(p)).toUtf8() + "\n")) return true;
+  return false;
 }
 
-// An earlier version's install: its desktop entry, and each menu folder the
-// log walks that proves to be the install's, with the entries it wrote.
+// An earlier version's install: the desktop entry that starts its main
+// program, and each menu folder the log walks whose uninstall entry starts
+// this uninstaller, with the entries that version wrote there.
 setup::MadeOutside legacyRecord(const RemovalScope& s, const QString& ownProgram,
                                 const setup::SetupEnvironment& env, const QStringList& logLines) {
   setup::MadeOutside made;
-  made.files.push_back(env.desktop + QLatin1Char('/') + QLatin1String(setup::kDesktopShortcut));
+  const QString folder = QFileInfo(ownProgram).path() + QLatin1Char('/');
+  const QString main = QLatin1String(setup::kMainProgram);
+  const QString desktopEntry = env.desktop + QLatin1Char('/') + QLatin1String(setup::kDesktopShortcut);
+  if (entryStarts(desktopEntry, {folder + main, s.installFolder + QLatin1Char('/') + main}))
+    made.files.push_back(desktopEntry);
   const QString applications = realOrClean(env.applications);
   const QLatin1String walk(setup::kFolderWalkPrefix);
   for (const QString& line : logLines) {
     if (!line.startsWith(walk) || os::HasControlCharacter(line)) continue;
-    const QString folder = resolvedPath(line.mid(walk.size()));
-    if (!strictlyBelow(applications, folder)) continue;
-    if (!startsThisUninstaller(folder, s.ownProgram) && !startsThisUninstaller(folder, ownProgram)) continue;
-    made.folders.push_back(folder);
+    const QString menu = resolvedPath(line.mid(walk.size()));
+    if (!strictlyBelow(applications, menu)) continue;
+    const QString uninstallEntry = menu + QLatin1Char('/') + QLatin1String(setup::kMenuUninstallShortcut);
+    if (!entryStarts(uninstallEntry, {ownProgram, s.ownProgram})) continue;
+    made.folders.push_back(menu);
     for (const char* name : {setup::kMenuProgramShortcut, setup::kMenuHelpShortcut, setup::kMenuUninstallShortcut,
                              setup::kMenuWebShortcut})
-      made.files.push_back(folder + QLatin1Char('/') + QLatin1String(name));
+      made.files.push_back(menu + QLatin1Char('/') + QLatin1String(name));
   }
   return made;
 }

@@ -4,8 +4,8 @@
 // made: the install folder (the uninstaller's own folder), and outside it
 // only the entries and folders the install recorded in its uninstall entry
 // as written (an earlier version's install, without that record: its
-// desktop entry, and a menu folder whose uninstall entry starts this
-// uninstaller). Paths are judged by their real folders; links are removed,
+// desktop entry when it starts the install's program, and a menu folder
+// whose uninstall entry starts this uninstaller). Paths are judged by their real folders; links are removed,
 // never followed; the uninstaller's own program goes last, after every
 // line; a line with a control character is refused whole.
 

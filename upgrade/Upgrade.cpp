@@ -66,7 +66,8 @@ bool isFolder(const QString& path) {
 // Undoes SwapIn: the kept old file back, or the new file gone when there
 // was no old one.
 bool putBack(const Replacement& r) {
-  if (exists(KeptPath(r.target))) return ::rename(native(KeptPath(r.target)).constData(), native(r.target).constData()) == 0;
+  const QByteArray kept = native(KeptPath(r.target));
+  if (exists(KeptPath(r.target))) return ::rename(kept.constData(), native(r.target).constData()) == 0;
   return ::unlink(native(r.target).constData()) == 0 || errno == ENOENT;
 }
 

@@ -133,7 +133,8 @@ void PayloadReader(const uint8_t* data, size_t size) {
       names.push_back(item.path);
     }
     const QByteArray written = setup::WritePayloadArchive(again);
-    const std::optional<setup::PayloadArchive> reread = setup::PayloadArchive::Read(written.constData(), written.size());
+    const std::optional<setup::PayloadArchive> reread =
+        setup::PayloadArchive::Read(written.constData(), written.size());
     require(reread && reread->Items().size() == again.size(), "written archive reads back");
     for (size_t i = 0; i < again.size(); ++i) {
       const setup::PayloadItem& item = reread->Items()[i];
