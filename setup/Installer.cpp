@@ -123,6 +123,7 @@ InstallState Installer::finish() {
   log_.push_back(inFolder(lit(kLogFile)));
   if (choices_.desktopIcon) addDesktopShortcut();
   addFoldersAndMenu();
+  logMadeOutside();
   if (!journal_.WriteFile(inFolder(lit(kLogFile)), InstallLogText(log_), kEntryMode, &error_))
     return failAttempt();
   journal_.Commit();
@@ -140,6 +141,15 @@ bool Installer::makeOutsideFolder(const QString& folder) {
   if (!journal_.MakeFolder(folder)) return false;
   made_.folders.push_back(folder);
   return true;
+}
+
+void Installer::logMadeOutside() {
+  // Whatever else was written outside is listed too, so the uninstaller
+  // finds every entry and folder the record allows.
+  for (const QString& file : made_.files)
+    if (!log_.contains(file)) log_.push_back(file);
+  for (const QString& folder : made_.folders)
+    if (!log_.contains(lit(kFolderWalkPrefix) + folder)) log_.push_back(lit(kFolderWalkPrefix) + folder);
 }
 
 void Installer::addDesktopShortcut() {

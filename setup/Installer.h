@@ -67,10 +67,12 @@ class Installer {
   InstallState finish();
   InstallState failAttempt();
   // The one way to write an entry or make a folder outside the install
-  // folder: what succeeds is recorded in the uninstall entry, and only that
-  // is what the uninstaller may remove there.
+  // folder: what succeeds is recorded in the uninstall entry (and logged, if
+  // its step did not log it), and only that is what the uninstaller may
+  // remove there.
   bool writeOutside(const QString& file, const QByteArray& text, uint32_t mode);
   bool makeOutsideFolder(const QString& folder);
+  void logMadeOutside();
   QString leadsOut(const QString& path) const;
   void addDesktopShortcut();
   void addFoldersAndMenu();
