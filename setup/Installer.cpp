@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/os/FileNameRules.h"
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallFolders.h"
 #include "setup/InstallLog.h"
@@ -47,6 +48,11 @@ InstallState Installer::Start() {
   log_.clear();
   made_ = {};
   error_.clear();
+  // The system would end the path at a NUL and write somewhere else.
+  if (os::HasControlCharacter(installFolder_)) {
+    error_ = QStringLiteral("%1 holds a control character").arg(installFolder_);
+    return state_ = InstallState::FolderFailed;
+  }
   if (!journal_.MakeFolder(installFolder_, &error_)) {
     journal_.RollBack();
     return state_ = InstallState::FolderFailed;

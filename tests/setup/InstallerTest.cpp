@@ -258,12 +258,16 @@ TEST_F(InstallerTest, SecondFailureIsNotTriedAgain) {
 
 TEST_F(InstallerTest, InstallFolderThatCannotBeMadeLeavesNothing) {
   ASSERT_TRUE(setup_test::WriteAll(home.path("plain-file"), "x"));
-  InstallChoices ch = choices();
-  ch.destination = home.path("plain-file/below");
-  const QStringList before = setup_test::Tree(home.root());
-  Installer installer(payload.archive(), home.env, kSettings, ch);
-  EXPECT_EQ(installer.Run(), InstallState::FolderFailed);
-  EXPECT_EQ(setup_test::Tree(home.root()), before);
+  for (const QString& destination : {home.path("plain-file/below"), home.path("typed") + QChar(0) + "/../elsewhere",
+                                     home.path("typed") + QChar(0x1b)}) {
+    SCOPED_TRACE(destination.toStdString());
+    InstallChoices ch = choices();
+    ch.destination = destination;
+    const QStringList before = setup_test::Tree(home.root());
+    Installer installer(payload.archive(), home.env, kSettings, ch);
+    EXPECT_EQ(installer.Run(), InstallState::FolderFailed);
+    EXPECT_EQ(setup_test::Tree(home.root()), before);
+  }
 }
 
 TEST_F(InstallerTest, ProductFolderThatCannotBeMadeFailsWithTheSystemError) {
