@@ -13,6 +13,7 @@
 #include "app/UpdateSignature.h"
 #include "app/UpdateText.h"
 #include "platform/os/DesktopActions.h"
+#include "platform/os/FileNameRules.h"
 #include "platform/os/InstallPaths.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Settings.h"
@@ -117,7 +118,9 @@ void TUpdata_form::Button_OKClick() {
   downloads_.clear();
   index_ = 0;
   publicKey_ = signingKey(ProgramFolder);
-  if (publicKey_.isEmpty()) {
+  // The updater starts the program by this name again; one it would refuse
+  // must not cost a download.
+  if (publicKey_.isEmpty() || !os::IsSafeFileName(ProgramFileName)) {
     Fail(update::kDownloadErrorText);
     return;
   }

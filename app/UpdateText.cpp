@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/gfx/Rounding.h"
+#include "platform/os/FileNameRules.h"
 
 namespace update {
 namespace {
@@ -39,21 +40,6 @@ bool isDecimalNumber(const QString& text) {
     if (digits() == 0) return false;
   }
   return i == n;
-}
-
-bool hasControlCharacter(const QString& text) {
-  for (QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
-  return false;
-}
-
-// One folder or file name: no separator, no drive colon, no control
-// character, and not a step out of or a stay in its folder.
-bool isSafeName(const QString& name) {
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')))
-    return false;
-  return !hasControlCharacter(name);
 }
 
 bool isWebAddress(const QString& text) {
@@ -126,15 +112,16 @@ std::optional<QString> FolderOfLine(const QString& folderLine) {
   if (rest.isEmpty()) return QString();
   QString folder;
   for (const QString& part : rest.split(QLatin1Char('\\'))) {
-    if (!isSafeName(part)) return std::nullopt;
+    if (!os::IsSafeFileName(part)) return std::nullopt;
     folder += part + QLatin1Char('/');
   }
   return folder;
 }
 
 std::optional<QString> FileNameOfUrl(const QString& url) {
+  // The updater's own rule: a name it would refuse is never downloaded.
   const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-  if (name.size() < 2 || !isSafeName(name)) return std::nullopt;
+  if (!os::UpdateTargetName(name)) return std::nullopt;
   return name;
 }
 

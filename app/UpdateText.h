@@ -51,9 +51,10 @@ UpdateText ParseUpdateText(const QByteArray& body, const QString& installedVersi
 // character.
 std::optional<QString> FolderOfLine(const QString& folderLine);
 
-// The file name of an address: the part after its last '/'. None when it is
-// shorter than two characters (the updater drops the last one), is ".." or
-// holds a separator, ':' or a control character.
+// The file name of an address: the part after its last '/'. None when the
+// updater would refuse it (os::UpdateTargetName): the name, or the name
+// without its last character, is empty, "." or "..", holds a separator, ':'
+// or a control character, or names "Update.dat".
 std::optional<QString> FileNameOfUrl(const QString& url);
 
 // programFolder (ending with '/') + folder + file name, or none when either

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/os/FileNameRules.h"
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallFolders.h"
 #include "setup/InstallLog.h"
@@ -33,7 +34,7 @@ const QStringList& ProductFoldersToList() {
   static const QStringList folders = {
       "Example/Animated", "Example/Business", "Example/Cute", "Example/Digital", "Example/Feature",
       "Example/Festival", "Example/Icon",     "Example/Life", "Example/Love",    "Example/Protection",
-      "Example",          "Data",             "OutputVideo",  "OutputPicture"};
+      "Example/User",     "Example",          "Data",         "OutputVideo",     "OutputPicture"};
   return folders;
 }
 
@@ -45,7 +46,13 @@ InstallState Installer::Start() {
   installFolder_ = InstallFolderFor(choices_.destination);
   next_ = 0;
   log_.clear();
+  made_ = {};
   error_.clear();
+  // The system would end the path at a NUL and write somewhere else.
+  if (os::HasControlCharacter(installFolder_)) {
+    error_ = QStringLiteral("%1 holds a control character").arg(installFolder_);
+    return state_ = InstallState::FolderFailed;
+  }
   if (!journal_.MakeFolder(installFolder_, &error_)) {
     journal_.RollBack();
     return state_ = InstallState::FolderFailed;
@@ -58,8 +65,15 @@ InstallState Installer::Start() {
 
 bool Installer::makeFolders() {
   for (int i = 0; i < ProductFoldersToMake().size(); ++i) {
+    const QString folder = inFolder(ProductFoldersToMake()[i]);
+    // A link planted in an existing install folder must not carry a folder
+    // somewhere else, whatever the folder is for.
+    if (!StaysInsideThroughLinks(installFolder_, folder)) {
+      error_ = leadsOut(folder);
+      return false;
+    }
     QString error;
-    const bool made = journal_.MakeFolder(inFolder(ProductFoldersToMake()[i]), &error);
+    const bool made = journal_.MakeFolder(folder, &error);
     // Data, OutputVideo and OutputPicture must exist; the clip-art folders
     // are only wanted.
     if (!made && i < 3) {
@@ -78,7 +92,7 @@ InstallState Installer::Step() {
   // A link planted in an existing install folder must not carry a payload
   // file somewhere else.
   if (!StaysInsideThroughLinks(installFolder_, QFileInfo(currentFile_).path())) {
-    error_ = QStringLiteral("%1 leads out of %2").arg(currentFile_, installFolder_);
+    error_ = leadsOut(currentFile_);
     return failAttempt();
   }
   if (!journal_.MakeFolder(QFileInfo(currentFile_).path(), &error_) ||
@@ -87,6 +101,10 @@ InstallState Installer::Step() {
   log_.push_back(currentFile_);
   ++next_;
   return state_;
+}
+
+QString Installer::leadsOut(const QString& path) const {
+  return QStringLiteral("%1 leads out of %2").arg(path, installFolder_);
 }
 
 InstallState Installer::Run() {
@@ -98,6 +116,7 @@ InstallState Installer::Run() {
 InstallState Installer::failAttempt() {
   journal_.RollBack();
   log_.clear();
+  made_ = {};
   if (env_.administrator && !retried_) {
     retried_ = true;
     choices_.destination = DocumentsDestination(env_);
@@ -110,6 +129,7 @@ InstallState Installer::finish() {
   log_.push_back(inFolder(lit(kLogFile)));
   if (choices_.desktopIcon) addDesktopShortcut();
   addFoldersAndMenu();
+  logMadeOutside();
   if (!journal_.WriteFile(inFolder(lit(kLogFile)), InstallLogText(log_), kEntryMode, &error_))
     return failAttempt();
   journal_.Commit();
@@ -117,11 +137,33 @@ InstallState Installer::finish() {
   return state_ = InstallState::Done;
 }
 
+bool Installer::writeOutside(const QString& file, const QByteArray& text, uint32_t mode) {
+  if (!journal_.WriteFile(file, text, mode)) return false;
+  made_.files.push_back(file);
+  return true;
+}
+
+bool Installer::makeOutsideFolder(const QString& folder) {
+  if (!journal_.MakeFolder(folder)) return false;
+  made_.folders.push_back(folder);
+  return true;
+}
+
+void Installer::logMadeOutside() {
+  // Whatever else was written outside is listed too, so the uninstaller
+  // finds every entry and folder the record allows.
+  for (const QString& file : made_.files)
+    if (!log_.contains(file)) log_.push_back(file);
+  for (const QString& folder : made_.folders)
+    if (!log_.contains(lit(kFolderWalkPrefix) + folder)) log_.push_back(lit(kFolderWalkPrefix) + folder);
+}
+
 void Installer::addDesktopShortcut() {
   const QString file = env_.desktop + QLatin1Char('/') + lit(kDesktopShortcut);
-  // Errors are ignored: the desktop may be missing; the line is logged anyway.
+  // Errors are ignored: the desktop may be missing; the line is logged
+  // anyway, but only a written entry is recorded as the install's.
   if (journal_.MakeFolder(env_.desktop))
-    journal_.WriteFile(file, ProgramEntryText(lit(kProductName), inFolder(lit(kMainProgram))), kDesktopEntryMode);
+    writeOutside(file, ProgramEntryText(lit(kProductName), inFolder(lit(kMainProgram))), kDesktopEntryMode);
   log_.push_back(file);
 }
 
@@ -132,7 +174,7 @@ void Installer::addFoldersAndMenu() {
 
   const MenuFolder menu = MenuFolderFor(env_.applications, choices_.menuFolderName);
   if (menu.kind == MenuFolder::Kind::None) return;
-  if (menu.kind == MenuFolder::Kind::Refused || !journal_.MakeFolder(menu.path)) {
+  if (menu.kind == MenuFolder::Kind::Refused || !makeOutsideFolder(menu.path)) {
     menuFolderFailed_ = true;
     return;
   }
@@ -148,14 +190,14 @@ void Installer::addFoldersAndMenu() {
       {kMenuProgramShortcut, ProgramEntryText(product, inFolder(lit(kMainProgram)))},
   };
   // An entry that cannot be written ends the menu step; the ones written
-  // before it are still logged so the uninstaller removes them.
+  // before it are still logged so the uninstaller removes them. The log
+  // lists them newest first.
   QStringList written;
   for (const Entry& e : entries) {
-    if (!journal_.WriteFile(menu.path + lit(e.file), e.text, kEntryMode)) break;
-    written.push_back(lit(e.file));
+    if (!writeOutside(menu.path + lit(e.file), e.text, kEntryMode)) break;
+    written.prepend(menu.path + lit(e.file));
   }
-  for (const char* file : {kMenuProgramShortcut, kMenuHelpShortcut, kMenuUninstallShortcut, kMenuWebShortcut})
-    if (written.contains(lit(file))) log_.push_back(menu.path + lit(file));
+  log_ += written;
   log_.push_back(lit(kFolderWalkPrefix) + menu.path);
 }
 
@@ -172,6 +214,7 @@ void Installer::writeUninstallEntry() const {
       {QStringLiteral("URLUpdateInfo"), settings_.homePage},
   };
   for (const auto& v : values) key.WriteString(v[0], v[1]);
+  WriteMadeOutside(key, made_);
 }
 
 }  // namespace setup

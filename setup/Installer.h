@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "setup/InstallJournal.h"
+#include "setup/MadeOutside.h"
 #include "setup/PayloadArchive.h"
 #include "setup/SetupEnvironment.h"
 #include "setup/SetupSettings.h"
@@ -50,6 +51,8 @@ class Installer {
   int ItemsWritten() const { return next_; }
   QString CurrentFile() const { return currentFile_; }
   const QStringList& Log() const { return log_; }
+  // The entries and folders written outside the install folder.
+  const MadeOutside& Made() const { return made_; }
   // The system's error of a failed attempt.
   QString ErrorText() const { return error_; }
   // The failed attempt could not make Data, OutputVideo or OutputPicture.
@@ -63,6 +66,14 @@ class Installer {
   bool makeFolders();
   InstallState finish();
   InstallState failAttempt();
+  // The one way to write an entry or make a folder outside the install
+  // folder: what succeeds is recorded in the uninstall entry (and logged, if
+  // its step did not log it), and only that is what the uninstaller may
+  // remove there.
+  bool writeOutside(const QString& file, const QByteArray& text, uint32_t mode);
+  bool makeOutsideFolder(const QString& folder);
+  void logMadeOutside();
+  QString leadsOut(const QString& path) const;
   void addDesktopShortcut();
   void addFoldersAndMenu();
   void writeUninstallEntry() const;
@@ -76,6 +87,7 @@ class Installer {
   InstallState state_ = InstallState::Ready;
   QString installFolder_;
   QStringList log_;
+  MadeOutside made_;
   QString currentFile_;
   QString error_;
   int next_ = 0;

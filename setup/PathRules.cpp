@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/os/FileNameRules.h"
 #include "setup/PayloadArchive.h"
 
 namespace setup {
 
 bool IsCleanAbsolutePath(const QString& path) {
-  if (!path.startsWith(QLatin1Char('/'))) return false;
+  if (!path.startsWith(QLatin1Char('/')) || os::HasControlCharacter(path)) return false;
   QString rest = path.mid(1);
   if (rest.endsWith(QLatin1Char('/'))) rest.chop(1);
   return rest.isEmpty() || IsConfinedRelativePath(rest);

@@ -7,7 +7,8 @@
 
 namespace setup {
 
-// An absolute path without ".", ".." or empty parts; one trailing '/' is allowed.
+// An absolute path without ".", ".." or empty parts and without control
+// characters; one trailing '/' is allowed.
 bool IsCleanAbsolutePath(const QString& path);
 
 // The real path of `path`'s nearest existing folder (links resolved), with

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/os/FileNameRules.h"
+
 namespace setup {
 namespace {
 
@@ -48,7 +50,8 @@ bool fail(QString* error, const char* why) {
 }  // namespace
 
 bool IsConfinedRelativePath(const QString& path) {
-  if (path.isEmpty() || path.startsWith(QLatin1Char('/'))) return false;
+  // Checked first: the system would read a NUL as the end of the path.
+  if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || os::HasControlCharacter(path)) return false;
   for (const QString& part : path.split(QLatin1Char('/'))) {
     if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
   }

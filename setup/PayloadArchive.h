@@ -24,7 +24,7 @@ struct PayloadItem {
 };
 
 // A relative path that stays inside the folder it is joined to: no leading
-// '/', no empty, "." or ".." parts.
+// '/', no empty, "." or ".." parts, no control character.
 bool IsConfinedRelativePath(const QString& path);
 
 class PayloadArchive {

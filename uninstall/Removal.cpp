@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/os/FileNameRules.h"
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallLog.h"
+#include "setup/MadeOutside.h"
 #include "setup/PathRules.h"
 #include "setup/ProductNames.h"
+#include "setup/Shortcuts.h"
 
 namespace uninstall {
 namespace {
@@ -29,13 +32,6 @@ QString realOrClean(const QString& folder) {
 
 bool strictlyBelow(const QString& folder, const QString& path) {
   return !folder.isEmpty() && path != folder && IsSameOrBelow(folder, path);
-}
-
-bool isMenuShortcutName(const QString& name) {
-  for (const char* n : {setup::kMenuProgramShortcut, setup::kMenuHelpShortcut, setup::kMenuUninstallShortcut,
-                        setup::kMenuWebShortcut})
-    if (name == QLatin1String(n)) return true;
-  return false;
 }
 
 enum class NodeType { Missing, Folder, Other };
@@ -62,11 +58,8 @@ RemovalStep classifyFile(const QString& text, const RemovalScope& s) {
   if (text.endsWith(QLatin1Char('/'))) return {};
   const QString path = resolvedPath(text);
   if (path.isEmpty() || typeOf(path) != NodeType::Other) return {};
-  const QFileInfo info(path);
-  const bool inInstall = strictlyBelow(s.installFolder, path) && path != s.ownProgram;
-  const bool desktopEntry = info.path() == s.desktop && info.fileName() == QLatin1String(setup::kDesktopShortcut);
-  const bool menuEntry = strictlyBelow(s.applications, info.path()) && isMenuShortcutName(info.fileName());
-  if (!inInstall && !desktopEntry && !menuEntry) return {};
+  if (path == s.ownProgram) return {};  // it goes last (RemoveOwnProgram)
+  if (!strictlyBelow(s.installFolder, path) && !s.madeFiles.contains(path)) return {};
   return {RemovalKind::File, path};
 }
 
@@ -79,7 +72,7 @@ RemovalStep classifyFolder(const QString& text, const RemovalScope& s) {
 RemovalStep classifyWalk(const QString& text, const RemovalScope& s) {
   const QString path = resolvedPath(text);
   if (path.isEmpty() || typeOf(path) != NodeType::Folder) return {};
-  if (path != s.installFolder && !strictlyBelow(s.applications, path)) return {};
+  if (path != s.installFolder && !s.madeFolders.contains(path)) return {};
   return {RemovalKind::FolderWithParents, path};
 }
 
@@ -91,15 +84,70 @@ void removeWithParents(const QString& start, const RemovalScope& s) {
   }
 }
 
+void addResolved(const QStringList& paths, QStringList* out) {
+  for (const QString& p : paths) {
+    const QString path = os::HasControlCharacter(p) ? QString() : resolvedPath(p);
+    if (!path.isEmpty()) out->push_back(path);
+  }
+}
+
+// The record of what the install wrote outside its folder, when the entry
+// belongs to this install and holds one.
+std::optional<setup::MadeOutside> recordOfThisInstall(const RemovalScope& s, const QString& configHome) {
+  const os::RegistryKey key(configHome, QLatin1String(setup::kUninstallKey));
+  if (RealFolder(key.ReadString(QStringLiteral("InstallLocation"))) != s.installFolder) return std::nullopt;
+  return setup::ReadMadeOutside(key);
+}
+
+// Whether the desktop entry `file` starts `program` (given as its text
+// and as its real path): how an earlier version's entries prove to be its own.
+bool entryStarts(const QString& file, const QStringList& program) {
+  QFile entry(file);
+  if (typeOf(file) != NodeType::Other || !entry.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = entry.read(1 << 16);
+  for (const QString& p : program)
+    if (text.contains("\nExec=" + setup::EscapeEntryValue(setup::QuoteExecArgument(p)).toUtf8() + "\n")) return true;
+  return false;
+}
+
+// An earlier version's install: the desktop entry that starts its main
+// program, and each menu folder the log walks whose uninstall entry starts
+// this uninstaller, with the entries that version wrote there.
+setup::MadeOutside legacyRecord(const RemovalScope& s, const QString& ownProgram,
+                                const setup::SetupEnvironment& env, const QStringList& logLines) {
+  setup::MadeOutside made;
+  const QString folder = QFileInfo(ownProgram).path() + QLatin1Char('/');
+  const QString main = QLatin1String(setup::kMainProgram);
+  const QString desktopEntry = env.desktop + QLatin1Char('/') + QLatin1String(setup::kDesktopShortcut);
+  if (entryStarts(desktopEntry, {folder + main, s.installFolder + QLatin1Char('/') + main}))
+    made.files.push_back(desktopEntry);
+  const QString applications = realOrClean(env.applications);
+  const QLatin1String walk(setup::kFolderWalkPrefix);
+  for (const QString& line : logLines) {
+    if (!line.startsWith(walk) || os::HasControlCharacter(line)) continue;
+    const QString menu = resolvedPath(line.mid(walk.size()));
+    if (!strictlyBelow(applications, menu)) continue;
+    const QString uninstallEntry = menu + QLatin1Char('/') + QLatin1String(setup::kMenuUninstallShortcut);
+    if (!entryStarts(uninstallEntry, {ownProgram, s.ownProgram})) continue;
+    made.folders.push_back(menu);
+    for (const char* name : {setup::kMenuProgramShortcut, setup::kMenuHelpShortcut, setup::kMenuUninstallShortcut,
+                             setup::kMenuWebShortcut})
+      made.files.push_back(menu + QLatin1Char('/') + QLatin1String(name));
+  }
+  return made;
+}
+
 }  // namespace
 
-RemovalScope ScopeFor(const QString& ownProgram, const setup::SetupEnvironment& env) {
+RemovalScope ScopeFor(const QString& ownProgram, const setup::SetupEnvironment& env, const QStringList& logLines) {
   RemovalScope s;
   const QFileInfo own(ownProgram);
   s.ownProgram = own.canonicalFilePath();
   s.installFolder = RealFolder(own.path());
-  s.desktop = realOrClean(env.desktop);
-  s.applications = realOrClean(env.applications);
+  const std::optional<setup::MadeOutside> record = recordOfThisInstall(s, env.configHome);
+  const setup::MadeOutside made = record ? *record : legacyRecord(s, own.absoluteFilePath(), env, logLines);
+  addResolved(made.files, &s.madeFiles);
+  addResolved(made.folders, &s.madeFolders);
   QStringList guarded = {QStringLiteral("/"), QStringLiteral("/opt"), QStringLiteral("/usr"), env.programFiles,
                          env.documents,       env.desktop,            env.applications,       env.configHome};
   guarded += env.xdgFolders;
@@ -119,6 +167,8 @@ std::optional<QStringList> ReadInstallLog(const QString& file) {
 }
 
 RemovalStep ClassifyLine(const QString& line, const RemovalScope& scope) {
+  // Before any comparison: the system would end the path at a NUL.
+  if (os::HasControlCharacter(line)) return {};
   const QLatin1String walk(setup::kFolderWalkPrefix), folder(setup::kFolderPrefix);
   if (line.startsWith(walk)) return classifyWalk(line.mid(walk.size()), scope);
   if (line.startsWith(folder)) return classifyFolder(line.mid(folder.size()), scope);
@@ -143,8 +193,26 @@ RemovalStep RemoveLine(const QString& line, const RemovalScope& scope) {
   return step;
 }
 
+void RemoveOwnProgram(const QStringList& lines, const RemovalScope& scope) {
+  if (scope.ownProgram.isEmpty() || scope.installFolder.isEmpty()) return;
+  bool listed = false;
+  for (qsizetype i = 1; i < lines.size() && !listed; ++i)
+    listed = !os::HasControlCharacter(lines[i]) && !lines[i].startsWith(QLatin1Char('<')) &&
+             resolvedPath(lines[i]) == scope.ownProgram;
+  if (!listed || typeOf(scope.ownProgram) != NodeType::Other) return;
+  ::unlink(native(scope.ownProgram).constData());
+  removeWithParents(scope.installFolder, scope);
+}
+
 void RemoveUninstallEntry(const QString& configHome) {
-  os::RegistryKey(configHome, QLatin1String(setup::kUninstallKey)).Delete();
+  const os::RegistryKey key(configHome, QLatin1String(setup::kUninstallKey));
+  if (!key.Delete()) return;
+  // The key's folders, while empty, up to the config folder.
+  const QString top = QDir::cleanPath(configHome);
+  for (QString folder = QFileInfo(key.FilePath()).path(); strictlyBelow(top, QDir::cleanPath(folder));
+       folder = QFileInfo(folder).path()) {
+    if (typeOf(folder) != NodeType::Folder || ::rmdir(native(folder).constData()) != 0) return;
+  }
 }
 
 }  // namespace uninstall

@@ -112,7 +112,8 @@ bool UninstallForm::Prepare() {
     return false;
   }
   lines_ = *lines;
-  scope_ = ScopeFor(ownProgram_, env_);
+  // Before the uninstall entry goes: it records what the install wrote.
+  scope_ = ScopeFor(ownProgram_, env_, lines_);
   return true;
 }
 
@@ -161,6 +162,7 @@ void UninstallForm::removeNext() {
 }
 
 void UninstallForm::finish() {
+  RemoveOwnProgram(lines_, scope_);
   os::ShowMessage(this, QLatin1String(kTip), QLatin1String(kDone), os::MessageButtons::Ok, os::MessageIcon::Question);
   close();
   if (OnFinished) OnFinished();

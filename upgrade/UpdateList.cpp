@@ -6,16 +6,12 @@
 
 #include <sys/stat.h>
 
+#include "platform/os/FileNameRules.h"
 #include "platform/os/InstallPaths.h"
 #include "setup/PathRules.h"
 
 namespace upgrade {
 namespace {
-
-bool isPlainFileName(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
-         name != QLatin1String("..");
-}
 
 bool isRegularFile(const QString& path) {
   struct stat st {};
@@ -29,15 +25,19 @@ bool isFolder(const QString& path) {
 
 // The download's real path and its target when both are allowed.
 bool checkLine(const QString& line, const QString& root, Replacement* out) {
-  if (!setup::IsCleanAbsolutePath(line) || line.endsWith(QLatin1Char('/'))) return false;
+  // A control character is refused before any comparison: a NUL would cut
+  // the path short at the system.
+  if (os::HasControlCharacter(line) || !setup::IsCleanAbsolutePath(line) || line.endsWith(QLatin1Char('/')))
+    return false;
   const QFileInfo info(line);
   const QString parent = setup::RealFolder(info.path());
   if (parent.isEmpty() || !setup::IsSameOrBelow(root, parent)) return false;
   const QString download = parent + QLatin1Char('/') + info.fileName();
-  const QString targetName = info.fileName().chopped(1);
-  if (!isPlainFileName(targetName) || !isRegularFile(download)) return false;
-  const QString target = parent + QLatin1Char('/') + targetName;
-  if (isFolder(target) || targetName == QLatin1String(os::kUpdateList)) return false;
+  // The main program names its downloads by the same rule.
+  const std::optional<QString> targetName = os::UpdateTargetName(info.fileName());
+  if (!targetName || !isRegularFile(download)) return false;
+  const QString target = parent + QLatin1Char('/') + *targetName;
+  if (isFolder(target)) return false;
   *out = {download, target};
   return true;
 }
@@ -62,7 +62,7 @@ UpdateList ReadUpdateList(const QString& folder) {
   }
   list.program = lines.takeFirst();
   list.status = UpdateList::Status::Refused;
-  if (!isPlainFileName(list.program)) {
+  if (!os::IsSafeFileName(list.program)) {
     list.refusedLine = list.program;
     return list;
   }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <cerrno>
 #include <memory>
 
 #include <fcntl.h>
@@ -12,12 +13,12 @@
 #include <unistd.h>
 
 #include "platform/os/InstallPaths.h"
-#include "upgrade/UpdateList.h"
 
 namespace upgrade {
 namespace {
 
 constexpr int kPauseMs = 50;
+const QString kFailed = QStringLiteral("Updating failed!");
 
 // Retries `attempt` until it succeeds or the limit has passed since the first try.
 bool retry(const UpgradeHooks& hooks, const std::function<bool()>& attempt) {
@@ -50,12 +51,57 @@ bool copyAll(int from, int to) {
   }
 }
 
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+bool exists(const QString& path) {
+  struct stat st {};
+  return ::lstat(native(path).constData(), &st) == 0;
+}
+
+bool isFolder(const QString& path) {
+  struct stat st {};
+  return ::lstat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Undoes SwapIn: the kept old file back, or the new file gone when there
+// was no old one.
+bool putBack(const Replacement& r) {
+  const QByteArray kept = native(KeptPath(r.target));
+  if (exists(KeptPath(r.target))) return ::rename(kept.constData(), native(r.target).constData()) == 0;
+  return ::unlink(native(r.target).constData()) == 0 || errno == ENOENT;
+}
+
+void discardPrepared(const std::vector<Replacement>& list) {
+  for (const Replacement& r : list) ::unlink(native(PreparedPath(r.target)).constData());
+}
+
+UpgradeOutcome failed(const QString& what) { return {UpgradeResult::Failed, {}, kFailed + QLatin1Char(' ') + what}; }
+
+// Swaps every prepared file in; on a failure puts back the ones swapped.
+UpgradeOutcome swapAll(const std::vector<Replacement>& list, const UpgradeHooks& hooks) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (retry(hooks, [&] { return hooks.swapIn(list[i]); })) continue;
+    QStringList notBack;
+    for (size_t k = i; k-- > 0;)
+      if (!putBack(list[k])) notBack.push_back(KeptPath(list[k].target));
+    discardPrepared(list);
+    if (!notBack.isEmpty())
+      return failed(QStringLiteral("%1 could not be replaced, and these old files could not be put back: %2")
+                        .arg(list[i].target, notBack.join(QStringLiteral(", "))));
+    return failed(QStringLiteral("%1 could not be replaced; every file was put back as it was.").arg(list[i].target));
+  }
+  return {UpgradeResult::Updated, {}, {}};
+}
+
 }  // namespace
 
-bool ReplaceKeepingMode(const QString& download, const QString& target) {
-  const QByteArray from = QFile::encodeName(download);
-  const QByteArray to = QFile::encodeName(target);
-  const QByteArray temporary = QFile::encodeName(target + QStringLiteral(".upgrade-new"));
+QString PreparedPath(const QString& target) { return target + QStringLiteral(".upgrade-new"); }
+QString KeptPath(const QString& target) { return target + QStringLiteral(".upgrade-old"); }
+
+bool PrepareReplacement(const Replacement& r) {
+  const QByteArray from = native(r.download);
+  const QByteArray to = native(r.target);
+  const QByteArray temporary = native(PreparedPath(r.target));
   Fd in{::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
   struct stat source {};
   if (in.fd < 0 || ::fstat(in.fd, &source) != 0 || !S_ISREG(source.st_mode)) return false;
@@ -65,17 +111,26 @@ bool ReplaceKeepingMode(const QString& download, const QString& target) {
   ::unlink(temporary.constData());
   Fd out{::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
   const bool written = out.fd >= 0 && copyAll(in.fd, out.fd) && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
-  if (out.fd >= 0 && ::close(out.fd) != 0) {
-    out.fd = -1;
-    ::unlink(temporary.constData());
-    return false;
-  }
+  const bool closed = out.fd < 0 || ::close(out.fd) == 0;
   out.fd = -1;
-  if (!written || ::rename(temporary.constData(), to.constData()) != 0) {
+  if (!written || !closed) {
     ::unlink(temporary.constData());
     return false;
   }
   return true;
+}
+
+bool SwapIn(const Replacement& r) {
+  const QByteArray target = native(r.target);
+  const QByteArray kept = native(KeptPath(r.target));
+  // A folder in the way is never moved aside: only a file is replaced.
+  if (isFolder(r.target)) return false;
+  ::unlink(kept.constData());
+  const bool hadOld = exists(r.target);
+  if (hadOld && ::rename(target.constData(), kept.constData()) != 0) return false;
+  if (::rename(native(PreparedPath(r.target)).constData(), target.constData()) == 0) return true;
+  if (hadOld) ::rename(kept.constData(), target.constData());
+  return false;
 }
 
 UpgradeHooks SystemHooks() {
@@ -84,7 +139,8 @@ UpgradeHooks SystemHooks() {
   UpgradeHooks hooks;
   hooks.nowMs = [clock] { return clock->elapsed(); };
   hooks.pause = [] { QThread::msleep(kPauseMs); };
-  hooks.replace = ReplaceKeepingMode;
+  hooks.prepare = PrepareReplacement;
+  hooks.swapIn = SwapIn;
   return hooks;
 }
 
@@ -95,16 +151,25 @@ UpgradeOutcome RunUpgrade(const QString& folder, const UpgradeHooks& hooks) {
     case UpdateList::Status::Empty:
       return {};
     case UpdateList::Status::Refused:
-      return {UpgradeResult::Failed, {}};
+      return failed(QStringLiteral("The update list names a file that may not be replaced; nothing was changed."));
     case UpdateList::Status::Ready:
       break;
   }
-  if (!retry(hooks, hooks.programEnded)) return {UpgradeResult::Failed, {}};
-  for (const Replacement& r : list.replacements)
-    if (!retry(hooks, [&] { return hooks.replace(r.download, r.target); })) return {UpgradeResult::Failed, {}};
-  for (const Replacement& r : list.replacements) QFile::remove(r.download);
+  if (!retry(hooks, hooks.programEnded))
+    return failed(QStringLiteral("The program did not end; nothing was changed."));
+  for (const Replacement& r : list.replacements) {
+    if (retry(hooks, [&] { return hooks.prepare(r); })) continue;
+    discardPrepared(list.replacements);
+    return failed(QStringLiteral("%1 could not be written; nothing was changed.").arg(PreparedPath(r.target)));
+  }
+  const UpgradeOutcome swapped = swapAll(list.replacements, hooks);
+  if (swapped.result != UpgradeResult::Updated) return swapped;
+  for (const Replacement& r : list.replacements) {
+    ::unlink(native(KeptPath(r.target)).constData());
+    QFile::remove(r.download);
+  }
   QFile::remove(QDir(folder).filePath(QLatin1String(os::kUpdateList)));
-  return {UpgradeResult::Updated, QDir(folder).filePath(list.program)};
+  return {UpgradeResult::Updated, QDir(folder).filePath(list.program), {}};
 }
 
 }  // namespace upgrade

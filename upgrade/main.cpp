@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     case upgrade::UpgradeResult::NothingToDo:
       return 0;
     case upgrade::UpgradeResult::Failed:
-      os::ShowMessage(nullptr, title, QStringLiteral("Updating failed!"));
+      os::ShowMessage(nullptr, title, outcome.message);
       return 1;
     case upgrade::UpgradeResult::Updated:
       os::StartProgram(outcome.programToStart, {}, folder);

@@ -218,6 +218,20 @@ TEST_F(UpdateFormTest, RefusesWhenTheNamedKeyCannotBeRead) {
   EXPECT_TRUE(server_.Requested.isEmpty());
 }
 
+// The updater starts the program again by this name: one it would refuse
+// (':' makes a resource path of it) is refused before anything is fetched.
+TEST_F(UpdateFormTest, RefusesAProgramNameTheUpdaterWouldRefuse) {
+  for (const char* name : {":", ":Vestrel", "..", "Vest\x01rel"}) {
+    SCOPED_TRACE(name);
+    boxes_.Shown.clear();
+    form_.ProgramFileName = QString::fromLatin1(name);
+    RunDownload();
+    EXPECT_EQ(Texts(), QStringList({QString::fromLatin1(update::kDownloadErrorText)}));
+    ExpectNothingWritten();
+    EXPECT_TRUE(server_.Requested.isEmpty());
+  }
+}
+
 TEST_F(UpdateFormTest, BuiltInKeyRefusesFilesSignedByAnyOtherKey) {
   WriteSetup("");
   RunDownload();

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/fuzz/FuzzEntries.h"
+#ifdef VESTREL_SETUP_FUZZ_ENTRIES
+#include "tests/fuzz/SetupFuzzEntries.h"
+#endif
 
 namespace fuzz {
 // Names the target in test output.
@@ -30,5 +33,10 @@ TEST_P(CorpusReplay, EveryKeptInputIsReadAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(fuzz::kTargets),
                          [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.Name); });
+
+#ifdef VESTREL_SETUP_FUZZ_ENTRIES
+INSTANTIATE_TEST_SUITE_P(SetupTargets, CorpusReplay, ::testing::ValuesIn(fuzz::kSetupTargets),
+                         [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.Name); });
+#endif
 
 }  // namespace

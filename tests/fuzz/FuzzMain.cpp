@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "tests/fuzz/FuzzEntries.h"
+#ifdef VESTREL_SETUP_FUZZ_ENTRIES
+#include "tests/fuzz/SetupFuzzEntries.h"
+#endif
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -64,7 +64,7 @@ TEST_F(InstallerTest, DefaultInstallWritesEveryFileTheLogShortcutsAndEntry) {
   expected.push_back(home.env.desktop + "/Quindle Watermark Velmor.desktop");
   for (const char* folder : {"Example/Animated", "Example/Business", "Example/Cute", "Example/Digital",
                              "Example/Feature", "Example/Festival", "Example/Icon", "Example/Life", "Example/Love",
-                             "Example/Protection", "Example", "Data", "OutputVideo", "OutputPicture"})
+                             "Example/Protection", "Example/User", "Example", "Data", "OutputVideo", "OutputPicture"})
     expected.push_back("<DIR>" + f + folder);
   expected.push_back("<SDIR>" + f);
   const QString m = menuFolder();
@@ -73,6 +73,15 @@ TEST_F(InstallerTest, DefaultInstallWritesEveryFileTheLogShortcutsAndEntry) {
     expected.push_back(m + entry);
   expected.push_back("<SDIR>" + m);
   EXPECT_EQ(installer.Log(), expected);
+  // Everything written outside the install folder is recorded in the entry.
+  const setup::MadeOutside made{{home.env.desktop + "/Quindle Watermark Velmor.desktop",
+                                 m + "Quindle Watermark Velmor on the web.desktop", m + "Uninstall.desktop",
+                                 m + "Help.desktop", m + "Quindle Watermark Velmor.desktop"},
+                                {m}};
+  const auto recorded = setup::ReadMadeOutside(os::RegistryKey(home.env.configHome, QLatin1String(setup::kUninstallKey)));
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(recorded->files, made.files);
+  EXPECT_EQ(recorded->folders, made.folders);
 
   QByteArray bytes;
   for (const QString& line : expected) bytes += line.toLocal8Bit() + "\r\n";
@@ -124,7 +133,7 @@ TEST_P(InstallChoiceTest, LogFollowsTheChoices) {
   const QStringList& log = installer.Log();
   const int items = int(setup_test::SmallProduct().size());
 
-  EXPECT_EQ(log.filter(QStringLiteral("<DIR>")).size(), 14);
+  EXPECT_EQ(log.filter(QStringLiteral("<DIR>")).size(), 15);
   EXPECT_EQ(log[items + 1], installFolder() + "Uninstall.txt");
   const QString desktopLine = home.env.desktop + "/Quindle Watermark Velmor.desktop";
   EXPECT_EQ(log.contains(desktopLine), c.desktopIcon);
@@ -137,11 +146,11 @@ TEST_P(InstallChoiceTest, LogFollowsTheChoices) {
     ASSERT_EQ(walks, (QStringList{"<SDIR>" + installFolder(), "<SDIR>" + m}));
     EXPECT_EQ(log.back(), "<SDIR>" + m);
     EXPECT_TRUE(QFileInfo::exists(m + "Uninstall.desktop"));
-    EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 14 + 1 + 4 + 1);
+    EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 15 + 1 + 4 + 1);
   } else {
     EXPECT_EQ(walks, QStringList{"<SDIR>" + installFolder()});
     EXPECT_EQ(log.back(), "<SDIR>" + installFolder());
-    EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 14 + 1);
+    EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 15 + 1);
   }
   // Nothing of the menu lands outside the applications folder.
   EXPECT_FALSE(QFileInfo::exists(home.path("escaped")));
@@ -177,6 +186,11 @@ TEST_F(InstallerTest, FailedWriteTakesBackWhatTheAttemptWroteAndRestoresReplaced
   // A file of an earlier install that this attempt replaces, and a folder
   // where a payload file must go.
   ASSERT_TRUE(setup_test::WriteAll(f + "Help.txt", "earlier help"));
+  // More than one replaced file, one of them a link: each comes back as it was.
+  ASSERT_TRUE(setup_test::WriteAll(f + "Vestrel", "earlier program"));
+  ASSERT_TRUE(QFile::setPermissions(f + "Vestrel", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  ASSERT_TRUE(setup_test::WriteAll(home.path("sound.wav"), "the user's sound"));
+  ASSERT_TRUE(QFile::link(home.path("sound.wav"), f + "Complete.wav"));
   ASSERT_TRUE(QDir().mkpath(f + "Data/OldFilm.Dat"));
   const QStringList before = setup_test::Tree(home.env.home);
 
@@ -185,17 +199,33 @@ TEST_F(InstallerTest, FailedWriteTakesBackWhatTheAttemptWroteAndRestoresReplaced
   EXPECT_FALSE(installer.Retried());
   EXPECT_EQ(setup_test::Tree(home.env.home), before);
   EXPECT_EQ(ReadAll(f + "Help.txt"), "earlier help");
+  EXPECT_EQ(ReadAll(f + "Vestrel"), "earlier program");
+  EXPECT_EQ(modeOf(f + "Vestrel"), 0700u);
+  EXPECT_EQ(QFileInfo(f + "Complete.wav").symLinkTarget(), home.path("sound.wav"));
+  EXPECT_EQ(ReadAll(home.path("sound.wav")), "the user's sound");
   EXPECT_FALSE(os::RegistryKey(home.env.configHome, QString::fromLatin1(setup::kUninstallKey)).Exists());
 }
 
-TEST_F(InstallerTest, LinkInAnExistingInstallFolderCannotCarryFilesElsewhere) {
-  const QString outside = home.path("outside");
-  ASSERT_TRUE(QDir().mkpath(outside));
-  ASSERT_TRUE(QDir().mkpath(installFolder()));
-  ASSERT_TRUE(QFile::link(outside, installFolder() + "Data"));
-  Installer installer(payload.archive(), home.env, kSettings, choices());
-  EXPECT_EQ(installer.Run(), InstallState::Failed);
-  EXPECT_TRUE(QDir(outside).isEmpty());
+TEST_F(InstallerTest, LinkInAnExistingInstallFolderCannotCarryFilesOrFoldersElsewhere) {
+  // A payload without clip art: no file below Example would stop the attempt.
+  std::vector<setup::PayloadSource> sources = setup_test::SmallProduct();
+  std::erase_if(sources, [](const setup::PayloadSource& s) { return s.path.startsWith("Example/"); });
+  const TestPayload noClipArt(sources);
+  for (const char* linked : {"Data", "Example", "Example/User", "OutputPicture"}) {
+    SCOPED_TRACE(linked);
+    const QString outside = home.path("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(installFolder() + linked).path()));
+    ASSERT_TRUE(QFile::link(outside, installFolder() + linked));
+    Installer installer(noClipArt.archive(), home.env, kSettings, choices());
+    EXPECT_EQ(installer.Run(), InstallState::Failed);
+    EXPECT_TRUE(installer.ProductFolderFailed());
+    EXPECT_TRUE(installer.ErrorText().contains("leads out of")) << installer.ErrorText().toStdString();
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    ASSERT_TRUE(QDir(home.path("home")).removeRecursively());
+    ASSERT_TRUE(QDir(outside).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(home.env.documents));
+  }
 }
 
 TEST_F(InstallerTest, AdministratorsFailedAttemptIsTriedOnceMoreInTheDocumentsFolder) {
@@ -228,12 +258,16 @@ TEST_F(InstallerTest, SecondFailureIsNotTriedAgain) {
 
 TEST_F(InstallerTest, InstallFolderThatCannotBeMadeLeavesNothing) {
   ASSERT_TRUE(setup_test::WriteAll(home.path("plain-file"), "x"));
-  InstallChoices ch = choices();
-  ch.destination = home.path("plain-file/below");
-  const QStringList before = setup_test::Tree(home.root());
-  Installer installer(payload.archive(), home.env, kSettings, ch);
-  EXPECT_EQ(installer.Run(), InstallState::FolderFailed);
-  EXPECT_EQ(setup_test::Tree(home.root()), before);
+  for (const QString& destination : {home.path("plain-file/below"), home.path("typed") + QChar(0) + "/../elsewhere",
+                                     home.path("typed") + QChar(0x1b)}) {
+    SCOPED_TRACE(destination.toStdString());
+    InstallChoices ch = choices();
+    ch.destination = destination;
+    const QStringList before = setup_test::Tree(home.root());
+    Installer installer(payload.archive(), home.env, kSettings, ch);
+    EXPECT_EQ(installer.Run(), InstallState::FolderFailed);
+    EXPECT_EQ(setup_test::Tree(home.root()), before);
+  }
 }
 
 TEST_F(InstallerTest, ProductFolderThatCannotBeMadeFailsWithTheSystemError) {

@@ -47,10 +47,13 @@ TEST(PayloadArchiveTest, DamagedOrForeignBlocksAreRefused) {
   foreign[0] = 'X';
   EXPECT_FALSE(PayloadArchive::Read(foreign.constData(), foreign.size()));
 
-  for (const char* path : {"/etc/passwd", "../outside", "Data/../../outside", "Data//x", "", "./Help.txt"}) {
-    const QByteArray bad = setup::WritePayloadArchive({{QString::fromUtf8(path), 0644, "x"}});
+  for (const QString& path : {QStringLiteral("/etc/passwd"), QStringLiteral("../outside"),
+                              QStringLiteral("Data/../../outside"), QStringLiteral("Data//x"), QString(),
+                              QStringLiteral("./Help.txt"), QStringLiteral("Vestrun") + QChar(0) + "x",
+                              QStringLiteral("Data/a") + QChar(0x1b), QStringLiteral("Data\n/x")}) {
+    const QByteArray bad = setup::WritePayloadArchive({{path, 0644, "x"}});
     QString error;
-    EXPECT_FALSE(PayloadArchive::Read(bad.constData(), bad.size(), &error)) << path;
+    EXPECT_FALSE(PayloadArchive::Read(bad.constData(), bad.size(), &error)) << path.toStdString();
     EXPECT_FALSE(error.isEmpty());
   }
 }

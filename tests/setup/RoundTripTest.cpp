@@ -152,7 +152,7 @@ TEST_P(RoundTripTest, InstallsStartsUpdatesAndRemovesItself) {
   for (const char* program : {"Vestrel", "Vestrun", "Upgrade"}) EXPECT_TRUE(QFileInfo(folder + program).isExecutable());
   for (const QString& f : setup::ProductFoldersToMake()) EXPECT_TRUE(QFileInfo(folder + f).isDir()) << f.toStdString();
   const QStringList log = QString::fromLocal8Bit(ReadAll(folder + "Uninstall.txt")).split("\r\n", Qt::SkipEmptyParts);
-  ASSERT_EQ(log.size(), 1 + int(items.size()) + 1 + 1 + 14 + 1 + 4 + 1);
+  ASSERT_EQ(log.size(), 1 + int(items.size()) + 1 + 1 + 15 + 1 + 4 + 1);
   EXPECT_EQ(log[0], QStringLiteral("Quindle Watermark Velmor Uninstall"));
   for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(log[qsizetype(i) + 1], folder + items[i].path);
   EXPECT_EQ(log.back(), "<SDIR>" + home.env.applications + "/Quindle Watermark Velmor/");
@@ -210,10 +210,11 @@ TEST_P(RoundTripTest, InstallsStartsUpdatesAndRemovesItself) {
   EXPECT_TRUE(shown.contains("Tip\tAre you sure you want to completely remove"));
   EXPECT_TRUE(shown.contains("Tip\tQuindle Watermark Velmor was successfully removed from your computer.\tOK"));
 
-  QStringList kept = {"Example/", "Example/User/", "Vestrun"};
-  if (settingsWritten) kept.push_back("Setup.ini");  // the program's own settings are not in the log
-  kept.sort();
-  EXPECT_EQ(setup_test::Tree(folder), kept);
+  // The uninstaller went last; the program's own settings are not in the log.
+  if (settingsWritten)
+    EXPECT_EQ(setup_test::Tree(folder), QStringList{"Setup.ini"});
+  else
+    EXPECT_FALSE(QFileInfo::exists(folder));
   EXPECT_FALSE(QFileInfo::exists(home.env.desktop + "/Quindle Watermark Velmor.desktop"));
   EXPECT_FALSE(QFileInfo::exists(home.env.applications + "/Quindle Watermark Velmor"));
   EXPECT_FALSE(entry.Exists());

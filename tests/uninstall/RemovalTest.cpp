@@ -9,6 +9,7 @@
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallFolders.h"
 #include "setup/InstallLog.h"
+#include "setup/MadeOutside.h"
 #include "setup/Installer.h"
 #include "setup/ProductNames.h"
 #include "tests/setup/support/TempHome.h"
@@ -33,9 +34,11 @@ class RemovalTest : public ::testing::Test {
     ASSERT_EQ(installer->Run(), setup::InstallState::Done);
     folder = installer->InstallFolder();
   }
-  uninstall::RemovalScope scope() const { return uninstall::ScopeFor(folder + "Vestrun", home.env); }
+  uninstall::RemovalScope scope(const QStringList& lines = {}) const {
+    return uninstall::ScopeFor(folder + "Vestrun", home.env, lines);
+  }
   void removeAll(const QStringList& lines) {
-    const uninstall::RemovalScope s = scope();
+    const uninstall::RemovalScope s = scope(lines);
     for (qsizetype i = 1; i < lines.size(); ++i) uninstall::RemoveLine(lines[i], s);
   }
 
@@ -45,12 +48,18 @@ class RemovalTest : public ::testing::Test {
   QString folder;
 };
 
-TEST_F(RemovalTest, UninstallLeavesOnlyItsOwnProgramAndTheFoldersTheLogDoesNotList) {
+TEST_F(RemovalTest, UninstallRemovesItsOwnProgramLastAndLeavesNoEmptyFolders) {
   install();
   const auto lines = uninstall::ReadInstallLog(folder + "Uninstall.txt");
   ASSERT_TRUE(lines);
-  removeAll(*lines);
-  EXPECT_EQ(Tree(folder), (QStringList{"Example/", "Example/User/", "Vestrun"}));
+  const uninstall::RemovalScope s = scope(*lines);
+  uninstall::RemoveUninstallEntry(home.env.configHome);
+  for (qsizetype i = 1; i < lines->size(); ++i) uninstall::RemoveLine((*lines)[i], s);
+  EXPECT_EQ(Tree(folder), QStringList{"Vestrun"});
+  uninstall::RemoveOwnProgram(*lines, s);
+  EXPECT_EQ(Tree(home.env.documents), QStringList{});
+  EXPECT_TRUE(QFileInfo(home.env.documents).isDir());
+  EXPECT_EQ(Tree(home.env.configHome), QStringList{});
   EXPECT_FALSE(QFileInfo::exists(home.env.desktop + "/Quindle Watermark Velmor.desktop"));
   EXPECT_FALSE(QFileInfo::exists(home.env.applications + "/Quindle Watermark Velmor"));
   EXPECT_TRUE(QFileInfo(home.env.applications).isDir());  // protected, even when empty
@@ -60,8 +69,13 @@ TEST_F(RemovalTest, UninstallLeavesOnlyItsOwnProgramAndTheFoldersTheLogDoesNotLi
 TEST_F(RemovalTest, UserPicturesStayWithTheirFolders) {
   install();
   ASSERT_TRUE(WriteAll(folder + "Example/Love/mine.png", "my picture"));
-  removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt"));
-  EXPECT_EQ(Tree(folder), (QStringList{"Example/", "Example/Love/", "Example/Love/mine.png", "Example/User/", "Vestrun"}));
+  ASSERT_TRUE(WriteAll(folder + "Example/User/mine.png", "my own clip art"));
+  ASSERT_TRUE(WriteAll(folder + "OutputVideo/out.mp4", "converted"));
+  const QStringList lines = *uninstall::ReadInstallLog(folder + "Uninstall.txt");
+  removeAll(lines);
+  uninstall::RemoveOwnProgram(lines, scope(lines));
+  EXPECT_EQ(Tree(folder), (QStringList{"Example/", "Example/Love/", "Example/Love/mine.png", "Example/User/",
+                                       "Example/User/mine.png", "OutputVideo/", "OutputVideo/out.mp4"}));
 }
 
 TEST_F(RemovalTest, MenuFolderWalkRemovesEmptyParentsUpToTheApplicationsFolder) {
@@ -78,12 +92,6 @@ TEST_F(RemovalTest, InstallFolderWalkStopsAtProtectedFolders) {
   ASSERT_TRUE(QFile::remove(folder + "Vestrun"));
   ASSERT_TRUE(QDir(home.env.home).rmdir(QStringLiteral("Desktop")) || true);
   removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt"));
-  EXPECT_TRUE(QDir(home.env.documents).exists());
-  EXPECT_EQ(Tree(home.env.documents), (QStringList{"Quindle Watermark Velmor/", "Quindle Watermark Velmor/Quindle Watermark Velmor/",
-                                                   "Quindle Watermark Velmor/Quindle Watermark Velmor/Example/",
-                                                   "Quindle Watermark Velmor/Quindle Watermark Velmor/Example/User/"}));
-  ASSERT_TRUE(QDir(folder + "Example").removeRecursively());
-  removeAll({"header", "<SDIR>" + folder});
   EXPECT_TRUE(QDir(home.env.documents).isEmpty());
   EXPECT_TRUE(QDir(home.env.documents).exists());
   EXPECT_TRUE(QDir(home.env.home).exists());
@@ -99,6 +107,11 @@ TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
   ASSERT_TRUE(WriteAll(home.env.applications + "/other.desktop", "keep"));
   ASSERT_TRUE(WriteAll(home.env.applications + "/Quindle Watermark Velmor/other.desktop", "keep"));
   ASSERT_TRUE(WriteAll(home.env.home + "/.bashrc", "keep"));
+  ASSERT_TRUE(WriteAll(home.env.desktop + "/Sub/Quindle Watermark Velmor.desktop", "keep"));
+  ASSERT_TRUE(WriteAll(home.env.home + "/Quindle Watermark Velmor.desktop", "keep"));
+  const QString other = home.env.applications + "/Other/";
+  for (const char* name : {"Help.desktop", "Uninstall.desktop", "Quindle Watermark Velmor.desktop"})
+    ASSERT_TRUE(WriteAll(other + name, "another program's entry"));
   ASSERT_TRUE(QFile::link(victims, folder + "Data/escape"));
   ASSERT_TRUE(QFile::link(victims + "/file", folder + "Data/file-link"));
   const QStringList victimTree = Tree(victims);
@@ -120,7 +133,19 @@ TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
       home.env.applications + "/other.desktop",
       home.env.applications + "/Quindle Watermark Velmor/other.desktop",
       home.env.home + "/.bashrc",
+      home.env.desktop + "/Sub/Quindle Watermark Velmor.desktop",
+      home.env.home + "/Quindle Watermark Velmor.desktop",
+      other + "Help.desktop",
+      other + "Uninstall.desktop",
+      other + "Quindle Watermark Velmor.desktop",
+      "<SDIR>" + other,
       folder + "Vestrun",
+      folder + "Vestrun" + QChar(0),
+      folder + "Vestrun" + QChar(0) + "x",
+      folder + "Vestrun" + QChar(0x1b),
+      folder + "Vestrun" + QChar(0x85),
+      "<DIR>" + folder + "Data" + QChar(0),
+      "<SDIR>" + folder + QChar(0x7f),
       "relative/path",
       "",
   };
@@ -133,8 +158,73 @@ TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
   EXPECT_EQ(setup_test::ReadAll(victims + "/file"), "keep");
   for (const QString& kept : {home.env.desktop + "/other.desktop", home.env.applications + "/other.desktop",
                               home.env.applications + "/Quindle Watermark Velmor/other.desktop",
-                              home.env.home + "/.bashrc", folder + "Vestrun"})
+                              home.env.home + "/.bashrc", folder + "Vestrun", other + "Help.desktop",
+                              other + "Uninstall.desktop", other + "Quindle Watermark Velmor.desktop",
+                              home.env.desktop + "/Sub/Quindle Watermark Velmor.desktop",
+                              home.env.home + "/Quindle Watermark Velmor.desktop", folder + "Data"})
     EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+}
+
+// Lines appended to the log file itself, read back as the uninstaller reads them.
+TEST_F(RemovalTest, AppendedLinesReachNeitherTheOwnProgramNorAnotherProgramsMenu) {
+  install();
+  const QString other = home.env.applications + "/Other/";
+  for (const char* name : {"Help.desktop", "Uninstall.desktop", "Quindle Watermark Velmor.desktop"})
+    ASSERT_TRUE(WriteAll(other + name, "another program's entry"));
+  QFile log(folder + "Uninstall.txt");
+  ASSERT_TRUE(log.open(QIODevice::Append));
+  log.write(QByteArray((folder + "Vestrun").toLocal8Bit() + '\0' + "\r\n"));
+  for (const char* name : {"Quindle Watermark Velmor.desktop", "Help.desktop", "Uninstall.desktop"})
+    log.write((other + name).toLocal8Bit() + "\r\n");
+  log.write(("<SDIR>" + other).toLocal8Bit() + "\r\n");
+  log.close();
+
+  removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt"));
+  EXPECT_EQ(Tree(folder), QStringList{"Vestrun"});
+  EXPECT_EQ(Tree(other), (QStringList{"Help.desktop", "Quindle Watermark Velmor.desktop", "Uninstall.desktop"}));
+  EXPECT_FALSE(QFileInfo::exists(home.env.applications + "/Quindle Watermark Velmor"));
+}
+
+// Outside the install folder the record decides, not the entry's name: an
+// entry the install wrote under any name goes, a logged one it did not write stays.
+TEST_F(RemovalTest, OutsideTheInstallFolderOnlyWhatTheInstallRecordedIsRemoved) {
+  install();
+  const QString menu = home.env.applications + "/Quindle Watermark Velmor/";
+  ASSERT_TRUE(WriteAll(menu + "Renamed entry.desktop", "written by the install"));
+  const os::RegistryKey key(home.env.configHome, QLatin1String(setup::kUninstallKey));
+  setup::MadeOutside made = *setup::ReadMadeOutside(key);
+  made.files.push_back(menu + "Renamed entry.desktop");
+  setup::WriteMadeOutside(key, made);
+  ASSERT_TRUE(WriteAll(menu + "Mine.desktop", "the user's"));
+
+  removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt") +
+            QStringList{menu + "Renamed entry.desktop", menu + "Mine.desktop", "<SDIR>" + menu});
+  EXPECT_EQ(Tree(menu), QStringList{"Mine.desktop"});
+  EXPECT_FALSE(QFileInfo::exists(home.env.desktop + "/Quindle Watermark Velmor.desktop"));
+}
+
+// An earlier version recorded nothing in its uninstall entry: its desktop
+// entry and the menu folder that starts this uninstaller still go, and
+// nothing else outside the install folder.
+TEST_F(RemovalTest, EarlierInstallWithoutARecordIsRemovedByWhatProvesItsOwn) {
+  install();
+  const os::RegistryKey key(home.env.configHome, QLatin1String(setup::kUninstallKey));
+  ASSERT_TRUE(key.Delete());
+  ASSERT_TRUE(key.WriteString(QStringLiteral("InstallLocation"), folder));
+  ASSERT_FALSE(setup::ReadMadeOutside(key));
+  const QString other = home.env.applications + "/Other/";
+  for (const char* name : {"Help.desktop", "Uninstall.desktop", "Quindle Watermark Velmor.desktop"})
+    ASSERT_TRUE(WriteAll(other + name, "another program's entry"));
+  ASSERT_TRUE(WriteAll(home.env.desktop + "/Sub/Quindle Watermark Velmor.desktop", "keep"));
+
+  removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt") +
+            QStringList{other + "Help.desktop", other + "Uninstall.desktop", "<SDIR>" + other,
+                        home.env.desktop + "/Sub/Quindle Watermark Velmor.desktop"});
+  EXPECT_EQ(Tree(folder), QStringList{"Vestrun"});
+  EXPECT_FALSE(QFileInfo::exists(home.env.desktop + "/Quindle Watermark Velmor.desktop"));
+  EXPECT_FALSE(QFileInfo::exists(home.env.applications + "/Quindle Watermark Velmor"));
+  EXPECT_EQ(Tree(other), (QStringList{"Help.desktop", "Quindle Watermark Velmor.desktop", "Uninstall.desktop"}));
+  EXPECT_TRUE(QFileInfo::exists(home.env.desktop + "/Sub/Quindle Watermark Velmor.desktop"));
 }
 
 TEST_F(RemovalTest, LinksInsideTheInstallFolderAreRemovedNotFollowed) {

@@ -58,7 +58,9 @@ TEST_F(UpgradeProcessTest, RefusedListShowsItsMessageAndChangesNothing) {
   ASSERT_TRUE(WriteAll(home.path("victim"), "keep"));
   ASSERT_TRUE(WriteAll(folder + "Update.dat", "Vestrel\r\n" + home.path("victim~").toUtf8() + "\r\n"));
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(ReadAll(home.path("boxes.txt")), "Upgrade\tUpdating failed!\tOK\n");
+  EXPECT_EQ(ReadAll(home.path("boxes.txt")),
+            "Upgrade\tUpdating failed! The update list names a file that may not be replaced; nothing was "
+            "changed.\tOK\n");
   EXPECT_EQ(ReadAll(home.path("victim")), "keep");
   EXPECT_TRUE(QFileInfo::exists(folder + "Update.dat"));
 }

@@ -38,7 +38,8 @@ class UpgradeTest : public ::testing::Test {
     h.nowMs = [this] { return clockMs; };
     h.pause = [this] { clockMs += 1000; };
     h.programEnded = [this] { return ++lockPolls > busyPolls; };
-    h.replace = upgrade::ReplaceKeepingMode;
+    h.prepare = upgrade::PrepareReplacement;
+    h.swapIn = upgrade::SwapIn;
     return h;
   }
 
@@ -99,24 +100,60 @@ TEST_F(UpgradeTest, ProgramThatNeverEndsFailsWithNothingChanged) {
   EXPECT_TRUE(QFileInfo::exists(f("Update.dat")));
 }
 
-TEST_F(UpgradeTest, CopyRetriesUntilItSucceedsOrTwentySecondsHavePassed) {
+TEST_F(UpgradeTest, EachSwapRetriesAndAFailurePutsBackEveryFileAlreadySwapped) {
   for (const char* name : {"A", "B"}) {
     ASSERT_TRUE(WriteAll(f(name), "old"));
     ASSERT_TRUE(WriteAll(f(name) + "~", "new"));
   }
-  writeList({"Vestrel", f("A~"), f("B~")});
+  ASSERT_TRUE(WriteAll(f("C~"), "a new file"));
+  writeList({"Vestrel", f("A~"), f("C~"), f("B~")});
   upgrade::UpgradeHooks hooks = fakeHooks();
   // A is busy for five seconds; B never becomes free.
   int attemptsOnA = 0;
-  hooks.replace = [&](const QString& download, const QString& target) {
-    if (target == f("A")) return ++attemptsOnA > 5 && upgrade::ReplaceKeepingMode(download, target);
-    return false;
+  hooks.swapIn = [&](const upgrade::Replacement& r) {
+    if (r.target == f("A")) return ++attemptsOnA > 5 && upgrade::SwapIn(r);
+    return r.target != f("B") && upgrade::SwapIn(r);
   };
-  EXPECT_EQ(upgrade::RunUpgrade(folder, hooks).result, UpgradeResult::Failed);
+  const upgrade::UpgradeOutcome out = upgrade::RunUpgrade(folder, hooks);
+  EXPECT_EQ(out.result, UpgradeResult::Failed);
   EXPECT_EQ(attemptsOnA, 6);
-  EXPECT_EQ(ReadAll(f("A")), "new");  // copied before the failure: stays
+  EXPECT_TRUE(out.message.startsWith("Updating failed! " + f("B") + " could not be replaced; every file was put back"))
+      << out.message.toStdString();
+  // All old: the swapped A is back, the new C is gone again, nothing of ours is left.
+  EXPECT_EQ(setup_test::Tree(folder), (QStringList{"A", "A~", "B", "B~", "C~", "Update.dat"}));
+  EXPECT_EQ(ReadAll(f("A")), "old");
   EXPECT_EQ(ReadAll(f("B")), "old");
-  for (const char* left : {"A~", "B~", "Update.dat"}) EXPECT_TRUE(QFileInfo::exists(f(left))) << left;
+}
+
+// Real faults at the second of two files: its new copy cannot be written (a
+// full disk stands for it here as a folder in the way of the copy), or a
+// folder appears in the way of its target after the list was checked.
+TEST_F(UpgradeTest, SecondFileThatCannotBePlacedLeavesTheInstallAllOld) {
+  for (const bool atSwap : {false, true}) {
+    SCOPED_TRACE(atSwap ? "at the swap" : "at the copy");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"A", "Data/B"}) {
+      ASSERT_TRUE(WriteAll(f(name), "old"));
+      ASSERT_TRUE(WriteAll(f(name) + "~", "new"));
+    }
+    writeList({"Vestrel", f("A~"), f("Data/B~")});
+    if (!atSwap) ASSERT_TRUE(QDir().mkpath(upgrade::PreparedPath(f("Data/B"))));
+    upgrade::UpgradeHooks hooks = fakeHooks();
+    hooks.programEnded = [&] {
+      if (atSwap) return QFile::remove(f("Data/B")) && QDir().mkpath(f("Data/B/in the way"));
+      return true;
+    };
+    const upgrade::UpgradeOutcome out = upgrade::RunUpgrade(folder, hooks);
+    EXPECT_EQ(out.result, UpgradeResult::Failed);
+    EXPECT_TRUE(out.message.startsWith("Updating failed! ")) << out.message.toStdString();
+    EXPECT_TRUE(out.message.contains(atSwap ? "every file was put back as it was" : "nothing was changed"))
+        << out.message.toStdString();
+    EXPECT_EQ(ReadAll(f("A")), "old");
+    EXPECT_FALSE(QFileInfo::exists(upgrade::PreparedPath(f("A"))));
+    EXPECT_FALSE(QFileInfo::exists(upgrade::KeptPath(f("A"))));
+    for (const char* left : {"A~", "Data/B~", "Update.dat"}) EXPECT_TRUE(QFileInfo::exists(f(left))) << left;
+  }
 }
 
 TEST_F(UpgradeTest, EveryLineIsCheckedBeforeAnythingIsCopied) {
@@ -150,6 +187,10 @@ TEST_F(UpgradeTest, EveryLineIsCheckedBeforeAnythingIsCopied) {
       {"program with a folder", {"../Vestrel", f("Vestrel~")}},
       {"program as a path", {outside + "victim", f("Vestrel~")}},
       {"program dot-dot", {"..", f("Vestrel~")}},
+      {"program read as a resource path", {":", f("Vestrel~")}},
+      {"download cut short by a NUL", {"Vestrel", f("Vestrel~") + QChar(0) + "x"}},
+      {"target cut short by a NUL", {"Vestrel", f("Vestrel") + QChar(0) + "~"}},
+      {"control character", {"Vestrel", f("Vestrel~"), f("Data") + QChar(0x1b) + "~"}},
   };
   for (const auto& c : cases) {
     writeList(c.lines);
@@ -168,7 +209,9 @@ TEST_F(UpgradeTest, NewFileWithoutTargetTakesTheDownloadsMode) {
   ASSERT_TRUE(WriteAll(f("tool~"), "#!/bin/sh\n"));
   ASSERT_TRUE(QFile::setPermissions(f("tool~"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                     QFile::ReadGroup | QFile::ExeGroup));
-  ASSERT_TRUE(upgrade::ReplaceKeepingMode(f("tool~"), f("tool")));
+  const upgrade::Replacement r{f("tool~"), f("tool")};
+  ASSERT_TRUE(upgrade::PrepareReplacement(r));
+  ASSERT_TRUE(upgrade::SwapIn(r));
   EXPECT_EQ(modeOf(f("tool")), 0750u);
   EXPECT_FALSE(QFileInfo::exists(f("tool.upgrade-new")));
 }
