@@ -15,7 +15,7 @@
 #include "editors/FontDialog.h"
 #include "app/SplashForm.h"
 #include "app/UpdateForm.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 
 TForm1* Form1 = nullptr;
 TADD_TEXT_Form* ADD_TEXT_Form = nullptr;
@@ -119,7 +119,7 @@ bool ProgramWindows::Create(const QString& programFolder) {
 void ProgramWindows::ShowSplash() {
   Owned& o = *owned_;
   if (!o.splash) return;
-  CentreOnScreen(LOGO_FLASH);
+  ui::CentreOnScreen(LOGO_FLASH);
   LOGO_FLASH->exec();
   destroy(o.splash, LOGO_FLASH);
 }

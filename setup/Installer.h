@@ -4,7 +4,7 @@
 // desktop and menu shortcuts and the uninstall entry.
 //
 // A failed attempt takes back everything it wrote. An administrator's
-// failed attempt is tried once more, without a message, in the documents
+// failed attempt is tried once more, without a message, in the per-user
 // folder.
 
 #include <QString>
@@ -14,6 +14,7 @@
 #include "setup/PayloadArchive.h"
 #include "setup/SetupEnvironment.h"
 #include "setup/SetupSettings.h"
+#include "setup/Shortcuts.h"
 
 namespace setup {
 
@@ -54,7 +55,7 @@ class Installer {
   QString ErrorText() const { return error_; }
   // The failed attempt could not make Data, OutputVideo or OutputPicture.
   bool ProductFolderFailed() const { return productFolderFailed_; }
-  // The attempt moved to the documents folder after a failure.
+  // The attempt moved to the per-user folder after a failure.
   bool Retried() const { return retried_; }
   // The menu folder could not be made (the install went on without it).
   bool MenuFolderFailed() const { return menuFolderFailed_; }
@@ -63,8 +64,12 @@ class Installer {
   bool makeFolders();
   InstallState finish();
   InstallState failAttempt();
+  EntryLooks entryLooks() const;
+  // Writes the program's icon into the user's icon theme; the lines to log.
+  QStringList addIcons();
   void addDesktopShortcut();
   void addFoldersAndMenu();
+  void addMenuGroup(const QString& menuFolder, const QStringList& entries);
   void writeUninstallEntry() const;
   QString inFolder(const QString& relative) const { return installFolder_ + relative; }
 

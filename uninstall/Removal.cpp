@@ -9,6 +9,7 @@
 
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallLog.h"
+#include "setup/MenuFiles.h"
 #include "setup/PathRules.h"
 #include "setup/ProductNames.h"
 
@@ -66,7 +67,8 @@ RemovalStep classifyFile(const QString& text, const RemovalScope& s) {
   const bool inInstall = strictlyBelow(s.installFolder, path) && path != s.ownProgram;
   const bool desktopEntry = info.path() == s.desktop && info.fileName() == QLatin1String(setup::kDesktopShortcut);
   const bool menuEntry = strictlyBelow(s.applications, info.path()) && isMenuShortcutName(info.fileName());
-  if (!inInstall && !desktopEntry && !menuEntry) return {};
+  const bool desktopFile = s.desktopFiles.contains(path);
+  if (!inInstall && !desktopEntry && !menuEntry && !desktopFile) return {};
   return {RemovalKind::File, path};
 }
 
@@ -79,7 +81,8 @@ RemovalStep classifyFolder(const QString& text, const RemovalScope& s) {
 RemovalStep classifyWalk(const QString& text, const RemovalScope& s) {
   const QString path = resolvedPath(text);
   if (path.isEmpty() || typeOf(path) != NodeType::Folder) return {};
-  if (path != s.installFolder && !strictlyBelow(s.applications, path)) return {};
+  if (path != s.installFolder && !strictlyBelow(s.applications, path) && !s.desktopFileFolders.contains(path))
+    return {};
   return {RemovalKind::FolderWithParents, path};
 }
 
@@ -100,8 +103,14 @@ RemovalScope ScopeFor(const QString& ownProgram, const setup::SetupEnvironment& 
   s.installFolder = RealFolder(own.path());
   s.desktop = realOrClean(env.desktop);
   s.applications = realOrClean(env.applications);
+  for (const QString& file : setup::DesktopIntegrationFiles(env)) {
+    const QString folder = realOrClean(QFileInfo(file).path());
+    s.desktopFiles.push_back(folder + QLatin1Char('/') + QFileInfo(file).fileName());
+    s.desktopFileFolders.push_back(folder);
+  }
   QStringList guarded = {QStringLiteral("/"), QStringLiteral("/opt"), QStringLiteral("/usr"), env.programFiles,
-                         env.documents,       env.desktop,            env.applications,       env.configHome};
+                         env.documents,       env.desktop,            env.applications,       env.configHome,
+                         env.dataHome};
   guarded += env.xdgFolders;
   for (QString f = realOrClean(env.home);; f = QFileInfo(f).path()) {
     guarded.push_back(f);

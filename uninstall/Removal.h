@@ -2,7 +2,9 @@
 // The uninstall by the install log: which lines may be acted on, and the
 // action of one line. A line is acted on only inside what the install
 // made: the install folder (the uninstaller's own folder), the product's
-// desktop entry and its menu folder under the applications folder. Paths
+// desktop entry, its menu folder under the applications folder, and the
+// program's icon and menu files (in their fixed places, with their own
+// folders). Paths
 // are judged by their real folders; links are removed, never followed; the
 // uninstaller's own program stays.
 
@@ -20,7 +22,9 @@ struct RemovalScope {
   QString ownProgram;     // real path of the running uninstaller
   QString desktop;        // real paths of the user's folders
   QString applications;
-  QStringList protectedFolders;  // a parent walk stops at these
+  QStringList desktopFiles;        // real paths of the icon and menu files
+  QStringList desktopFileFolders;  // and of their folders
+  QStringList protectedFolders;    // a parent walk stops at these
 };
 
 // The scope of the uninstaller at `ownProgram` for the user of `env`.

@@ -2,6 +2,9 @@
 // and a picture layer, the output dialog's RUN, the encoder's events, and the
 // after-done action seen by the desktop recorder.
 
+#include <QScreen>
+
+#include "platform/ui/WindowPlacement.h"
 #include "tests/app/RunFixture.h"
 
 namespace {
@@ -78,6 +81,10 @@ TEST_F(ConversionRun, OneFailingFileIsCountedAndTheOthersConvert) {
   EXPECT_EQ(log[0], QString());
   EXPECT_EQ(log[1], QStringLiteral("Please note: there is 1 file conversion failed."));
   EXPECT_TRUE(Form_log->isVisible());
+  const QRect screen = Form_log->screen()->geometry();
+  EXPECT_EQ(Form_log->frameGeometry().topLeft(),
+            screen.topLeft() + ui::CentredTopLeft(screen.size(), Form_log->frameGeometry().size()))
+      << "the log window opens centred";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "setup/InstallFolders.h"
 #include "setup/InstallLog.h"
 #include "setup/Installer.h"
+#include "setup/MenuFiles.h"
 #include "setup/ProductNames.h"
 #include "tests/setup/support/TempHome.h"
 #include "uninstall/Removal.h"
@@ -20,14 +21,15 @@ using setup_test::Tree;
 using setup_test::WriteAll;
 using uninstall::RemovalKind;
 
-const setup::SetupSettings kSettings{QStringLiteral("https://home.test/"), QStringLiteral("Publisher")};
+const setup::SetupSettings kSettings{QStringLiteral("https://home.test/"), QStringLiteral("Publisher"),
+                                      setup_test::SmallIcons()};
 
 class RemovalTest : public ::testing::Test {
  protected:
   // Installs the small product with the menu folder `menuName`.
   void install(const QString& menuName = QStringLiteral("Quindle Watermark Velmor")) {
     setup::InstallChoices c;
-    c.destination = setup::DocumentsDestination(home.env);
+    c.destination = setup::UserDestination(home.env);
     c.menuFolderName = menuName;
     installer = std::make_unique<setup::Installer>(payload.archive(), home.env, kSettings, c);
     ASSERT_EQ(installer->Run(), setup::InstallState::Done);
@@ -74,19 +76,32 @@ TEST_F(RemovalTest, MenuFolderWalkRemovesEmptyParentsUpToTheApplicationsFolder) 
 TEST_F(RemovalTest, InstallFolderWalkStopsAtProtectedFolders) {
   install();
   // Without its own program the install folder empties: the walk takes the
-  // product's folders and stops at the (now empty) documents folder.
+  // product's folders and stops at the data folder.
   ASSERT_TRUE(QFile::remove(folder + "Vestrun"));
-  ASSERT_TRUE(QDir(home.env.home).rmdir(QStringLiteral("Desktop")) || true);
   removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt"));
-  EXPECT_TRUE(QDir(home.env.documents).exists());
-  EXPECT_EQ(Tree(home.env.documents), (QStringList{"Quindle Watermark Velmor/", "Quindle Watermark Velmor/Quindle Watermark Velmor/",
-                                                   "Quindle Watermark Velmor/Quindle Watermark Velmor/Example/",
-                                                   "Quindle Watermark Velmor/Quindle Watermark Velmor/Example/User/"}));
+  EXPECT_EQ(Tree(folder), (QStringList{"Example/", "Example/User/"}));
   ASSERT_TRUE(QDir(folder + "Example").removeRecursively());
   removeAll({"header", "<SDIR>" + folder});
-  EXPECT_TRUE(QDir(home.env.documents).isEmpty());
-  EXPECT_TRUE(QDir(home.env.documents).exists());
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  EXPECT_TRUE(QDir(home.env.dataHome).exists());
   EXPECT_TRUE(QDir(home.env.home).exists());
+}
+
+TEST_F(RemovalTest, IconAndMenuFilesGoWithTheFoldersTheyAloneFilled) {
+  // Another program's icon shares the theme folders.
+  const QString other = home.env.dataHome + "/icons/hicolor/48x48/apps/other.png";
+  ASSERT_TRUE(WriteAll(other, "other icon"));
+  install();
+  for (const QString& file : setup::DesktopIntegrationFiles(home.env))
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+  removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt"));
+  for (const QString& file : setup::DesktopIntegrationFiles(home.env))
+    EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+  EXPECT_EQ(Tree(home.env.dataHome + "/icons"), (QStringList{"hicolor/", "hicolor/48x48/", "hicolor/48x48/apps/",
+                                                             "hicolor/48x48/apps/other.png"}));
+  EXPECT_FALSE(QFileInfo::exists(home.env.dataHome + "/desktop-directories"));
+  EXPECT_FALSE(QFileInfo::exists(home.env.configHome + "/menus"));
+  EXPECT_TRUE(QDir(home.env.configHome).exists());
 }
 
 TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
@@ -99,6 +114,8 @@ TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
   ASSERT_TRUE(WriteAll(home.env.applications + "/other.desktop", "keep"));
   ASSERT_TRUE(WriteAll(home.env.applications + "/Quindle Watermark Velmor/other.desktop", "keep"));
   ASSERT_TRUE(WriteAll(home.env.home + "/.bashrc", "keep"));
+  const QString otherIcon = home.env.dataHome + "/icons/hicolor/48x48/apps/other.png";
+  ASSERT_TRUE(WriteAll(otherIcon, "keep"));
   ASSERT_TRUE(QFile::link(victims, folder + "Data/escape"));
   ASSERT_TRUE(QFile::link(victims + "/file", folder + "Data/file-link"));
   const QStringList victimTree = Tree(victims);
@@ -120,6 +137,10 @@ TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
       home.env.applications + "/other.desktop",
       home.env.applications + "/Quindle Watermark Velmor/other.desktop",
       home.env.home + "/.bashrc",
+      otherIcon,
+      "<DIR>" + home.env.dataHome + "/icons/hicolor/48x48/apps",
+      "<SDIR>" + home.env.dataHome + "/",
+      "<SDIR>" + home.env.configHome + "/",
       folder + "Vestrun",
       "relative/path",
       "",
@@ -133,7 +154,7 @@ TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
   EXPECT_EQ(setup_test::ReadAll(victims + "/file"), "keep");
   for (const QString& kept : {home.env.desktop + "/other.desktop", home.env.applications + "/other.desktop",
                               home.env.applications + "/Quindle Watermark Velmor/other.desktop",
-                              home.env.home + "/.bashrc", folder + "Vestrun"})
+                              home.env.home + "/.bashrc", otherIcon, folder + "Vestrun"})
     EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
 }
 

@@ -25,7 +25,7 @@ class UninstallFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QApplication::setPalette(ui::theme::Palette());
-    folder = setup::InstallFolderFor(setup::DocumentsDestination(home.env));
+    folder = setup::InstallFolderFor(setup::UserDestination(home.env));
     ASSERT_TRUE(setup_test::WriteAll(folder + "Vestrun", "uninstaller"));
     ASSERT_TRUE(entry().WriteString(QStringLiteral("DisplayName"), QStringLiteral("Quindle Watermark Velmor")));
   }
