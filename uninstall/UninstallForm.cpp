@@ -64,7 +64,6 @@ UninstallForm::UninstallForm(QString ownProgram, setup::SetupEnvironment env, Re
             false, true));
 
   auto* rule = new QFrame(this);
-  rule->setFrameShape(QFrame::HLine);
   rule->setFixedHeight(1);
   rule->setAutoFillBackground(true);
   QPalette rp = rule->palette();

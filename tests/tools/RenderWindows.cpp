@@ -42,6 +42,7 @@
 #include "platform/ui/Theme.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/media/support/ClipGenerator.h"
+#include "tests/tools/RenderSetupWindows.h"
 
 namespace {
 
@@ -266,6 +267,7 @@ int RenderAll(const QString& out) {
     break;
   }
   Form1->hide();
+  ok &= RenderSetupWindows(out);
   return ok ? 0 : 1;
 }
 

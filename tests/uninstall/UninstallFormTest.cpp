@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "platform/os/MessageBox.h"
 #include "platform/os/RegistryKey.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/WindowPlacement.h"
 #include "setup/InstallFolders.h"
 #include "setup/ProductNames.h"
 #include "tests/app/AppTestSupport.h"
@@ -94,8 +96,13 @@ TEST_F(UninstallFormTest, RemovalShowsEachFileAndCountsTheLines) {
   f->OnFinished = [&] { finished = true; };
   ASSERT_TRUE(f->Prepare());
   ASSERT_TRUE(app_test::showAndWaitExposed(*f));
+  const QRect screen = f->screen()->geometry();
+  EXPECT_EQ(f->frameGeometry().topLeft(), screen.topLeft() + ui::CentredTopLeft(screen.size(), f->frameGeometry().size()))
+      << "opens centred";
   ASSERT_TRUE(app_test::waitFor([&] { return !f->Label30->text().isEmpty(); }));
   setup_test::SaveScreen(*f, "uninstall-removing");
+  // A white panel, as the program's dark palette would not give it.
+  EXPECT_EQ(f->grab().toImage().pixelColor(f->width() - 4, f->height() / 2), QColor(Qt::white));
   EXPECT_EQ(f->ProgressBar1->minimum(), 1);
   EXPECT_EQ(f->ProgressBar1->maximum(), 4);
   ASSERT_TRUE(app_test::waitFor([&] { return finished; }));
