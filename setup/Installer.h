@@ -1,7 +1,8 @@
 #pragma once
 // The install, one step at a time so a window can show each file: the
 // install folder and the product's folders, the payload, the log, the
-// desktop and menu shortcuts and the uninstall entry.
+// desktop and menu shortcuts with the program's icon and menu folder, and
+// the uninstall entry.
 //
 // A failed attempt takes back everything it wrote. An administrator's
 // failed attempt is tried once more, without a message, in the per-user
@@ -69,6 +70,7 @@ class Installer {
   QStringList addIcons();
   void addDesktopShortcut();
   void addFoldersAndMenu();
+  // The merged menu file and directory entry that group the menu entries.
   void addMenuGroup(const QString& menuFolder, const QStringList& entries);
   void writeUninstallEntry() const;
   QString inFolder(const QString& relative) const { return installFolder_ + relative; }
