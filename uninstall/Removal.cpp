@@ -153,7 +153,14 @@ RemovalStep RemoveLine(const QString& line, const RemovalScope& scope) {
 }
 
 void RemoveUninstallEntry(const QString& configHome) {
-  os::RegistryKey(configHome, QLatin1String(setup::kUninstallKey)).Delete();
+  const os::RegistryKey key(configHome, QLatin1String(setup::kUninstallKey));
+  if (!key.Delete()) return;
+  // The key's folders hold nothing else of a registry: take them while empty.
+  const QString top = QDir::cleanPath(configHome);
+  for (QString folder = QFileInfo(key.FilePath()).path(); strictlyBelow(top, folder);
+       folder = QFileInfo(folder).path()) {
+    if (::rmdir(native(folder).constData()) != 0) return;
+  }
 }
 
 }  // namespace uninstall

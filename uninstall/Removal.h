@@ -52,7 +52,8 @@ RemovalStep ClassifyLine(const QString& line, const RemovalScope& scope);
 // Judges the line again and does what it allows; errors are ignored.
 RemovalStep RemoveLine(const QString& line, const RemovalScope& scope);
 
-// Deletes the uninstall entry of the user whose config home is given.
+// Deletes the uninstall entry of the user whose config home is given, with
+// the key's folders that it leaves empty.
 void RemoveUninstallEntry(const QString& configHome);
 
 }  // namespace uninstall

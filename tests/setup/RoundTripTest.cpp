@@ -238,6 +238,7 @@ TEST_P(RoundTripTest, InstallsStartsUpdatesAndRemovesItself) {
   for (const char* gone : {"/icons", "/desktop-directories"})
     EXPECT_FALSE(QFileInfo::exists(home.env.dataHome + gone)) << gone;
   EXPECT_FALSE(QFileInfo::exists(home.env.configHome + "/menus"));
+  EXPECT_FALSE(QFileInfo::exists(home.env.configHome + "/registry"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, RoundTripTest, ::testing::Values(false, true),

@@ -72,6 +72,8 @@ TEST_F(UninstallFormTest, HeaderOnlyLogRemovesTheEntryAndReportsSuccess) {
   f->show();
   ASSERT_TRUE(app_test::waitFor([&] { return finished; }));
   EXPECT_FALSE(entry().Exists());
+  EXPECT_FALSE(QFileInfo::exists(home.env.configHome + "/registry")) << "the entry's empty folders stay behind";
+  EXPECT_TRUE(QFileInfo(home.env.configHome).isDir());
   ASSERT_EQ(boxes.Shown.size(), 2u);
   EXPECT_EQ(boxes.Shown[1].caption, QStringLiteral("Tip"));
   EXPECT_EQ(boxes.Shown[1].text,
