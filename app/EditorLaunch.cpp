@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/SecondaryWindows.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
 #include "editors/AddImageForm.h"
@@ -38,7 +38,7 @@ void TForm1::LaunchEditor(QDialog* editor) {
   if (AppClosing || !editor) return;
   StopPreviewPlayer();
   hide();
-  CentreOnScreen(editor);
+  ui::CentreOnScreen(editor);
   editor->exec();
   show();
 }

@@ -10,7 +10,7 @@
 #include "app/Globals.h"
 #include "app/InfoForm.h"
 #include "app/MainForm.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
 #include "platform/os/MessageBox.h"
 #include "platform/ui/WindowArt.h"
@@ -172,7 +172,7 @@ void TFileListView::PaintBox1MouseUp() {
   if (SelectedFileIndex == -1 || !onLink_ || !INFO_form) return;
   onLink_ = false;
   form_.PaintBox1->setCursor(Qt::ArrowCursor);
-  CentreOnScreen(INFO_form);
+  ui::CentreOnScreen(INFO_form);
   INFO_form->exec();
 }
 

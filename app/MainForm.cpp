@@ -15,7 +15,7 @@
 #include "app/ProgramTitle.h"
 #include "app/TrayIcon.h"
 #include "app/UpdateCheck.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
 #include "platform/media/AVLib.h"
@@ -122,7 +122,7 @@ void TForm1::Clear1Click() { FileListView->Clear1Click(); }
 
 void TForm1::FileInformation1Click() {
   if (SelectedFileIndex == -1 || !INFO_form) return;
-  CentreOnScreen(INFO_form);
+  ui::CentreOnScreen(INFO_form);
   INFO_form->exec();
 }
 
@@ -245,7 +245,7 @@ void TForm1::FormWindowProc(const QWheelEvent& event) {
 void TForm1::ListScrollWindowProc() { PaintBox1->repaint(); }
 
 void TForm1::FormShow() {
-  CentreOnScreen(this);
+  ui::CentreOnScreen(this);
   if (!FirstShow) return;
   FirstShow = false;
   // Once the window has painted.

@@ -18,7 +18,7 @@
 #include "app/ProgramTitle.h"
 #include "app/RunProgress.h"
 #include "app/TrayIcon.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 #include "app/ZarvButton.h"
 #include "platform/ui/ButtonArt.h"
 #include "app/Windows.h"
@@ -89,13 +89,15 @@ void TForm1::RUN_ButtonClick() {
   FFEncoder.ThreadPriority = option_form ? option_form->PriorityIndex()
                                          : os::SettingsFile(programFolder_).ReadNumber(os::SettingKey::ThreadMode);
   if (!OutPut_form) return;
-  CentreOnScreen(OutPut_form);
+  ui::CentreOnScreen(OutPut_form);
   OutPut_form->ShowModal();
 
   if (FailureCount > 0 && Form_log) {
     QPlainTextEdit* memo = Form_log->Memo1;
     memo->setPlainText(QLatin1Char('\n') + FailureSummary(FailureCount) + QLatin1Char('\n') + memo->toPlainText());
     memo->ensureCursorVisible();
+    // Opened centred; a log window already open stays where the user put it.
+    if (!Form_log->isVisible()) ui::CentreOnScreen(Form_log);
     Form_log->show();
   }
 }

@@ -18,7 +18,7 @@
 #include "app/OutputFolder.h"
 #include "app/TrayIcon.h"
 #include "app/UpdateCheck.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
 #include "platform/os/Settings.h"
@@ -47,7 +47,7 @@ QImage buttonArt(QSize size, const char* label, ui::Glyph glyph) {
 // Centres a dialog on the screen and shows it modally.
 void showCentredModal(QDialog* dialog) {
   if (!dialog) return;
-  CentreOnScreen(dialog);
+  ui::CentreOnScreen(dialog);
   dialog->exec();
 }
 

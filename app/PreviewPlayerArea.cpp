@@ -8,7 +8,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/PreviewPlayer.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
 #include "editors/EffectForm.h"
@@ -241,6 +241,6 @@ void TForm1::Mute_buttonClick() {
 
 void TForm1::EFFECT_BUTTONClick() {
   if (!effect_form) return;
-  CentreOnScreen(effect_form);
+  ui::CentreOnScreen(effect_form);
   effect_form->exec();
 }

@@ -10,7 +10,7 @@
 #include "app/UpdateMessages.h"
 #include "app/UpdateSchedule.h"
 #include "app/UpdateText.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
 #include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
@@ -98,7 +98,7 @@ CheckOutcome CheckForUpdate(const CheckOptions& options, TUpdata_form* form) {
     form->DownloadFolders << entry.folderLine;
   }
   form->ProgramFolder = options.programFolder;
-  CentreOnScreen(form);
+  ui::CentreOnScreen(form);
   form->exec();
   return CheckOutcome::DownloadShown;
 }

@@ -15,7 +15,7 @@
 #include "editors/FontDialog.h"
 #include "app/SplashForm.h"
 #include "app/UpdateForm.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Settings.h"
 
@@ -123,7 +123,7 @@ bool ProgramWindows::Create(const QString& programFolder) {
 void ProgramWindows::ShowSplash() {
   Owned& o = *owned_;
   if (!o.splash) return;
-  CentreOnScreen(LOGO_FLASH);
+  ui::CentreOnScreen(LOGO_FLASH);
   LOGO_FLASH->exec();
   destroy(o.splash, LOGO_FLASH);
 }

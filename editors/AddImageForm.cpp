@@ -6,7 +6,7 @@
 
 #include "app/Globals.h"
 #include "app/Windows.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 #include "editors/ClipArtBrowser.h"
 #include "editors/EditorArt.h"
 #include "editors/KnobTrack.h"
@@ -102,7 +102,7 @@ TADD_IMAGE_FORM::TADD_IMAGE_FORM(QString settingsFolder)
   CreatePictureControls();
   ShowBrowser = [] {
     if (!watermark_browse) return false;
-    CentreOnScreen(watermark_browse);
+    ui::CentreOnScreen(watermark_browse);
     return watermark_browse->exec() == QDialog::Accepted;
   };
   // A remembered picture that no longer loads leaves the built-in one.

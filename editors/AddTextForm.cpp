@@ -4,7 +4,7 @@
 #include "app/Windows.h"
 #include "editors/EditorArt.h"
 #include "editors/FontDialog.h"
-#include "app/WindowPlacement.h"
+#include "platform/ui/WindowPlacement.h"
 #include "layers/KeyframeRule.h"
 #include "layers/Random.h"
 #include "platform/os/InstallPaths.h"
@@ -290,7 +290,7 @@ void TADD_TEXT_Form::Memo1Change() {
 void TADD_TEXT_Form::Font_ButtonClick() {
   if (PLAY_Timer.isActive()) Pause_ButtonClick();
   if (!TEXT_setup_Form) return;
-  CentreOnScreen(TEXT_setup_Form);
+  ui::CentreOnScreen(TEXT_setup_Form);
   TEXT_setup_Form->exec();
   FormActivate();
 }

@@ -16,12 +16,16 @@ QString InitialDestination(const SetupEnvironment& env) {
   return env.programFiles + QLatin1Char('/') + QLatin1String(kProductName);
 }
 
-QString DocumentsDestination(const SetupEnvironment& env) {
-  return env.documents + QLatin1Char('/') + QLatin1String(kProductName);
+QString UserDestination(const SetupEnvironment& env) {
+  return env.dataHome + QLatin1Char('/') + QLatin1String(kProductName);
 }
 
 QString InstallFolderFor(const QString& destination) {
   QString folder = destination;
+  while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1) folder.chop(1);
+  // The default destinations already end in the product's folder.
+  const QString last = folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+  if (last.compare(QLatin1String(kProductName), Qt::CaseInsensitive) == 0) return folder + QLatin1Char('/');
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   return folder + QLatin1String(kProductName) + QLatin1Char('/');
 }

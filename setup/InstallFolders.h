@@ -13,10 +13,13 @@ namespace setup {
 
 // The destination the wizard starts with: the programs folder + the product.
 QString InitialDestination(const SetupEnvironment& env);
-// The documents folder + the product: every non-administrator's destination.
-QString DocumentsDestination(const SetupEnvironment& env);
+// Where per-user programs go, the XDG data folder + the product: every
+// non-administrator's destination, and the fallback after a failure.
+QString UserDestination(const SetupEnvironment& env);
 
-// destination + '/' (when missing) + the product + '/'.
+// destination + '/' (when missing) + the product + '/', unless the
+// destination's last folder is already named after the product: then the
+// destination itself + '/'.
 QString InstallFolderFor(const QString& destination);
 
 // "Space available: 1234.56 MB" for an absolute path, from the nearest

@@ -7,6 +7,7 @@
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallFolders.h"
 #include "setup/InstallLog.h"
+#include "setup/MenuFiles.h"
 #include "setup/PathRules.h"
 #include "setup/ProductNames.h"
 #include "setup/Shortcuts.h"
@@ -119,7 +120,7 @@ InstallState Installer::failAttempt() {
   made_ = {};
   if (env_.administrator && !retried_) {
     retried_ = true;
-    choices_.destination = DocumentsDestination(env_);
+    choices_.destination = UserDestination(env_);
     return Start() == InstallState::FolderFailed ? state_ = InstallState::Failed : state_;
   }
   return state_ = InstallState::Failed;
@@ -127,8 +128,12 @@ InstallState Installer::failAttempt() {
 
 InstallState Installer::finish() {
   log_.push_back(inFolder(lit(kLogFile)));
+  // The icon goes first, so no entry ever names a missing one; its lines
+  // follow the menu's in the log.
+  const QStringList iconLines = choices_.desktopIcon || choices_.menuShortcuts ? addIcons() : QStringList();
   if (choices_.desktopIcon) addDesktopShortcut();
   addFoldersAndMenu();
+  log_ += iconLines;
   logMadeOutside();
   if (!journal_.WriteFile(inFolder(lit(kLogFile)), InstallLogText(log_), kEntryMode, &error_))
     return failAttempt();
@@ -158,12 +163,31 @@ void Installer::logMadeOutside() {
     if (!log_.contains(lit(kFolderWalkPrefix) + folder)) log_.push_back(lit(kFolderWalkPrefix) + folder);
 }
 
+EntryLooks Installer::entryLooks() const {
+  return {settings_.icons.empty() ? QString() : lit(kIconName), lit(kEntryCategories)};
+}
+
+QStringList Installer::addIcons() {
+  QStringList files;
+  QStringList folders;
+  for (const IconPicture& icon : settings_.icons) {
+    const QString file = IconFile(env_.dataHome, icon.size);
+    const QString folder = QFileInfo(file).path();
+    // A size that cannot be written is only missing from the theme.
+    if (!makeOutsideFolder(folder + QLatin1Char('/')) || !writeOutside(file, icon.png, kEntryMode)) continue;
+    files.push_back(file);
+    folders.push_back(lit(kFolderWalkPrefix) + folder + QLatin1Char('/'));
+  }
+  return files + folders;
+}
+
 void Installer::addDesktopShortcut() {
   const QString file = env_.desktop + QLatin1Char('/') + lit(kDesktopShortcut);
   // Errors are ignored: the desktop may be missing; the line is logged
   // anyway, but only a written entry is recorded as the install's.
   if (journal_.MakeFolder(env_.desktop))
-    writeOutside(file, ProgramEntryText(lit(kProductName), inFolder(lit(kMainProgram))), kDesktopEntryMode);
+    writeOutside(file, ProgramEntryText(lit(kProductName), inFolder(lit(kMainProgram)), entryLooks()),
+                 kDesktopEntryMode);
   log_.push_back(file);
 }
 
@@ -182,12 +206,15 @@ void Installer::addFoldersAndMenu() {
     const char* file;
     QByteArray text;
   };
+  // A category menu lists entries of many programs: each name says whose it is.
   const QString product = lit(kProductName);
+  const EntryLooks looks = entryLooks();
   const Entry entries[] = {
-      {kMenuWebShortcut, LinkEntryText(product + QStringLiteral(" on the web"), settings_.homePage)},
-      {kMenuUninstallShortcut, ProgramEntryText(QStringLiteral("Uninstall"), inFolder(lit(kUninstallProgram)))},
-      {kMenuHelpShortcut, LinkEntryText(QStringLiteral("Help"), settings_.homePage)},
-      {kMenuProgramShortcut, ProgramEntryText(product, inFolder(lit(kMainProgram)))},
+      {kMenuWebShortcut, AddressEntryText(product + QStringLiteral(" on the web"), settings_.homePage, looks)},
+      {kMenuUninstallShortcut,
+       ProgramEntryText(QStringLiteral("Uninstall ") + product, inFolder(lit(kUninstallProgram)), looks)},
+      {kMenuHelpShortcut, AddressEntryText(product + QStringLiteral(" Help"), settings_.homePage, looks)},
+      {kMenuProgramShortcut, ProgramEntryText(product, inFolder(lit(kMainProgram)), looks)},
   };
   // An entry that cannot be written ends the menu step; the ones written
   // before it are still logged so the uninstaller removes them. The log
@@ -199,6 +226,32 @@ void Installer::addFoldersAndMenu() {
   }
   log_ += written;
   log_.push_back(lit(kFolderWalkPrefix) + menu.path);
+  if (!written.isEmpty()) addMenuGroup(menu.path, written);
+}
+
+void Installer::addMenuGroup(const QString& menuFolder, const QStringList& entries) {
+  // The menu folder's own levels ("Tools/Quindle Watermark Velmor") become
+  // nested menus; the innermost is shown by the directory entry.
+  const QStringList levels = QDir(QDir::cleanPath(env_.applications))
+                                 .relativeFilePath(menuFolder)
+                                 .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (levels.isEmpty()) return;
+  QStringList ids;
+  for (const QString& entry : entries) ids.push_back(DesktopFileId(env_.applications, entry));
+  const struct {
+    QString file;
+    QByteArray text;
+  } files[] = {
+      {MenuDirectoryFile(env_.dataHome), DirectoryEntryText(levels.back(), entryLooks().icon)},
+      {MergedMenuFile(env_.configHome), MergedMenuText(levels, lit(kMenuDirectoryFile), ids)},
+  };
+  // Desktops that do not read menu files still list the entries by category.
+  for (const auto& f : files) {
+    const QString folder = QFileInfo(f.file).path();
+    if (!makeOutsideFolder(folder + QLatin1Char('/')) || !writeOutside(f.file, f.text, kEntryMode)) return;
+    log_.push_back(f.file);
+    log_.push_back(lit(kFolderWalkPrefix) + folder + QLatin1Char('/'));
+  }
 }
 
 void Installer::writeUninstallEntry() const {

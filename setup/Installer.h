@@ -1,10 +1,11 @@
 #pragma once
 // The install, one step at a time so a window can show each file: the
 // install folder and the product's folders, the payload, the log, the
-// desktop and menu shortcuts and the uninstall entry.
+// desktop and menu shortcuts with the program's icon and menu folder, and
+// the uninstall entry.
 //
 // A failed attempt takes back everything it wrote. An administrator's
-// failed attempt is tried once more, without a message, in the documents
+// failed attempt is tried once more, without a message, in the per-user
 // folder.
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include "setup/PayloadArchive.h"
 #include "setup/SetupEnvironment.h"
 #include "setup/SetupSettings.h"
+#include "setup/Shortcuts.h"
 
 namespace setup {
 
@@ -57,7 +59,7 @@ class Installer {
   QString ErrorText() const { return error_; }
   // The failed attempt could not make Data, OutputVideo or OutputPicture.
   bool ProductFolderFailed() const { return productFolderFailed_; }
-  // The attempt moved to the documents folder after a failure.
+  // The attempt moved to the per-user folder after a failure.
   bool Retried() const { return retried_; }
   // The menu folder could not be made (the install went on without it).
   bool MenuFolderFailed() const { return menuFolderFailed_; }
@@ -74,8 +76,13 @@ class Installer {
   bool makeOutsideFolder(const QString& folder);
   void logMadeOutside();
   QString leadsOut(const QString& path) const;
+  EntryLooks entryLooks() const;
+  // Writes the program's icon into the user's icon theme; the lines to log.
+  QStringList addIcons();
   void addDesktopShortcut();
   void addFoldersAndMenu();
+  // The merged menu file and directory entry that group the menu entries.
+  void addMenuGroup(const QString& menuFolder, const QStringList& entries);
   void writeUninstallEntry() const;
   QString inFolder(const QString& relative) const { return installFolder_ + relative; }
 

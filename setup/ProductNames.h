@@ -23,6 +23,14 @@ inline constexpr const char* kMenuHelpShortcut = "Help.desktop";
 inline constexpr const char* kMenuUninstallShortcut = "Uninstall.desktop";
 inline constexpr const char* kMenuWebShortcut = "Quindle Watermark Velmor on the web.desktop";
 
+// What the entries show beside their names, and the menu folder's files:
+// the icon-theme name of the program's icon, the menu categories, the
+// merged menu file and its directory entry.
+inline constexpr const char* kIconName = "vestrel";
+inline constexpr const char* kEntryCategories = "AudioVideo;Video;";
+inline constexpr const char* kMergedMenuFile = "vestrel.menu";
+inline constexpr const char* kMenuDirectoryFile = "vestrel.directory";
+
 // The uninstall entry: a key file standing in for the user's registry key.
 inline constexpr const char* kUninstallKey = "Software/Microsoft/Windows/CurrentVersion/Uninstall/QuindleWatermarkVelmor";
 

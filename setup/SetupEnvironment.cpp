@@ -19,6 +19,7 @@ SetupEnvironment SetupEnvironmentFromSystem() {
   env.home = QDir::cleanPath(QDir::homePath());
   env.documents = location(QStandardPaths::DocumentsLocation);
   env.desktop = location(QStandardPaths::DesktopLocation);
+  env.dataHome = location(QStandardPaths::GenericDataLocation);
   env.applications = location(QStandardPaths::ApplicationsLocation);
   env.configHome = location(QStandardPaths::GenericConfigLocation);
   env.programFiles = QStringLiteral("/opt");

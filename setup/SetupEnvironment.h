@@ -13,6 +13,7 @@ struct SetupEnvironment {
   QString home;          // without trailing '/'
   QString documents;     // XDG documents folder
   QString desktop;       // XDG desktop folder
+  QString dataHome;      // $XDG_DATA_HOME: per-user programs, icons, menu folders
   QString applications;  // menu entries ($XDG_DATA_HOME/applications)
   QString configHome;    // $XDG_CONFIG_HOME: holds the uninstall entry
   QString programFiles;  // system-wide programs: the administrator's default

@@ -9,7 +9,8 @@
 
 #include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/LightTheme.h"
+#include "platform/ui/WindowPlacement.h"
 #include "setup/InstallFolders.h"
 #include "setup/ProductNames.h"
 
@@ -46,6 +47,9 @@ SetupForm::SetupForm(const PayloadArchive& payload, SetupEnvironment env, SetupS
       settings_(std::move(settings)) {
   setWindowTitle(QLatin1String(kCaption));
   setFixedSize(496, 362);
+  // White pages whatever the program's palette.
+  setPalette(ui::light::Palette());
+  setAutoFillBackground(true);
 
   PageControl1 = new QStackedWidget(this);
   buildPages();
@@ -56,7 +60,7 @@ SetupForm::SetupForm(const PayloadArchive& payload, SetupEnvironment env, SetupS
   rule->setFixedHeight(1);
   rule->setAutoFillBackground(true);
   QPalette rp = rule->palette();
-  rp.setColor(QPalette::Window, ui::theme::kBorder);
+  rp.setColor(QPalette::Window, ui::light::kBorder);
   rule->setPalette(rp);
 
   BackButton = new QPushButton(QStringLiteral("< Back"), this);
@@ -122,7 +126,7 @@ void SetupForm::NextClick() {
       break;
     case SetupPage::Licence:
       if (!AcceptRadio->isChecked()) return;
-      if (!env_.administrator) Edit1->setText(DocumentsDestination(env_));
+      if (!env_.administrator) Edit1->setText(UserDestination(env_));
       enterDestination();
       break;
     case SetupPage::Destination:
@@ -171,6 +175,13 @@ void SetupForm::askToExit(bool fromCancelButton) {
   quit();
 }
 
+void SetupForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  ui::CentreOnScreen(this);
+}
+
 void SetupForm::closeEvent(QCloseEvent* event) {
   if (quitting_ || Page() == SetupPage::Completing) {
     event->accept();
@@ -197,12 +208,12 @@ void SetupForm::fillMenuFolders() {
 }
 
 void SetupForm::fillSummary() {
-  SummaryDestination->setText(Edit1->text());
+  // The folder the files really go to, not the text typed.
+  SummaryDestination->setText(InstallFolderFor(Edit1->text()));
   SummaryMenuFolder->setText(Edit2->text());
-  SummaryTasksTitle->setVisible(DesktopIconCheck->isChecked());
-  SummaryIconsTitle->setVisible(DesktopIconCheck->isChecked());
-  SummaryDesktopIcon->setVisible(DesktopIconCheck->isChecked());
-  InstallPathLabel->setText(Edit1->text());
+  summaryMenuSection_->setVisible(!Edit2->text().trimmed().isEmpty());
+  summaryTasksSection_->setVisible(DesktopIconCheck->isChecked());
+  InstallPathLabel->setText(InstallFolderFor(Edit1->text()));
 }
 
 void SetupForm::startInstall() {
@@ -214,7 +225,7 @@ void SetupForm::startInstall() {
   installer_ = std::make_unique<Installer>(payload_, env_, settings_, choices);
   if (installer_->Start() == InstallState::FolderFailed) {
     os::ShowMessage(this, QLatin1String(kTitle), QLatin1String(kFolderFailed));
-    if (!env_.administrator) Edit1->setText(DocumentsDestination(env_));
+    if (!env_.administrator) Edit1->setText(UserDestination(env_));
     enterDestination();
     return;
   }
@@ -236,7 +247,7 @@ void SetupForm::installStep() {
   const bool wasRetried = installer_->Retried();
   const InstallState state = installer_->Step();
   if (installer_->Retried() && !wasRetried) {
-    // Moved to the documents folder: the pages show where it goes now.
+    // Moved to the per-user folder: the pages show where it goes now.
     Edit1->setText(installer_->Choices().destination);
     fillSummary();
   }
@@ -255,7 +266,7 @@ void SetupForm::installEnded() {
     os::ShowMessage(this, QLatin1String(kTitle),
                     installer_->ProductFolderFailed() ? installer_->ErrorText() : QLatin1String(kInstallFailed));
     if (exitWhenInstalled_) return quit();
-    Edit1->setText(DocumentsDestination(env_));
+    Edit1->setText(UserDestination(env_));
     enterDestination();
     return;
   }

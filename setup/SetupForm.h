@@ -56,7 +56,8 @@ class SetupForm : public QWidget {
   // Tasks
   QCheckBox* DesktopIconCheck;
   // Ready
-  QLabel* SummaryDestination;
+  QLabel* SummaryDestination;  // the folder the install writes
+  QLabel* SummaryMenuTitle;
   QLabel* SummaryMenuFolder;
   QLabel* SummaryTasksTitle;
   QLabel* SummaryIconsTitle;
@@ -77,6 +78,7 @@ class SetupForm : public QWidget {
   std::function<void()> OnQuit;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -100,6 +102,9 @@ class SetupForm : public QWidget {
   QTimer installTimer_;
   bool exitWhenInstalled_ = false;
   bool quitting_ = false;
+  bool placed_ = false;
+  QWidget* summaryMenuSection_ = nullptr;
+  QWidget* summaryTasksSection_ = nullptr;
 };
 
 }  // namespace setup

@@ -8,6 +8,10 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <tuple>
+#include <utility>
+
+#include "platform/ui/LightTheme.h"
 #include "platform/ui/Theme.h"
 #include "setup/ProductNames.h"
 #include "setup/SetupForm.h"
@@ -27,7 +31,7 @@ QLabel* text(const QString& s, QWidget* parent, bool bold = false, int pixelSize
   l->setFont(f);
   if (dim) {
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, ui::theme::kTextDim);
+    p.setColor(QPalette::WindowText, ui::light::kTextDim);
     l->setPalette(p);
   }
   return l;
@@ -43,19 +47,19 @@ QFrame* colouredFrame(QWidget* parent, const QColor& colour) {
 }
 
 // The side picture of the first and last page: the product's mark on a
-// gradient of the accent colour.
+// gradient of the accent colour, its words in white.
 QPixmap sidePicture(QSize size) {
   QImage image(size, QImage::Format_RGB32);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient g(0, 0, size.width() * 0.4, size.height());
-  g.setColorAt(0, ui::theme::kAccentDark);
-  g.setColorAt(1, ui::theme::kWindow);
+  g.setColorAt(0, ui::light::kAccent);
+  g.setColorAt(1, ui::light::kAccentDeep);
   p.fillRect(image.rect(), g);
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 4; ++i) {
-    QColor ring = ui::theme::kAccentLight;
-    ring.setAlpha(28 + 14 * i);
+    QColor ring = Qt::white;
+    ring.setAlpha(22 + 12 * i);
     p.setBrush(ring);
     const double r = 90.0 - 18 * i;
     p.drawEllipse(QPointF(size.width() * 0.5, size.height() * 0.34), r, r);
@@ -69,11 +73,11 @@ QPixmap sidePicture(QSize size) {
   play.closeSubpath();
   p.setBrush(Qt::white);
   p.drawPath(play);
-  p.setPen(ui::theme::kText);
+  p.setPen(Qt::white);
   p.setFont(ui::theme::LabelFont(15));
   const QRect words(0, int(size.height() * 0.62), size.width(), 80);
   p.drawText(words, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Quindle\nWatermark\nVelmor"));
-  p.setPen(ui::theme::kTextDim);
+  p.setPen(QColor(0xd4, 0xe4, 0xf3));
   p.setFont(ui::theme::LabelFont(11, false));
   p.drawText(QRect(0, size.height() - 30, size.width(), 20), Qt::AlignHCenter,
              QStringLiteral("Version ") + QLatin1String(kProductVersion));
@@ -108,14 +112,14 @@ QWidget* bandPage(QWidget* parent, const QString& title, const QString& subtitle
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  QFrame* band = colouredFrame(page, ui::theme::kPanel);
+  QFrame* band = colouredFrame(page, ui::light::kWindow);
   auto* bandLayout = new QVBoxLayout(band);
   bandLayout->setContentsMargins(22, 10, 22, 10);
   bandLayout->setSpacing(3);
   bandLayout->addWidget(text(title, band, true));
   bandLayout->addWidget(text(subtitle, band, false, 0, true));
   layout->addWidget(band);
-  QFrame* rule = colouredFrame(page, ui::theme::kBorder);
+  QFrame* rule = colouredFrame(page, ui::light::kBorder);
   rule->setFixedHeight(1);
   layout->addWidget(rule);
   auto* inner = new QVBoxLayout;
@@ -151,6 +155,9 @@ void SetupForm::buildPages() {
                       licence));
   LicenceMemo = new QPlainTextEdit(licence);
   LicenceMemo->setReadOnly(true);
+  // The licence keeps its own line breaks; re-wrapping its lines at the
+  // memo's edge would leave every other line a stub.
+  LicenceMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   LicenceMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   col->addWidget(LicenceMemo, 1);
   AcceptRadio = new QRadioButton(QStringLiteral("I accept the agreement"), licence);
@@ -227,28 +234,39 @@ void SetupForm::buildPages() {
                          ready);
   readyText->setWordWrap(true);
   col->addWidget(readyText);
-  QFrame* summary = colouredFrame(ready, ui::theme::kSurfaceLow);
+  QFrame* summary = colouredFrame(ready, ui::light::kPanel);
   auto* s = new QVBoxLayout(summary);
   s->setContentsMargins(12, 8, 12, 8);
-  s->setSpacing(2);
-  s->addWidget(text(QStringLiteral("Destination location:"), summary, true));
-  SummaryDestination = text(QString(), summary, false, 0, true);
-  SummaryDestination->setIndent(22);
-  s->addWidget(SummaryDestination);
-  s->addSpacing(6);
-  s->addWidget(text(QStringLiteral("Start Menu folder:"), summary, true));
-  SummaryMenuFolder = text(QString(), summary, false, 0, true);
-  SummaryMenuFolder->setIndent(22);
-  s->addWidget(SummaryMenuFolder);
-  s->addSpacing(6);
-  SummaryTasksTitle = text(QStringLiteral("Additional tasks:"), summary, true);
-  s->addWidget(SummaryTasksTitle);
-  SummaryIconsTitle = text(QStringLiteral("Additional icons:"), summary, false, 0, true);
-  SummaryIconsTitle->setIndent(22);
-  s->addWidget(SummaryIconsTitle);
-  SummaryDesktopIcon = text(QStringLiteral("Create a desktop icon"), summary, false, 0, true);
-  SummaryDesktopIcon->setIndent(44);
-  s->addWidget(SummaryDesktopIcon);
+  s->setSpacing(8);
+  // Each heading and its lines are one section, hidden as a whole when
+  // nothing stands under the heading.
+  const auto section = [&](QLabel** title, const QString& heading) {
+    auto* box = new QWidget(summary);
+    auto* lines = new QVBoxLayout(box);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    *title = text(heading, box, true);
+    lines->addWidget(*title);
+    s->addWidget(box);
+    return std::pair{box, lines};
+  };
+  const auto line = [](QVBoxLayout* lines, QLabel* label, int indent) {
+    label->setIndent(indent);
+    lines->addWidget(label);
+    return label;
+  };
+  QLabel* destinationTitle = nullptr;
+  auto [destinationBox, destinationLines] = section(&destinationTitle, QStringLiteral("Destination location:"));
+  SummaryDestination = line(destinationLines, text(QString(), destinationBox, false, 0, true), 22);
+  QVBoxLayout* menuLines = nullptr;
+  std::tie(summaryMenuSection_, menuLines) = section(&SummaryMenuTitle, QStringLiteral("Start Menu folder:"));
+  SummaryMenuFolder = line(menuLines, text(QString(), summaryMenuSection_, false, 0, true), 22);
+  QVBoxLayout* taskLines = nullptr;
+  std::tie(summaryTasksSection_, taskLines) = section(&SummaryTasksTitle, QStringLiteral("Additional tasks:"));
+  SummaryIconsTitle =
+      line(taskLines, text(QStringLiteral("Additional icons:"), summaryTasksSection_, false, 0, true), 22);
+  SummaryDesktopIcon =
+      line(taskLines, text(QStringLiteral("Create a desktop icon"), summaryTasksSection_, false, 0, true), 44);
   s->addStretch();
   col->addWidget(summary, 1);
   PageControl1->addWidget(ready);

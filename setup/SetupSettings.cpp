@@ -3,7 +3,7 @@
 namespace setup {
 
 SetupSettings BuiltInSetupSettings() {
-  return {QStringLiteral(VESTREL_HOME_PAGE), QStringLiteral(VESTREL_PUBLISHER)};
+  return {QStringLiteral(VESTREL_HOME_PAGE), QStringLiteral(VESTREL_PUBLISHER), {}};
 }
 
 }  // namespace setup

@@ -30,18 +30,30 @@ QString QuoteExecArgument(const QString& argument) {
   return out + QLatin1Char('"');
 }
 
-QByteArray ProgramEntryText(const QString& name, const QString& program) {
+namespace {
+
+QString looksLines(const EntryLooks& looks) {
+  QString lines;
+  if (!looks.icon.isEmpty()) lines += QStringLiteral("Icon=") + EscapeEntryValue(looks.icon) + QLatin1Char('\n');
+  if (!looks.categories.isEmpty())
+    lines += QStringLiteral("Categories=") + EscapeEntryValue(looks.categories) + QLatin1Char('\n');
+  return lines;
+}
+
+}  // namespace
+
+QByteArray ProgramEntryText(const QString& name, const QString& program, const EntryLooks& looks) {
   const QString folder = QFileInfo(program).path() + QLatin1Char('/');
   const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nPath=%3\nTerminal=false\n")
                            .arg(EscapeEntryValue(name), EscapeEntryValue(QuoteExecArgument(program)),
                                 EscapeEntryValue(folder));
-  return text.toUtf8();
+  return (text + looksLines(looks)).toUtf8();
 }
 
-QByteArray LinkEntryText(const QString& name, const QString& url) {
-  return QStringLiteral("[Desktop Entry]\nType=Link\nName=%1\nURL=%2\n")
-      .arg(EscapeEntryValue(name), EscapeEntryValue(url))
-      .toUtf8();
+QByteArray AddressEntryText(const QString& name, const QString& url, const EntryLooks& looks) {
+  const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=xdg-open %2\nTerminal=false\n")
+                           .arg(EscapeEntryValue(name), EscapeEntryValue(QuoteExecArgument(url)));
+  return (text + looksLines(looks)).toUtf8();
 }
 
 }  // namespace setup

@@ -4,8 +4,9 @@
 #include <QStyleFactory>
 
 #include "platform/os/MessageBox.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/LightTheme.h"
 #include "setup/EmbeddedPayload.h"
+#include "setup/ProgramIconFiles.h"
 #include "setup/SetupForm.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Setup"));
   os::UseMessageLogFromEnvironment();
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QApplication::setPalette(ui::theme::Palette());
+  QApplication::setPalette(ui::light::Palette());
 
   const setup::PayloadBytes bytes = setup::EmbeddedPayload();
   QString error;
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
     os::ShowMessage(nullptr, QStringLiteral("Setup"), QStringLiteral("The setup file is damaged: ") + error);
     return 1;
   }
-  setup::SetupForm form(*payload, setup::SetupEnvironmentFromSystem(), setup::BuiltInSetupSettings());
+  setup::SetupSettings settings = setup::BuiltInSetupSettings();
+  settings.icons = setup::ProgramIconPictures();
+  setup::SetupForm form(*payload, setup::SetupEnvironmentFromSystem(), settings);
   form.show();
   return QApplication::exec();
 }

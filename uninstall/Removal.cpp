@@ -149,7 +149,8 @@ RemovalScope ScopeFor(const QString& ownProgram, const setup::SetupEnvironment& 
   addResolved(made.files, &s.madeFiles);
   addResolved(made.folders, &s.madeFolders);
   QStringList guarded = {QStringLiteral("/"), QStringLiteral("/opt"), QStringLiteral("/usr"), env.programFiles,
-                         env.documents,       env.desktop,            env.applications,       env.configHome};
+                         env.documents,       env.desktop,            env.applications,       env.configHome,
+                         env.dataHome};
   guarded += env.xdgFolders;
   for (QString f = realOrClean(env.home);; f = QFileInfo(f).path()) {
     guarded.push_back(f);

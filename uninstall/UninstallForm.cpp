@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 
 #include "platform/os/MessageBox.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/LightTheme.h"
+#include "platform/ui/WindowPlacement.h"
 #include "setup/ProductNames.h"
 
 namespace uninstall {
@@ -29,7 +30,7 @@ QLabel* label(const QString& text, QWidget* parent, bool bold = false, bool dim 
   l->setFont(f);
   if (dim) {
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, ui::theme::kTextDim);
+    p.setColor(QPalette::WindowText, ui::light::kTextDim);
     l->setPalette(p);
   }
   return l;
@@ -45,11 +46,14 @@ UninstallForm::UninstallForm(QString ownProgram, setup::SetupEnvironment env, Re
       pacing_(pacing) {
   setWindowTitle(QLatin1String(kUninstallTitle));
   setFixedSize(496, 360);
+  // A white panel whatever the program's palette.
+  setPalette(ui::light::Palette());
+  setAutoFillBackground(true);
 
   auto* header = new QFrame(this);
   header->setAutoFillBackground(true);
   QPalette hp = header->palette();
-  hp.setColor(QPalette::Window, ui::theme::kPanel);
+  hp.setColor(QPalette::Window, ui::light::kWindow);
   header->setPalette(hp);
   auto* headerLayout = new QVBoxLayout(header);
   headerLayout->setContentsMargins(24, 14, 24, 14);
@@ -60,11 +64,10 @@ UninstallForm::UninstallForm(QString ownProgram, setup::SetupEnvironment env, Re
             false, true));
 
   auto* rule = new QFrame(this);
-  rule->setFrameShape(QFrame::HLine);
   rule->setFixedHeight(1);
   rule->setAutoFillBackground(true);
   QPalette rp = rule->palette();
-  rp.setColor(QPalette::Window, ui::theme::kBorder);
+  rp.setColor(QPalette::Window, ui::light::kBorder);
   rule->setPalette(rp);
 
   Label30 = label(QString(), this, false, true);
@@ -121,6 +124,7 @@ void UninstallForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!started_) {
     started_ = true;
+    ui::CentreOnScreen(this);
     Timer1.start();
   }
 }

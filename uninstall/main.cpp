@@ -4,7 +4,7 @@
 #include <QStyleFactory>
 
 #include "platform/os/MessageBox.h"
-#include "platform/ui/Theme.h"
+#include "platform/ui/LightTheme.h"
 #include "setup/SetupEnvironment.h"
 #include "uninstall/UninstallForm.h"
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QLatin1String(uninstall::kUninstallTitle));
   os::UseMessageLogFromEnvironment();
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QApplication::setPalette(ui::theme::Palette());
+  QApplication::setPalette(ui::light::Palette());
 
   uninstall::UninstallForm form(QCoreApplication::applicationFilePath(), setup::SetupEnvironmentFromSystem());
   if (!form.Prepare()) return 0;

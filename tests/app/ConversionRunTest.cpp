@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "tests/app/RunFixture.h"
 
@@ -83,6 +84,10 @@ TEST_F(ConversionRun, OneFailingFileIsCountedAndTheOthersConvert) {
   EXPECT_EQ(log[0], QString());
   EXPECT_EQ(log[1], QStringLiteral("Please note: there is 1 file conversion failed."));
   EXPECT_TRUE(Form_log->isVisible());
+  const QRect screen = Form_log->screen()->geometry();
+  // Placed before it is shown, so by its size without the frame's margins.
+  EXPECT_LE((Form_log->frameGeometry().center() - screen.center()).manhattanLength(), 8)
+      << "the log window opens centred";
 }
 
 // Notes, when a box comes up, whether the program's windows are minimised.

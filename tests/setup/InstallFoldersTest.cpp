@@ -11,13 +11,16 @@
 
 namespace {
 
-TEST(InstallFoldersTest, InstallFolderNestsTheProductFolder) {
+TEST(InstallFoldersTest, InstallFolderNestsTheProductFolderOnce) {
   const struct {
     const char* destination;
     const char* folder;
   } cases[] = {
-      {"/opt/Quindle Watermark Velmor", "/opt/Quindle Watermark Velmor/Quindle Watermark Velmor/"},
+      {"/opt/Quindle Watermark Velmor", "/opt/Quindle Watermark Velmor/"},
+      {"/home/u/.local/share/Quindle Watermark Velmor/", "/home/u/.local/share/Quindle Watermark Velmor/"},
+      {"/media/quindle watermark velmor", "/media/quindle watermark velmor/"},
       {"/home/u/Apps/", "/home/u/Apps/Quindle Watermark Velmor/"},
+      {"/home/u/Quindle Watermark Velmor 2", "/home/u/Quindle Watermark Velmor 2/Quindle Watermark Velmor/"},
       {"/", "/Quindle Watermark Velmor/"},
   };
   for (const auto& c : cases)
@@ -27,7 +30,8 @@ TEST(InstallFoldersTest, InstallFolderNestsTheProductFolder) {
 TEST(InstallFoldersTest, DefaultDestinations) {
   setup_test::TempHome home;
   EXPECT_EQ(setup::InitialDestination(home.env), home.env.programFiles + "/Quindle Watermark Velmor");
-  EXPECT_EQ(setup::DocumentsDestination(home.env), home.env.documents + "/Quindle Watermark Velmor");
+  // Per-user programs go into the XDG data folder, not the documents.
+  EXPECT_EQ(setup::UserDestination(home.env), home.env.home + "/.local/share/Quindle Watermark Velmor");
 }
 
 TEST(InstallFoldersTest, FreeSpaceTextHasTwoDecimalsOfMegabytes) {

@@ -6,11 +6,14 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <sys/stat.h>
 
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallFolders.h"
 #include "setup/Installer.h"
+#include "setup/MenuFiles.h"
 #include "setup/ProductNames.h"
 #include "tests/setup/support/TempHome.h"
 
@@ -24,7 +27,8 @@ using setup_test::TempHome;
 using setup_test::TestPayload;
 
 const QString kProduct = QStringLiteral("Quindle Watermark Velmor");
-const setup::SetupSettings kSettings{QStringLiteral("https://home.test/qwv"), QStringLiteral("Publisher Test")};
+const setup::SetupSettings kSettings{QStringLiteral("https://home.test/qwv"), QStringLiteral("Publisher Test"),
+                                      setup_test::SmallIcons()};
 
 uint32_t modeOf(const QString& path) {
   struct stat st {};
@@ -35,11 +39,11 @@ class InstallerTest : public ::testing::Test {
  protected:
   InstallChoices choices() const {
     InstallChoices c;
-    c.destination = setup::DocumentsDestination(home.env);
+    c.destination = setup::UserDestination(home.env);
     c.menuFolderName = kProduct;
     return c;
   }
-  QString installFolder() const { return setup::DocumentsDestination(home.env) + QLatin1Char('/') + kProduct + '/'; }
+  QString installFolder() const { return setup::UserDestination(home.env) + QLatin1Char('/'); }
   QString menuFolder(const QString& name = kProduct) const { return home.env.applications + '/' + name + '/'; }
 
   TempHome home;
@@ -72,12 +76,29 @@ TEST_F(InstallerTest, DefaultInstallWritesEveryFileTheLogShortcutsAndEntry) {
                             "Quindle Watermark Velmor on the web.desktop"})
     expected.push_back(m + entry);
   expected.push_back("<SDIR>" + m);
+  // The menu folder for desktops that read menu files, then the icon.
+  const QString data = home.env.home + "/.local/share";
+  const QString config = home.env.home + "/.config";
+  expected.push_back(data + "/desktop-directories/vestrel.directory");
+  expected.push_back("<SDIR>" + data + "/desktop-directories/");
+  expected.push_back(config + "/menus/applications-merged/vestrel.menu");
+  expected.push_back("<SDIR>" + config + "/menus/applications-merged/");
+  for (int size : setup::kIconSizes)
+    expected.push_back(data + QStringLiteral("/icons/hicolor/%1x%1/apps/vestrel.png").arg(size));
+  for (int size : setup::kIconSizes) expected.push_back("<SDIR>" + data + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size));
   EXPECT_EQ(installer.Log(), expected);
   // Everything written outside the install folder is recorded in the entry.
-  const setup::MadeOutside made{{home.env.desktop + "/Quindle Watermark Velmor.desktop",
-                                 m + "Quindle Watermark Velmor on the web.desktop", m + "Uninstall.desktop",
-                                 m + "Help.desktop", m + "Quindle Watermark Velmor.desktop"},
-                                {m}};
+  // The icons come first, so no entry ever names a missing one.
+  setup::MadeOutside made;
+  for (int size : setup::kIconSizes) {
+    made.files.push_back(data + QStringLiteral("/icons/hicolor/%1x%1/apps/vestrel.png").arg(size));
+    made.folders.push_back(data + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size));
+  }
+  made.files += {home.env.desktop + "/Quindle Watermark Velmor.desktop",
+                 m + "Quindle Watermark Velmor on the web.desktop", m + "Uninstall.desktop", m + "Help.desktop",
+                 m + "Quindle Watermark Velmor.desktop", data + "/desktop-directories/vestrel.directory",
+                 config + "/menus/applications-merged/vestrel.menu"};
+  made.folders += {m, data + "/desktop-directories/", config + "/menus/applications-merged/"};
   const auto recorded = setup::ReadMadeOutside(os::RegistryKey(home.env.configHome, QLatin1String(setup::kUninstallKey)));
   ASSERT_TRUE(recorded);
   EXPECT_EQ(recorded->files, made.files);
@@ -94,9 +115,37 @@ TEST_F(InstallerTest, DefaultInstallWritesEveryFileTheLogShortcutsAndEntry) {
   EXPECT_TRUE(ReadAll(m + "Uninstall.desktop").contains("Exec=\"" + (f + "Vestrun").toUtf8() + "\"\n"));
   for (const char* link : {"Help.desktop", "Quindle Watermark Velmor on the web.desktop"}) {
     const QByteArray text = ReadAll(m + link);
-    EXPECT_TRUE(text.contains("Type=Link\n") && text.contains("URL=https://home.test/qwv\n")) << link;
+    EXPECT_TRUE(text.contains("Type=Application\n") && text.contains("Exec=xdg-open \"https://home.test/qwv\"\n"))
+        << link;
   }
   EXPECT_EQ(ReadAll(home.env.desktop + "/Quindle Watermark Velmor.desktop"), program);
+
+  // Every entry says whose it is, shows the icon and sits in the video menus.
+  const struct {
+    const char* file;
+    const char* name;
+  } names[] = {{"Quindle Watermark Velmor.desktop", "Quindle Watermark Velmor"},
+               {"Help.desktop", "Quindle Watermark Velmor Help"},
+               {"Uninstall.desktop", "Uninstall Quindle Watermark Velmor"},
+               {"Quindle Watermark Velmor on the web.desktop", "Quindle Watermark Velmor on the web"}};
+  for (const auto& n : names) {
+    const QByteArray text = ReadAll(m + n.file);
+    EXPECT_TRUE(text.contains("\nName=" + QByteArray(n.name) + "\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nIcon=vestrel\n")) << n.file;
+    EXPECT_TRUE(text.contains("\nCategories=AudioVideo;Video;\n")) << n.file;
+  }
+  for (const setup::IconPicture& icon : setup_test::SmallIcons())
+    EXPECT_EQ(ReadAll(setup::IconFile(data, icon.size)), icon.png) << icon.size;
+  EXPECT_EQ(ReadAll(data + "/desktop-directories/vestrel.directory"),
+            "[Desktop Entry]\nType=Directory\nName=Quindle Watermark Velmor\nIcon=vestrel\n");
+  const QByteArray menu = ReadAll(config + "/menus/applications-merged/vestrel.menu");
+  EXPECT_TRUE(menu.contains("<Name>Applications</Name>\n  <Menu>\n    <Name>Quindle Watermark Velmor</Name>\n"
+                            "    <Directory>vestrel.directory</Directory>\n"))
+      << menu.toStdString();
+  for (const char* id : {"Quindle Watermark Velmor-Quindle Watermark Velmor.desktop",
+                         "Quindle Watermark Velmor-Help.desktop", "Quindle Watermark Velmor-Uninstall.desktop",
+                         "Quindle Watermark Velmor-Quindle Watermark Velmor on the web.desktop"})
+    EXPECT_TRUE(menu.contains("<Filename>" + QByteArray(id) + "</Filename>")) << id;
 
   const os::RegistryKey key(home.env.configHome,
                             QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QuindleWatermarkVelmor"));
@@ -130,7 +179,17 @@ TEST_P(InstallChoiceTest, LogFollowsTheChoices) {
   ch.menuFolderName = QString::fromUtf8(c.menuName);
   Installer installer(payload.archive(), home.env, kSettings, ch);
   ASSERT_EQ(installer.Run(), InstallState::Done);
-  const QStringList& log = installer.Log();
+  // The icon and menu-file lines come last; the rest keeps its layout.
+  const QString data = home.env.home + "/.local/share";
+  const QString config = home.env.home + "/.config";
+  const auto isDesktopFileLine = [&](const QString& line) {
+    return line.contains(data + "/icons/") || line.contains(data + "/desktop-directories/") ||
+           line.contains(config + "/menus/");
+  };
+  QStringList log;
+  QStringList desktopFileLines;
+  for (const QString& line : installer.Log()) (isDesktopFileLine(line) ? desktopFileLines : log).push_back(line);
+  ASSERT_EQ(installer.Log().mid(0, log.size()), log);
   const int items = int(setup_test::SmallProduct().size());
 
   EXPECT_EQ(log.filter(QStringLiteral("<DIR>")).size(), 15);
@@ -141,17 +200,25 @@ TEST_P(InstallChoiceTest, LogFollowsTheChoices) {
   EXPECT_EQ(installer.MenuFolderFailed(), c.menuError);
 
   const QStringList walks = log.filter(QRegularExpression(QStringLiteral("^<SDIR>")));
+  const QString menuFile = config + "/menus/applications-merged/vestrel.menu";
+  const int iconLines = c.desktopIcon || c.menuShortcuts ? 2 * int(std::size(setup::kIconSizes)) : 0;
   if (c.expectedMenuFolder) {
     const QString m = home.env.applications + '/' + c.expectedMenuFolder + '/';
     ASSERT_EQ(walks, (QStringList{"<SDIR>" + installFolder(), "<SDIR>" + m}));
     EXPECT_EQ(log.back(), "<SDIR>" + m);
     EXPECT_TRUE(QFileInfo::exists(m + "Uninstall.desktop"));
     EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 15 + 1 + 4 + 1);
+    EXPECT_EQ(desktopFileLines.size(), 4 + iconLines);
+    const QString id = QString::fromUtf8(c.expectedMenuFolder).replace('/', '-') + "-Uninstall.desktop";
+    EXPECT_TRUE(ReadAll(menuFile).contains("<Filename>" + id.toUtf8() + "</Filename>")) << id.toStdString();
   } else {
     EXPECT_EQ(walks, QStringList{"<SDIR>" + installFolder()});
     EXPECT_EQ(log.back(), "<SDIR>" + installFolder());
     EXPECT_EQ(log.size(), 1 + items + 1 + (c.desktopIcon ? 1 : 0) + 15 + 1);
+    EXPECT_EQ(desktopFileLines.size(), iconLines);
+    EXPECT_FALSE(QFileInfo::exists(menuFile));
   }
+  for (int size : setup::kIconSizes) EXPECT_EQ(QFileInfo::exists(setup::IconFile(data, size)), iconLines > 0);
   // Nothing of the menu lands outside the applications folder.
   EXPECT_FALSE(QFileInfo::exists(home.path("escaped")));
   EXPECT_FALSE(QFileInfo::exists(home.env.home + "/.local/share/escaped"));

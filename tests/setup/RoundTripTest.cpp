@@ -7,17 +7,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iterator>
 #include <sys/stat.h>
 
 #include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallFolders.h"
+#include "setup/MenuFiles.h"
+#include "setup/ProgramIconFiles.h"
 #include "setup/ProductNames.h"
 #include "setup/SetupForm.h"
 #include "tests/app/AppTestSupport.h"
@@ -28,7 +32,7 @@ namespace {
 using setup::SetupPage;
 using setup_test::ReadAll;
 
-const setup::SetupSettings kSettings{QStringLiteral("https://home.test/"), QStringLiteral("Publisher")};
+const setup::SetupSettings kSettings{QStringLiteral("https://home.test/"), QStringLiteral("Publisher"), {}};
 
 uint32_t modeOf(const QString& path) {
   struct stat st {};
@@ -114,7 +118,10 @@ class RoundTripTest : public ::testing::TestWithParam<bool> {
     return QFileInfo::exists(home.runtime() + "/Vestrel_Software-" + QString::number(getuid()) + ".socket");
   }
   QString install() {
-    setup::SetupForm form(*archive, home.env, kSettings, 0);
+    // The icon the real installer writes.
+    setup::SetupSettings settings = kSettings;
+    settings.icons = setup::ProgramIconPictures();
+    setup::SetupForm form(*archive, home.env, settings, 0);
     form.OnQuit = [] {};
     EXPECT_TRUE(app_test::showAndWaitExposed(form));
     const auto next = [&] { QTest::mouseClick(form.NextButton, Qt::LeftButton); };
@@ -139,7 +146,7 @@ class RoundTripTest : public ::testing::TestWithParam<bool> {
 TEST_P(RoundTripTest, InstallsStartsUpdatesAndRemovesItself) {
   const QString folder = install();
   const QString expectedDestination =
-      GetParam() ? setup::InitialDestination(home.env) : setup::DocumentsDestination(home.env);
+      GetParam() ? setup::InitialDestination(home.env) : setup::UserDestination(home.env);
   ASSERT_EQ(folder, setup::InstallFolderFor(expectedDestination));
   ASSERT_TRUE(boxes.Shown.empty());
 
@@ -152,10 +159,19 @@ TEST_P(RoundTripTest, InstallsStartsUpdatesAndRemovesItself) {
   for (const char* program : {"Vestrel", "Vestrun", "Upgrade"}) EXPECT_TRUE(QFileInfo(folder + program).isExecutable());
   for (const QString& f : setup::ProductFoldersToMake()) EXPECT_TRUE(QFileInfo(folder + f).isDir()) << f.toStdString();
   const QStringList log = QString::fromLocal8Bit(ReadAll(folder + "Uninstall.txt")).split("\r\n", Qt::SkipEmptyParts);
-  ASSERT_EQ(log.size(), 1 + int(items.size()) + 1 + 1 + 15 + 1 + 4 + 1);
+  const int iconLines = 2 * int(std::size(setup::kIconSizes));
+  ASSERT_EQ(log.size(), 1 + int(items.size()) + 1 + 1 + 15 + 1 + 4 + 1 + 4 + iconLines);
   EXPECT_EQ(log[0], QStringLiteral("Quindle Watermark Velmor Uninstall"));
   for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(log[qsizetype(i) + 1], folder + items[i].path);
-  EXPECT_EQ(log.back(), "<SDIR>" + home.env.applications + "/Quindle Watermark Velmor/");
+  EXPECT_TRUE(log.contains("<SDIR>" + home.env.applications + "/Quindle Watermark Velmor/"));
+  // The entries' icon, every size a real picture of that size, and the menu folder.
+  for (int size : setup::kIconSizes) {
+    const QString icon = setup::IconFile(home.env.dataHome, size);
+    EXPECT_TRUE(log.contains(icon)) << size;
+    EXPECT_EQ(QImage(icon).size(), QSize(size, size)) << size;
+  }
+  for (const QString& file : {setup::MenuDirectoryFile(home.env.dataHome), setup::MergedMenuFile(home.env.configHome)})
+    EXPECT_TRUE(log.contains(file) && QFileInfo::exists(file)) << file.toStdString();
   const os::RegistryKey entry(home.env.configHome, QLatin1String(setup::kUninstallKey));
   EXPECT_EQ(entry.ReadString("InstallLocation"), folder);
 
@@ -218,6 +234,12 @@ TEST_P(RoundTripTest, InstallsStartsUpdatesAndRemovesItself) {
   EXPECT_FALSE(QFileInfo::exists(home.env.desktop + "/Quindle Watermark Velmor.desktop"));
   EXPECT_FALSE(QFileInfo::exists(home.env.applications + "/Quindle Watermark Velmor"));
   EXPECT_FALSE(entry.Exists());
+  // Nothing else of ours: no icon, menu file or directory entry, nor the
+  // folders that only they filled.
+  for (const char* gone : {"/icons", "/desktop-directories"})
+    EXPECT_FALSE(QFileInfo::exists(home.env.dataHome + gone)) << gone;
+  EXPECT_FALSE(QFileInfo::exists(home.env.configHome + "/menus"));
+  EXPECT_FALSE(QFileInfo::exists(home.env.configHome + "/registry"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, RoundTripTest, ::testing::Values(false, true),

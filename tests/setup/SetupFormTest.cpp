@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/WindowPlacement.h"
 #include "setup/InstallFolders.h"
 #include "setup/SetupForm.h"
 #include "tests/app/AppTestSupport.h"
@@ -20,7 +25,8 @@ namespace {
 using setup::SetupForm;
 using setup::SetupPage;
 
-const setup::SetupSettings kSettings{QStringLiteral("https://home.test/"), QStringLiteral("Publisher")};
+const setup::SetupSettings kSettings{QStringLiteral("https://home.test/"), QStringLiteral("Publisher"),
+                                      setup_test::SmallIcons()};
 constexpr const char* kExitQuestion =
     "Exit Setup is not complete,If you exit now, the program will not be installed.\r"
     "You may run setup again another time to complete the installation.\rExit Setup?";
@@ -55,10 +61,16 @@ class SetupFormTest : public ::testing::Test {
   int quits = 0;
 };
 
-TEST_F(SetupFormTest, NonAdministratorWalksThroughEveryPageAndInstallsIntoDocuments) {
+TEST_F(SetupFormTest, NonAdministratorWalksThroughEveryPageAndInstallsIntoTheDataFolder) {
   QDir().mkpath(home.env.applications + "/Tools");
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Setup-Quindle Watermark Velmor"));
   EXPECT_EQ(form->size(), QSize(496, 362));
+  const QRect screen = form->screen()->geometry();
+  EXPECT_EQ(form->frameGeometry().topLeft(),
+            screen.topLeft() + ui::CentredTopLeft(screen.size(), form->frameGeometry().size()))
+      << "opens centred";
+  // White pages, as the program's dark palette would not give them.
+  EXPECT_EQ(form->grab().toImage().pixelColor(form->width() - 4, form->height() / 2), QColor(Qt::white));
   EXPECT_FALSE(form->BackButton->isVisible());
   setup_test::SaveScreen(*form, "setup-0-welcome");
 
@@ -73,11 +85,11 @@ TEST_F(SetupFormTest, NonAdministratorWalksThroughEveryPageAndInstallsIntoDocume
 
   next();
   ASSERT_EQ(form->Page(), SetupPage::Destination);
-  EXPECT_EQ(form->Edit1->text(), setup::DocumentsDestination(home.env));
+  EXPECT_EQ(form->Edit1->text(), setup::UserDestination(home.env));
   EXPECT_TRUE(form->FreeSpaceLabel->text().startsWith(QStringLiteral("Space available: ")));
   form->Edit1->setText(QStringLiteral("relative"));
   EXPECT_EQ(form->FreeSpaceLabel->text(), QString());
-  form->Edit1->setText(setup::DocumentsDestination(home.env));
+  form->Edit1->setText(setup::UserDestination(home.env));
   setup_test::SaveScreen(*form, "setup-2-destination");
 
   next();
@@ -100,7 +112,9 @@ TEST_F(SetupFormTest, NonAdministratorWalksThroughEveryPageAndInstallsIntoDocume
   next();
   ASSERT_EQ(form->Page(), SetupPage::Ready);
   EXPECT_EQ(form->NextButton->text(), QStringLiteral("Install"));
-  EXPECT_EQ(form->SummaryDestination->text(), setup::DocumentsDestination(home.env));
+  // The folder really written: the data folder's product folder, once.
+  const QString folder = home.env.home + "/.local/share/Quindle Watermark Velmor/";
+  EXPECT_EQ(form->SummaryDestination->text(), folder);
   EXPECT_EQ(form->SummaryMenuFolder->text(), QStringLiteral("Tools/Quindle Watermark Velmor"));
   EXPECT_TRUE(form->SummaryDesktopIcon->isVisible());
   setup_test::SaveScreen(*form, "setup-5-ready");
@@ -108,7 +122,6 @@ TEST_F(SetupFormTest, NonAdministratorWalksThroughEveryPageAndInstallsIntoDocume
   next();
   ASSERT_TRUE(waitInstalled());
   ASSERT_EQ(form->Page(), SetupPage::Completing);
-  const QString folder = setup::DocumentsDestination(home.env) + "/Quindle Watermark Velmor/";
   EXPECT_EQ(form->InstallFolder(), folder);
   EXPECT_TRUE(QFileInfo::exists(folder + "Uninstall.txt"));
   EXPECT_TRUE(QFileInfo::exists(home.env.applications + "/Tools/Quindle Watermark Velmor/Uninstall.desktop"));
@@ -134,7 +147,7 @@ TEST_F(SetupFormTest, AdministratorKeepsTheProgramsFolderAndFinishWithoutLaunchS
   form->OnQuit = [this] { ++quits; };
   ASSERT_TRUE(app_test::showAndWaitExposed(*form));
   toReadyPage();
-  EXPECT_EQ(form->SummaryDestination->text(), setup::InitialDestination(home.env));
+  EXPECT_EQ(form->SummaryDestination->text(), home.env.programFiles + "/Quindle Watermark Velmor/");
   next();
   ASSERT_TRUE(waitInstalled());
   ASSERT_EQ(form->Page(), SetupPage::Completing);
@@ -143,6 +156,50 @@ TEST_F(SetupFormTest, AdministratorKeepsTheProgramsFolderAndFinishWithoutLaunchS
   next();
   EXPECT_EQ(quits, 1);
   EXPECT_TRUE(desktop.Requests.empty());
+}
+
+TEST_F(SetupFormTest, ReadyPageHidesEachHeadingWithNothingUnderIt) {
+  toReadyPage();
+  EXPECT_TRUE(form->SummaryMenuTitle->isVisible());
+  EXPECT_TRUE(form->SummaryTasksTitle->isVisible());
+  EXPECT_TRUE(form->SummaryIconsTitle->isVisible());
+  EXPECT_TRUE(form->SummaryDesktopIcon->isVisible());
+
+  // No desktop icon and no menu folder name: their headings go too.
+  form->BackClick();
+  form->DesktopIconCheck->setChecked(false);
+  form->BackClick();
+  form->Edit2->clear();
+  next();
+  next();
+  ASSERT_EQ(form->Page(), SetupPage::Ready);
+  setup_test::SaveScreen(*form, "setup-5-ready-bare");
+  for (QLabel* hidden : {form->SummaryMenuTitle, form->SummaryMenuFolder, form->SummaryTasksTitle,
+                         form->SummaryIconsTitle, form->SummaryDesktopIcon})
+    EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
+  EXPECT_TRUE(form->SummaryDestination->isVisible());
+}
+
+TEST_F(SetupFormTest, LicenceKeepsItsOwnLineBreaksAndFitsTheMemo) {
+  // The build's licence text, as the real installer shows it.
+  const QByteArray licence = setup_test::ReadAll(QStringLiteral(VESTREL_BUILD_DIR "/Updata.dat"));
+  ASSERT_FALSE(licence.isEmpty());
+  std::vector<setup::PayloadSource> product = setup_test::SmallProduct();
+  for (setup::PayloadSource& item : product)
+    if (item.path == QLatin1String("Updata.dat")) item.content = licence;
+  const setup_test::TestPayload withLicence(product);
+  form = std::make_unique<SetupForm>(withLicence.archive(), home.env, kSettings, 0);
+  ASSERT_TRUE(app_test::showAndWaitExposed(*form));
+  next();
+  ASSERT_EQ(form->Page(), SetupPage::Licence);
+  form->grab();  // lays the memo's text out as painting does
+  QCoreApplication::processEvents();
+  const QTextDocument* doc = form->LicenceMemo->document();
+  EXPECT_EQ(doc->blockCount(), licence.count('\n') + 1);
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    EXPECT_EQ(b.layout()->lineCount(), 1) << "re-wrapped: " << b.text().toStdString();
+  EXPECT_FALSE(form->LicenceMemo->horizontalScrollBar()->isVisible()) << "the longest line is cut";
+  setup_test::SaveScreen(*form, "setup-1-licence-real");
 }
 
 TEST_F(SetupFormTest, CancelAsksAndNoStaysOnThePage) {
@@ -182,7 +239,7 @@ TEST_F(SetupFormTest, YesWhileInstallingLetsTheInstallFinishThenEndsWithoutTheLa
   EXPECT_EQ(boxes.Shown[1].caption, QStringLiteral("Tips"));
   ASSERT_TRUE(app_test::waitFor([&] { return quits > 0; }, 20000));
   EXPECT_NE(form->Page(), SetupPage::Completing);
-  const QString folder = setup::DocumentsDestination(home.env) + "/Quindle Watermark Velmor/";
+  const QString folder = setup::UserDestination(home.env) + "/";
   EXPECT_TRUE(QFileInfo::exists(folder + "Uninstall.txt"));
   EXPECT_TRUE(QFileInfo::exists(folder + "Example/Protection/01.png"));
   EXPECT_TRUE(desktop.Requests.empty());
@@ -202,11 +259,11 @@ TEST_F(SetupFormTest, FolderThatCannotBeMadeReturnsToTheDestinationPageWithDocum
   EXPECT_EQ(boxes.Shown[0].caption, QStringLiteral("Setup"));
   EXPECT_TRUE(boxes.Shown[0].text.startsWith(QStringLiteral("Create folder failed ! \rPlease check")));
   EXPECT_EQ(form->Page(), SetupPage::Destination);
-  EXPECT_EQ(form->Edit1->text(), setup::DocumentsDestination(home.env));
+  EXPECT_EQ(form->Edit1->text(), setup::UserDestination(home.env));
 }
 
 TEST_F(SetupFormTest, FailedInstallShowsTheInstallErrorAndReturnsToTheDestinationPage) {
-  ASSERT_TRUE(QDir().mkpath(setup::InstallFolderFor(setup::DocumentsDestination(home.env)) + "Vestrun"));
+  ASSERT_TRUE(QDir().mkpath(setup::InstallFolderFor(setup::UserDestination(home.env)) + "Vestrun"));
   toReadyPage();
   next();
   ASSERT_TRUE(waitInstalled());
@@ -214,7 +271,7 @@ TEST_F(SetupFormTest, FailedInstallShowsTheInstallErrorAndReturnsToTheDestinatio
   EXPECT_EQ(boxes.Shown[0].caption, QStringLiteral("Setup"));
   EXPECT_TRUE(boxes.Shown[0].text.startsWith(QStringLiteral("An installation error has occurred.")));
   EXPECT_EQ(form->Page(), SetupPage::Destination);
-  EXPECT_FALSE(QFileInfo::exists(setup::InstallFolderFor(setup::DocumentsDestination(home.env)) + "Vestrel"));
+  EXPECT_FALSE(QFileInfo::exists(setup::InstallFolderFor(setup::UserDestination(home.env)) + "Vestrel"));
 }
 
 }  // namespace

@@ -34,8 +34,22 @@ TEST(ShortcutsTest, ProgramEntryWorksInTheProgramsFolder) {
 
 TEST(ShortcutsTest, StringValuesEscapeLineBreaksAndALeadingBlank) {
   EXPECT_EQ(setup::EscapeEntryValue(QStringLiteral(" a\\b\nc\td\r")), QStringLiteral("\\sa\\\\b\\nc\\td\\r"));
-  EXPECT_EQ(setup::LinkEntryText(QStringLiteral("Help"), QStringLiteral("https://home.test/a b")),
-            "[Desktop Entry]\nType=Link\nName=Help\nURL=https://home.test/a b\n");
+}
+
+TEST(ShortcutsTest, AddressEntryIsAnApplicationThatOpensTheAddress) {
+  // A menu lists application entries only; the address is one quoted argument.
+  EXPECT_EQ(setup::AddressEntryText(QStringLiteral("Q Help"), QStringLiteral("https://home.test/a b?x=1%20$y")),
+            "[Desktop Entry]\nType=Application\nName=Q Help\nExec=xdg-open \"https://home.test/a b?x=1%%20\\\\$y\"\n"
+            "Terminal=false\n");
+}
+
+TEST(ShortcutsTest, EntriesCarryTheIconAndCategoriesWhenGiven) {
+  const setup::EntryLooks looks{QStringLiteral("vestrel"), QStringLiteral("AudioVideo;Video;")};
+  for (const QByteArray& entry : {setup::ProgramEntryText(QStringLiteral("Q"), QStringLiteral("/opt/Q/V"), looks),
+                                  setup::AddressEntryText(QStringLiteral("Q"), QStringLiteral("https://q.test/"), looks)}) {
+    EXPECT_TRUE(entry.endsWith("Terminal=false\nIcon=vestrel\nCategories=AudioVideo;Video;\n")) << entry.toStdString();
+  }
+  EXPECT_FALSE(setup::ProgramEntryText(QStringLiteral("Q"), QStringLiteral("/opt/Q/V")).contains("Icon="));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Renders every window of the program offscreen into PNG files, with a file
 // list of generated clips, so the windows can be looked at without a display.
 //
-//   render_windows <output folder>
+//   render_windows <output folder>   (--help: this usage)
 //
 // Each window is a row of the table in RenderAll(); a new window is one row.
 
@@ -45,6 +45,7 @@
 #include "platform/ui/Theme.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/media/support/ClipGenerator.h"
+#include "tests/tools/RenderSetupWindows.h"
 
 namespace {
 
@@ -299,23 +300,33 @@ int RenderAll(const QString& out) {
     break;
   }
   Form1->hide();
+  ok &= RenderSetupWindows(out);
   return ok ? 0 : 1;
 }
 
 }  // namespace
 
+constexpr const char* kUsage = "usage: render_windows <output folder>\n";
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: render_windows <output folder>\n");
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // One folder; anything that looks like an option is refused rather than
+  // taken for a folder name (write ./-name for a folder that starts with '-').
+  if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setPalette(ui::theme::Palette());
-  const QString out = QString::fromLocal8Bit(argv[1]);
+  const QString out = args[0];
   if (!QDir().mkpath(out)) {
-    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+    std::fprintf(stderr, "cannot create %s\n", qPrintable(out));
     return 2;
   }
   return RenderAll(out);

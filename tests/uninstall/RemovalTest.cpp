@@ -11,6 +11,7 @@
 #include "setup/InstallLog.h"
 #include "setup/MadeOutside.h"
 #include "setup/Installer.h"
+#include "setup/MenuFiles.h"
 #include "setup/ProductNames.h"
 #include "tests/setup/support/TempHome.h"
 #include "uninstall/Removal.h"
@@ -21,14 +22,15 @@ using setup_test::Tree;
 using setup_test::WriteAll;
 using uninstall::RemovalKind;
 
-const setup::SetupSettings kSettings{QStringLiteral("https://home.test/"), QStringLiteral("Publisher")};
+const setup::SetupSettings kSettings{QStringLiteral("https://home.test/"), QStringLiteral("Publisher"),
+                                      setup_test::SmallIcons()};
 
 class RemovalTest : public ::testing::Test {
  protected:
   // Installs the small product with the menu folder `menuName`.
   void install(const QString& menuName = QStringLiteral("Quindle Watermark Velmor")) {
     setup::InstallChoices c;
-    c.destination = setup::DocumentsDestination(home.env);
+    c.destination = setup::UserDestination(home.env);
     c.menuFolderName = menuName;
     installer = std::make_unique<setup::Installer>(payload.archive(), home.env, kSettings, c);
     ASSERT_EQ(installer->Run(), setup::InstallState::Done);
@@ -88,13 +90,29 @@ TEST_F(RemovalTest, MenuFolderWalkRemovesEmptyParentsUpToTheApplicationsFolder) 
 TEST_F(RemovalTest, InstallFolderWalkStopsAtProtectedFolders) {
   install();
   // Without its own program the install folder empties: the walk takes the
-  // product's folders and stops at the (now empty) documents folder.
+  // product's folders and stops at the data folder.
   ASSERT_TRUE(QFile::remove(folder + "Vestrun"));
-  ASSERT_TRUE(QDir(home.env.home).rmdir(QStringLiteral("Desktop")) || true);
   removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt"));
-  EXPECT_TRUE(QDir(home.env.documents).isEmpty());
-  EXPECT_TRUE(QDir(home.env.documents).exists());
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  EXPECT_TRUE(QDir(home.env.dataHome).exists());
   EXPECT_TRUE(QDir(home.env.home).exists());
+}
+
+TEST_F(RemovalTest, IconAndMenuFilesGoWithTheFoldersTheyAloneFilled) {
+  // Another program's icon shares the theme folders.
+  const QString other = home.env.dataHome + "/icons/hicolor/48x48/apps/other.png";
+  ASSERT_TRUE(WriteAll(other, "other icon"));
+  install();
+  for (const QString& file : setup::DesktopIntegrationFiles(home.env))
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+  removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt"));
+  for (const QString& file : setup::DesktopIntegrationFiles(home.env))
+    EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+  EXPECT_EQ(Tree(home.env.dataHome + "/icons"), (QStringList{"hicolor/", "hicolor/48x48/", "hicolor/48x48/apps/",
+                                                             "hicolor/48x48/apps/other.png"}));
+  EXPECT_FALSE(QFileInfo::exists(home.env.dataHome + "/desktop-directories"));
+  EXPECT_FALSE(QFileInfo::exists(home.env.configHome + "/menus"));
+  EXPECT_TRUE(QDir(home.env.configHome).exists());
 }
 
 TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
@@ -112,6 +130,8 @@ TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
   const QString other = home.env.applications + "/Other/";
   for (const char* name : {"Help.desktop", "Uninstall.desktop", "Quindle Watermark Velmor.desktop"})
     ASSERT_TRUE(WriteAll(other + name, "another program's entry"));
+  const QString otherIcon = home.env.dataHome + "/icons/hicolor/48x48/apps/other.png";
+  ASSERT_TRUE(WriteAll(otherIcon, "keep"));
   ASSERT_TRUE(QFile::link(victims, folder + "Data/escape"));
   ASSERT_TRUE(QFile::link(victims + "/file", folder + "Data/file-link"));
   const QStringList victimTree = Tree(victims);
@@ -139,6 +159,10 @@ TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
       other + "Uninstall.desktop",
       other + "Quindle Watermark Velmor.desktop",
       "<SDIR>" + other,
+      otherIcon,
+      "<DIR>" + home.env.dataHome + "/icons/hicolor/48x48/apps",
+      "<SDIR>" + home.env.dataHome + "/",
+      "<SDIR>" + home.env.configHome + "/",
       folder + "Vestrun",
       folder + "Vestrun" + QChar(0),
       folder + "Vestrun" + QChar(0) + "x",
@@ -161,7 +185,7 @@ TEST_F(RemovalTest, TamperedLinesTouchNothingOutsideTheProduct) {
                               home.env.home + "/.bashrc", folder + "Vestrun", other + "Help.desktop",
                               other + "Uninstall.desktop", other + "Quindle Watermark Velmor.desktop",
                               home.env.desktop + "/Sub/Quindle Watermark Velmor.desktop",
-                              home.env.home + "/Quindle Watermark Velmor.desktop", folder + "Data"})
+                              home.env.home + "/Quindle Watermark Velmor.desktop", folder + "Data", otherIcon})
     EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
 }
 

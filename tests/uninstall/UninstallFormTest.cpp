@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "platform/os/MessageBox.h"
 #include "platform/os/RegistryKey.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/WindowPlacement.h"
 #include "setup/InstallFolders.h"
 #include "setup/ProductNames.h"
 #include "tests/app/AppTestSupport.h"
@@ -25,7 +27,7 @@ class UninstallFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QApplication::setPalette(ui::theme::Palette());
-    folder = setup::InstallFolderFor(setup::DocumentsDestination(home.env));
+    folder = setup::InstallFolderFor(setup::UserDestination(home.env));
     ASSERT_TRUE(setup_test::WriteAll(folder + "Vestrun", "uninstaller"));
     ASSERT_TRUE(entry().WriteString(QStringLiteral("DisplayName"), QStringLiteral("Quindle Watermark Velmor")));
   }
@@ -70,6 +72,8 @@ TEST_F(UninstallFormTest, HeaderOnlyLogRemovesTheEntryAndReportsSuccess) {
   f->show();
   ASSERT_TRUE(app_test::waitFor([&] { return finished; }));
   EXPECT_FALSE(entry().Exists());
+  EXPECT_FALSE(QFileInfo::exists(home.env.configHome + "/registry")) << "the entry's empty folders stay behind";
+  EXPECT_TRUE(QFileInfo(home.env.configHome).isDir());
   ASSERT_EQ(boxes.Shown.size(), 2u);
   EXPECT_EQ(boxes.Shown[1].caption, QStringLiteral("Tip"));
   EXPECT_EQ(boxes.Shown[1].text,
@@ -94,8 +98,13 @@ TEST_F(UninstallFormTest, RemovalShowsEachFileAndCountsTheLines) {
   f->OnFinished = [&] { finished = true; };
   ASSERT_TRUE(f->Prepare());
   ASSERT_TRUE(app_test::showAndWaitExposed(*f));
+  const QRect screen = f->screen()->geometry();
+  EXPECT_EQ(f->frameGeometry().topLeft(), screen.topLeft() + ui::CentredTopLeft(screen.size(), f->frameGeometry().size()))
+      << "opens centred";
   ASSERT_TRUE(app_test::waitFor([&] { return !f->Label30->text().isEmpty(); }));
   setup_test::SaveScreen(*f, "uninstall-removing");
+  // A white panel, as the program's dark palette would not give it.
+  EXPECT_EQ(f->grab().toImage().pixelColor(f->width() - 4, f->height() / 2), QColor(Qt::white));
   EXPECT_EQ(f->ProgressBar1->minimum(), 1);
   EXPECT_EQ(f->ProgressBar1->maximum(), 4);
   ASSERT_TRUE(app_test::waitFor([&] { return finished; }));

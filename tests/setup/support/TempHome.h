@@ -1,7 +1,8 @@
 #pragma once
 // A user of its own for the setup programs' tests: a home with documents,
-// desktop, menu and config folders, and a system programs folder, all in one
-// temporary folder; and small payloads built from a table.
+// desktop, data, menu and config folders, and a system programs folder, all
+// in one temporary folder; small payloads built from a table; and stand-in
+// pictures of the program's icon.
 
 #include <QByteArray>
 #include <QDir>
@@ -13,8 +14,10 @@
 #include <optional>
 #include <vector>
 
+#include "setup/MenuFiles.h"
 #include "setup/PayloadArchive.h"
 #include "setup/SetupEnvironment.h"
+#include "setup/SetupSettings.h"
 
 namespace setup_test {
 
@@ -35,7 +38,7 @@ class TempHome {
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.insert(QStringLiteral("HOME"), env.home);
     e.insert(QStringLiteral("XDG_CONFIG_HOME"), env.configHome);
-    e.insert(QStringLiteral("XDG_DATA_HOME"), env.home + QStringLiteral("/.local/share"));
+    e.insert(QStringLiteral("XDG_DATA_HOME"), env.dataHome);
     e.insert(QStringLiteral("XDG_CACHE_HOME"), env.home + QStringLiteral("/.cache"));
     e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
     e.insert(QStringLiteral("XDG_DESKTOP_DIR"), env.desktop);
@@ -53,6 +56,7 @@ class TempHome {
     e.home = home;
     e.documents = home + QStringLiteral("/Documents");
     e.desktop = home + QStringLiteral("/Desktop");
+    e.dataHome = home + QStringLiteral("/.local/share");
     e.applications = home + QStringLiteral("/.local/share/applications");
     e.configHome = home + QStringLiteral("/.config");
     e.programFiles = dir_.filePath(QStringLiteral("opt"));
@@ -88,6 +92,13 @@ inline std::vector<setup::PayloadSource> SmallProduct() {
       {QStringLiteral("Example/Animated/01.gif"), 0644, "GIF89a"},
       {QStringLiteral("Example/Protection/01.png"), 0644, "PNG"},
   };
+}
+
+// One small picture per icon size, each with content of its own.
+inline std::vector<setup::IconPicture> SmallIcons() {
+  std::vector<setup::IconPicture> icons;
+  for (int size : setup::kIconSizes) icons.push_back({size, "PNG icon " + QByteArray::number(size)});
+  return icons;
 }
 
 inline QByteArray ReadAll(const QString& file) {
