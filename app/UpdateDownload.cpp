@@ -71,6 +71,7 @@ ResponseHead ReadResponseHead(const QByteArray& head) {
     const QByteArray name = lines[i].left(colon).toLower();
     if (!isToken(name)) {
       result.error = TransferError::BadResponse;
+      result.contentLength = -1;
       return result;
     }
     if (name == "content-length") {

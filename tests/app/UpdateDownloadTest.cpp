@@ -199,7 +199,7 @@ TEST(UpdateDownload, ReadsTheResponseHead) {
       {"HTTP/1.1 200 OK\r\nContent-Length : 5\r", TransferError::BadResponse, 200, -1},
       {"HTTP/1.1 200 OK\r\nContent-Length\t: 5\r", TransferError::BadResponse, 200, -1},
       {"HTTP/1.1 200 OK\r\nServer: x\r\n Content-Length: 5\r", TransferError::BadResponse, 200, -1},
-      {"HTTP/1.1 200 OK\r\nContent Length: 5\r\nContent-Length: 5\r", TransferError::BadResponse, 200, -1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent Length: 5\r", TransferError::BadResponse, 200, -1},
       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r", TransferError::NoLength, 200, -1},
       {"HTTP/2 200\r\nContent-Length: 5\r", TransferError::BadResponse, 0, -1},
       {"ICY 200 OK\r\nContent-Length: 5\r", TransferError::BadResponse, 0, -1},

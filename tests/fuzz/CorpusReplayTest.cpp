@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fuzz/FuzzEntries.h"
+#include "tests/fuzz/UpdateFuzzEntries.h"
 
 namespace fuzz {
 // Names the target in test output.
@@ -29,6 +30,8 @@ TEST_P(CorpusReplay, EveryKeptInputIsReadAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(fuzz::kTargets),
+                         [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(UpdateTargets, CorpusReplay, ::testing::ValuesIn(fuzz::kUpdateTargets),
                          [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.Name); });
 
 }  // namespace

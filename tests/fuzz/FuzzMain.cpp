@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/fuzz/FuzzEntries.h"
+#include "tests/fuzz/UpdateFuzzEntries.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
