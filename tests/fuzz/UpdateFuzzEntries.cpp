@@ -30,6 +30,10 @@ bool HasLineBreak(const QString& text) {
   return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 // One folder for the whole process, emptied before each input.
 const QString& Home() {
   static const QTemporaryDir dir;
@@ -88,6 +92,10 @@ void RegistryKey(const uint8_t* data, size_t size) {
 
   const os::RegistryKey key(home, keyPath);
   const QString file = key.FilePath();
+  if (file.isEmpty()) {  // refused
+    Require(!key.WriteString(name, value) && !key.Exists() && Entries(home).isEmpty(), "a refused key written");
+    return;
+  }
   Require(file.startsWith(keys) && file.endsWith(QLatin1String(".ini")), "a key file outside the key folder");
   Require(QDir::cleanPath(file) == file, "a key file path that steps about");
   if (!old.empty() && QDir().mkpath(QFileInfo(file).path())) {
@@ -100,10 +108,8 @@ void RegistryKey(const uint8_t* data, size_t size) {
     Require(key.ReadString(name, QStringLiteral("\x01missing")) == value.trimmed(), "a written value that reads back otherwise");
   }
   Require(key.Delete() && !key.Exists(), "a key that stays after its removal");
-  Require(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) ==
-              QStringList({QStringLiteral("registry")}) ||
-              QDir(home).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-          "a file beside the key folder");
+  const QStringList beside = Entries(home);
+  Require(beside.isEmpty() || beside == QStringList({QStringLiteral("registry")}), "a file beside the key folder");
 }
 
 }  // namespace fuzz
