@@ -2,9 +2,12 @@
 // The update check: fetches the update text from the update server, tells
 // the user what it announces, and opens its web page or the update dialog.
 // Loud checks report every outcome; quiet ones only what needs the user.
+// The text is fetched while the windows go on answering the user.
 
 #include <QString>
 #include <QUrl>
+
+#include <functional>
 
 #include "app/UpdateDownload.h"
 
@@ -25,7 +28,7 @@ struct CheckOptions {
   bool loud = false;
   QWidget* owner = nullptr;   // parent of the message boxes
   QWidget* button = nullptr;  // disabled while the check runs
-  TransferLimits limits{kMaxUpdateTextBytes, 15000, 30000};
+  TransferLimits limits{kMaxUpdateTextBytes, 15000, 30000, 60000};
 };
 
 enum class CheckOutcome { NoText, NotNewer, NoDownload, Invalid, Declined, LinkOpened, DownloadShown };
@@ -34,8 +37,13 @@ enum class CheckOutcome { NoText, NotNewer, NoDownload, Invalid, Declined, LinkO
 // keep it).
 QUrl UpdateTextAddress(const QString& server);
 
-// Runs the check; `form` is the update dialog shown modally for downloads.
-CheckOutcome CheckForUpdate(const CheckOptions& options, TUpdata_form* form);
+// Starts the check and returns at once; the hourglass shows and `button` is
+// disabled until the server's answer is in. `form` is the update dialog,
+// shown modally for downloads. `done` gets the outcome when the check ends:
+// after its boxes, and after the update dialog closed when it was shown.
+// One check runs per dialog: while one runs, another is not started (false)
+// and a loud request makes the running one loud.
+bool StartCheck(const CheckOptions& options, TUpdata_form* form, std::function<void(CheckOutcome)> done = {});
 
 }  // namespace update
 

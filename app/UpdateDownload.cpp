@@ -1,9 +1,9 @@
 #include "app/UpdateDownload.h"
 
+#include <cstring>
+
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QBuffer>
 #include <QHostAddress>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -22,6 +22,18 @@ bool isLoopbackHost(const QString& host) {
 quint16 portOf(const QUrl& url) {
   const bool secure = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
   return static_cast<quint16>(url.port(secure ? 443 : 80));
+}
+
+// A field name is a token (RFC 9110): no blank before its colon, none at
+// the line's start (an obsolete folded line).
+bool isToken(const QByteArray& name) {
+  static constexpr char kSpecials[] = "!#$%&'*+-.^_`|~";
+  if (name.isEmpty()) return false;
+  for (const char c : name) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum && !std::strchr(kSpecials, c)) return false;
+  }
+  return true;
 }
 
 bool parseLength(const QByteArray& text, qint64& value) {
@@ -56,7 +68,12 @@ ResponseHead ReadResponseHead(const QByteArray& head) {
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const qsizetype colon = lines[i].indexOf(':');
     if (colon < 0) continue;
-    const QByteArray name = lines[i].left(colon).trimmed().toLower();
+    const QByteArray name = lines[i].left(colon).toLower();
+    if (!isToken(name)) {
+      result.error = TransferError::BadResponse;
+      result.contentLength = -1;
+      return result;
+    }
     if (name == "content-length") {
       ++lengthHeaders;
       if (!parseLength(lines[i].mid(colon + 1), result.contentLength)) result.contentLength = -1;
@@ -88,6 +105,8 @@ HttpGet::HttpGet(QUrl url, QIODevice* sink, TransferLimits limits, QObject* pare
     : QObject(parent), url_(std::move(url)), sink_(sink), limits_(limits) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &HttpGet::TimerFired);
+  deadline_.setSingleShot(true);
+  connect(&deadline_, &QTimer::timeout, this, &HttpGet::DeadlineFired);
 }
 
 HttpGet::~HttpGet() {
@@ -118,6 +137,7 @@ void HttpGet::Start() {
   connect(socket_.get(), &QTcpSocket::disconnected, this, &HttpGet::Disconnected);
   connect(socket_.get(), &QTcpSocket::errorOccurred, this, &HttpGet::SocketFailed);
   timer_.start(limits_.connectTimeoutMs);
+  deadline_.start(limits_.totalTimeoutMs);
   if (secure)
     static_cast<QSslSocket*>(socket_.get())->connectToHostEncrypted(url_.host(), portOf(url_));
   else
@@ -141,8 +161,10 @@ void HttpGet::ReadyRead() {
   if (finished_) return;
   QByteArray bytes = socket_->readAll();
   if (bytes.isEmpty()) return;
-  timer_.start(headDone_ ? limits_.readTimeoutMs : limits_.connectTimeoutMs);
-  if (!headDone_) {
+  // The head's time-out runs from the start; only body reads restart it.
+  if (headDone_) {
+    timer_.start(limits_.readTimeoutMs);
+  } else {
     head_ += bytes;
     const qsizetype end = head_.indexOf("\r\n\r\n");
     if (end < 0) {
@@ -185,6 +207,9 @@ bool HttpGet::TakeBody(const QByteArray& bytes) {
   }
   received_ += bytes.size();
   if (OnProgress) OnProgress(received_, contentLength_);
+  if (finished_) return false;
+  // Complete: a server that keeps the connection open costs no wait.
+  if (received_ == contentLength_) Finish(TransferError::None);
   return !finished_;
 }
 
@@ -207,19 +232,15 @@ void HttpGet::SocketFailed() {
   Finish(TransferError::Network);
 }
 
-void HttpGet::TimerFired() {
-  // A server that keeps the connection open after the whole body has been
-  // sent has sent what it announced.
-  if (headDone_ && received_ == contentLength_)
-    Finish(TransferError::None);
-  else
-    Finish(TransferError::TimedOut);
-}
+void HttpGet::TimerFired() { Finish(TransferError::TimedOut); }
+
+void HttpGet::DeadlineFired() { Finish(TransferError::DeadlinePassed); }
 
 void HttpGet::Finish(TransferError error) {
   if (finished_) return;
   finished_ = true;
   timer_.stop();
+  deadline_.stop();
   if (socket_) {
     socket_->disconnect(this);
     socket_->abort();
@@ -229,24 +250,6 @@ void HttpGet::Finish(TransferError error) {
   const auto handler = std::move(OnFinished);
   OnFinished = nullptr;
   if (handler) handler(error);
-}
-
-FetchResult FetchBlocking(const QUrl& url, const TransferLimits& limits) {
-  FetchResult result;
-  QBuffer buffer(&result.body);
-  buffer.open(QIODevice::WriteOnly);
-  QEventLoop loop;
-  bool done = false;
-  HttpGet get(url, &buffer, limits);
-  get.OnFinished = [&](TransferError error) {
-    result.error = error;
-    done = true;
-    loop.quit();
-  };
-  get.Start();
-  if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  if (result.error != TransferError::None) result.body.clear();
-  return result;
 }
 
 }  // namespace update

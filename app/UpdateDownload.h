@@ -2,8 +2,8 @@
 // One HTTP GET of an update address into a device, with the checks an
 // update download needs: https with verified certificates (plain http only
 // to a loopback address), no redirects, a 2xx status, a Content-Length that
-// is present, within a cap and equal to what arrives, and time-outs for the
-// connection and for every read.
+// is present, within a cap and equal to what arrives, time-outs for the
+// head and for every read of the body, and a deadline for the whole request.
 
 #include <QByteArray>
 #include <QObject>
@@ -19,9 +19,10 @@ class QTcpSocket;
 namespace update {
 
 struct TransferLimits {
-  qint64 maxBytes = 0;        // a longer announced body is refused
-  int connectTimeoutMs = 15000;  // until the response's head has arrived
+  qint64 maxBytes = 0;           // a longer announced body is refused
+  int connectTimeoutMs = 15000;  // from the start until the response's head has arrived
   int readTimeoutMs = 30000;     // between two reads of the body
+  int totalTimeoutMs = 60000;    // the whole request, head and body
 };
 
 enum class TransferError {
@@ -33,7 +34,8 @@ enum class TransferError {
   NoLength,        // no usable Content-Length
   TooLarge,        // Content-Length above the cap
   LengthMismatch,  // the body is longer or shorter than announced
-  TimedOut,
+  TimedOut,        // no head in time, or a read of the body waited too long
+  DeadlinePassed,  // the whole request took longer than allowed
   WriteFailed,
   Cancelled,
 };
@@ -45,8 +47,9 @@ struct ResponseHead {
   qint64 contentLength = -1;
 };
 
-// Reads a head: "HTTP/1.x", a 2xx status and exactly one decimal
-// Content-Length above 0, without Transfer-Encoding.
+// Reads a head: "HTTP/1.x", a 2xx status, field names without blanks
+// before their colon, and exactly one decimal Content-Length above 0,
+// without Transfer-Encoding.
 ResponseHead ReadResponseHead(const QByteArray& head);
 
 // https, or http to 127.0.0.0/8, ::1 or "localhost".
@@ -58,7 +61,8 @@ class HttpGet : public QObject {
   ~HttpGet() override;
 
   // Starts the request; OnFinished is called once, also when the address is
-  // refused at once.
+  // refused at once. The request ends as soon as the announced length has
+  // arrived, whether or not the server closes the connection.
   void Start();
   // Stops at once and reports Cancelled.
   void Cancel();
@@ -77,6 +81,7 @@ class HttpGet : public QObject {
   void Disconnected();
   void SocketFailed();
   void TimerFired();
+  void DeadlineFired();
   bool TakeHead();
   bool TakeBody(const QByteArray& bytes);
   void Finish(TransferError error);
@@ -85,7 +90,8 @@ class HttpGet : public QObject {
   QIODevice* sink_;
   TransferLimits limits_;
   std::unique_ptr<QTcpSocket> socket_;
-  QTimer timer_;
+  QTimer timer_;     // the head's time-out, then each read's
+  QTimer deadline_;  // the whole request's
   QByteArray head_;
   bool headDone_ = false;
   bool finished_ = false;
@@ -93,15 +99,6 @@ class HttpGet : public QObject {
   qint64 contentLength_ = -1;
   qint64 received_ = 0;
 };
-
-struct FetchResult {
-  TransferError error = TransferError::None;
-  QByteArray body;
-};
-
-// Fetches `url` into memory and waits for it, letting network and timer
-// events run but no user input.
-FetchResult FetchBlocking(const QUrl& url, const TransferLimits& limits);
 
 // The User-Agent the requests send: the program's own file name.
 QByteArray UserAgent();

@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kStartDelayMs = 500;
 constexpr qint64 kMaxFileBytes = qint64(512) * 1024 * 1024;
+// A file may take long on a slow line, but not for ever; Cancel ends it sooner.
+constexpr int kFileDeadlineMs = 60 * 60 * 1000;
 
 QString programFileName() {
   const QString path = QCoreApplication::applicationFilePath();
@@ -51,6 +53,7 @@ TUpdata_form::TUpdata_form() : TSecondaryWindow(kLook) {
   ProgramFolder = os::ProgramFolder();
   ProgramFileName = programFileName();
   FileLimits.maxBytes = kMaxFileBytes;
+  FileLimits.totalTimeoutMs = kFileDeadlineMs;
   SignatureLimits.maxBytes = update::kSignatureBytes;
   Terminate = [] { QCoreApplication::quit(); };
 

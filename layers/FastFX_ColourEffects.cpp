@@ -336,7 +336,7 @@ struct WideDraws {
   Words16 State;
   uint32_t Spare;
 
-  NOISE_WIDE [[gnu::always_inline]] inline __m512i Next(const WideRange& range) {
+  [[gnu::always_inline]] NOISE_WIDE inline __m512i Next(const WideRange& range) {
     State ^= State << 13;
     State ^= State >> 17;
     State ^= State << 5;
@@ -349,7 +349,7 @@ struct WideDraws {
     return r;
   }
 
-  NOISE_WIDE [[gnu::noinline]] __m512i Redrawn(__m512i r, __mmask32 rejected, uint32_t amount) {
+  [[gnu::noinline]] NOISE_WIDE __m512i Redrawn(__m512i r, __mmask32 rejected, uint32_t amount) {
     alignas(64) uint16_t values[32];
     _mm512_store_si512(values, r);
     for (int32_t k = 0; k < 32; ++k)

@@ -7,10 +7,15 @@
 
 #include <immintrin.h>
 
+// clang has no target pragma; its attribute region does the same.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi")
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // GCC 12 on the intrinsics' undefined operands
+#endif
 
 namespace layers {
 namespace {
@@ -57,7 +62,11 @@ void ComposeRowOnto32Avx512(const uint8_t* s, const uint8_t* m, uint8_t* d, int3
 
 }  // namespace layers
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
+#endif
 
 #endif

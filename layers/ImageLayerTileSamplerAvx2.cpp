@@ -11,10 +11,15 @@
 #include <algorithm>
 #include <cstring>
 
+// clang has no target pragma; its attribute region does the same.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // GCC 12 on the intrinsics' undefined operands
+#endif
 
 namespace layers {
 namespace {
@@ -205,7 +210,11 @@ void SampleTileRowAvx2(const TileKernelArgs& a, int32_t row, uint8_t* colour, ui
 
 }  // namespace layers
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
+#endif
 
 #endif

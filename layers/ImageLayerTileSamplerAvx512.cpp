@@ -9,10 +9,15 @@
 
 #include <algorithm>
 
+// clang has no target pragma; its attribute region does the same.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi")
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // GCC 12 on the intrinsics' undefined operands
+#endif
 
 namespace layers {
 namespace {
@@ -216,8 +221,12 @@ void SampleTileRowAvx512(const TileKernelArgs& a, int32_t row, uint8_t* colour, 
     sampleRow<false>(a, row, colour, cover, col0, col1);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
+#endif
 
 }  // namespace layers
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need. Safe to run again.
+#   scripts/install-deps.sh --fuzz   also clang with its sanitizer and libFuzzer
+#                                    run-times, for tests/fuzz/run-fuzzers.sh
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,11 +7,27 @@
 
 namespace gfx {
 
+// RoundHalfEvenValue for compilers without a roundeven builtin (Debian 12's
+// clang 14). round() takes halves away from zero in every rounding mode;
+// r - v and v * 0.5 are exact, so at a half the even neighbour is twice the
+// rounded half.
+inline double RoundHalfEvenPortable(double v) {
+  const double r = std::round(v);
+  if (std::fabs(r - v) != 0.5) return r;
+  return 2.0 * std::round(v * 0.5);
+}
+
 // The nearest integer as a double, halves to even (IEEE roundeven: the
 // current rounding mode does not apply). Integers, infinities and NaN come
 // back as they are; the sign of a zero result follows v. One instruction
 // where SSE4.1 is available (the pixel loops' AVX2 builds), else libm's.
-[[gnu::always_inline]] inline double RoundHalfEvenValue(double v) { return __builtin_roundeven(v); }
+[[gnu::always_inline]] inline double RoundHalfEvenValue(double v) {
+#if defined(__has_builtin) && __has_builtin(__builtin_roundeven)
+  return __builtin_roundeven(v);
+#else
+  return RoundHalfEvenPortable(v);
+#endif
+}
 
 // As RoundHalfEvenValue, saturated to the int64 range; NaN gives 0.
 inline int64_t RoundHalfEven(double v) {

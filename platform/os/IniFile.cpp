@@ -47,6 +47,20 @@ std::optional<QString> sectionName(const QString& line) {
   return line.mid(1, close - 1).trimmed();
 }
 
+bool hasLineBreak(const QString& text) { return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')); }
+
+// Names a read finds again: lines are read trimmed, a section name ends at
+// its first ']', a key at its first '=', and a line starting with '[' is a
+// section's.
+bool storableSection(const QString& section) {
+  return !hasLineBreak(section) && !section.contains(QLatin1Char(']')) && section.trimmed() == section;
+}
+
+bool storableKey(const QString& key) {
+  return !hasLineBreak(key) && !key.contains(QLatin1Char('=')) && !key.startsWith(QLatin1Char('[')) &&
+         key.trimmed() == key;
+}
+
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 Place locate(const IniText& text, const QString& section, const QString& key) {
@@ -90,7 +104,7 @@ QString ReadIniString(const QString& path, const QString& section, const QString
 }
 
 bool WriteIniString(const QString& path, const QString& section, const QString& key, const QString& value) {
-  if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) return false;
+  if (hasLineBreak(value) || !storableSection(section) || !storableKey(key)) return false;
   const std::optional<QByteArray> data = readFile(path);
   if (!data) return false;  // never replace a file we could not read
   IniText text = splitLines(*data);

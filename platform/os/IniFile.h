@@ -16,8 +16,9 @@ namespace os {
 QString ReadIniString(const QString& path, const QString& section, const QString& key, const QString& fallback);
 
 // Sets the key, creating the file, the section and the key as needed. False
-// when the file cannot be read or written, or when the value holds a line
-// break (it would end the value and start a line of its own).
+// when the file cannot be read or written, or when a read would not find the
+// value again: a line break in the value or a name, blanks at either end of
+// a name, '=' in a key or '[' at its start, ']' in a section.
 bool WriteIniString(const QString& path, const QString& section, const QString& key, const QString& value);
 
 // Removes what writes to `path` that never finished left behind (the

@@ -11,9 +11,17 @@ namespace {
 
 const QString kSection = QStringLiteral("Values");
 
+bool hasControlCharacter(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+  return false;
+}
+
 }  // namespace
 
 RegistryKey::RegistryKey(const QString& configHome, const QString& keyPath) {
+  // A NUL would cut the file's name short on its way to the system.
+  if (hasControlCharacter(keyPath)) return;
   QString key = keyPath.toLower();
   key.replace(QLatin1Char('\\'), QLatin1Char('/'));
   QStringList parts = key.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -22,17 +30,19 @@ RegistryKey::RegistryKey(const QString& configHome, const QString& keyPath) {
   file_ = configHome + QStringLiteral("/registry/") + parts.join(QLatin1Char('/')) + QStringLiteral(".ini");
 }
 
-bool RegistryKey::Exists() const { return QFileInfo(file_).isFile(); }
+bool RegistryKey::Exists() const { return !file_.isEmpty() && QFileInfo(file_).isFile(); }
 
 bool RegistryKey::WriteString(const QString& name, const QString& value) const {
+  if (file_.isEmpty()) return false;
   if (!QDir().mkpath(QFileInfo(file_).path())) return false;
   return WriteIniString(file_, kSection, name, value);
 }
 
 QString RegistryKey::ReadString(const QString& name, const QString& fallback) const {
+  if (file_.isEmpty()) return fallback;
   return ReadIniString(file_, kSection, name, fallback);
 }
 
-bool RegistryKey::Delete() const { return QFile::remove(file_) || !QFileInfo::exists(file_); }
+bool RegistryKey::Delete() const { return file_.isEmpty() || QFile::remove(file_) || !QFileInfo::exists(file_); }
 
 }  // namespace os

@@ -12,9 +12,11 @@ namespace os {
 class RegistryKey {
  public:
   // `configHome` is $XDG_CONFIG_HOME; `keyPath` uses '\' or '/' between parts.
+  // A path with a control character names no key: it cannot be written, and
+  // reads give the fallback.
   RegistryKey(const QString& configHome, const QString& keyPath);
 
-  QString FilePath() const { return file_; }
+  QString FilePath() const { return file_; }  // empty for no key
   bool Exists() const;
   // Creates the key when missing. False when it cannot be written.
   bool WriteString(const QString& name, const QString& value) const;

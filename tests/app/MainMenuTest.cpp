@@ -209,8 +209,10 @@ TEST_F(MainMenuTest, CheckUpdateReportsEveryOutcome) {
   app_test::LocalHttpServer server;
   folder_.writeSetup("[Setup]\r\nUpdateServer=" + server.BaseUrl().toUtf8() + "\r\n");
   Form1->CheckforUpgrades1->trigger();  // nothing served: 404
+  ASSERT_TRUE(app_test::waitFor([&] { return boxes_.Shown.size() == 1; }));
   server.Serve(QStringLiteral("/update/vestrel/up.txt"), QByteArray("0.1\nOld\n<download>\n<end>\n"));
   Form1->CheckforUpgrades1->trigger();
+  ASSERT_TRUE(app_test::waitFor([&] { return boxes_.Shown.size() == 2; }));
   QStringList texts;
   for (const os::MessageRequest& r : boxes_.Shown) texts << r.text;
   EXPECT_EQ(texts, QStringList({update::kNoConnectionText, update::kNoUpdateText}));
@@ -219,10 +221,14 @@ TEST_F(MainMenuTest, CheckUpdateReportsEveryOutcome) {
 TEST_F(MainMenuTest, TheOptionsDialogsCheckIsLoudOnlyWhileTheDialogShows) {
   app_test::LocalHttpServer server;  // serves nothing: every check gets a 404
   folder_.writeSetup("[Setup]\r\nUpdateServer=" + server.BaseUrl().toUtf8() + "\r\n");
+  const auto answered = [&] { return option_form->Button_now->isEnabled() && !QApplication::overrideCursor(); };
   option_form->Button_nowClick(option_form->Button_now);
+  EXPECT_FALSE(option_form->Button_now->isEnabled());
+  ASSERT_TRUE(app_test::waitFor(answered));
   EXPECT_TRUE(boxes_.Shown.empty());
   ASSERT_TRUE(app_test::showAndWaitExposed(*option_form));
   option_form->Button_nowClick(option_form->Button_now);
+  ASSERT_TRUE(app_test::waitFor(answered));
   option_form->hide();
   ASSERT_EQ(boxes_.Shown.size(), 1u);
   EXPECT_EQ(boxes_.Shown[0].text, QString::fromLatin1(update::kNoConnectionText));

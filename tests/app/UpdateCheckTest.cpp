@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "app/UpdateForm.h"
 #include "app/UpdateMessages.h"
 #include "platform/os/DesktopActions.h"
@@ -39,14 +41,22 @@ class UpdateCheckTest : public ::testing::Test {
     file.write("[Setup]\r\nUpdateKey=release.pem\r\nUpdateServer=" + serverAddress.toUtf8() + "\r\n");
   }
 
-  CheckOutcome Check(bool loud) {
+  update::CheckOptions Options(bool loud) {
     update::CheckOptions options;
     options.programFolder = folder_;
     options.installedVersion = QStringLiteral("3.0");
     options.loud = loud;
     options.button = &button_;
-    options.limits = {update::kMaxUpdateTextBytes, 2000, 300};
-    return update::CheckForUpdate(options, &form_);
+    options.limits = {update::kMaxUpdateTextBytes, 2000, 300, 5000};
+    return options;
+  }
+
+  // Starts a check and runs the event loop until it has ended.
+  std::optional<CheckOutcome> Check(bool loud) {
+    std::optional<CheckOutcome> outcome;
+    EXPECT_TRUE(update::StartCheck(Options(loud), &form_, [&](CheckOutcome o) { outcome = o; }));
+    EXPECT_TRUE(app_test::waitFor([&] { return outcome.has_value(); }, 20000)) << "the check did not end";
+    return outcome;
   }
 
   QStringList Texts() const {
@@ -182,6 +192,66 @@ TEST_F(UpdateCheckTest, FindsDownloadsVerifiesAndHandsOver) {
   EXPECT_EQ(desktop_.Requests[0].workingFolder, folder_);
   EXPECT_TRUE(terminated_);
   EXPECT_FALSE(form_.isVisible());
+}
+
+// The check hands the event loop back at once and the windows go on; the
+// server's answer, however late, ends it, and another request meanwhile
+// starts nothing.
+TEST_F(UpdateCheckTest, TheWindowsGoOnWhileTheServerIsSilent) {
+  HttpRoute silent = text("3.0\nSame\n<download>\n<end>\n");
+  silent.stall = true;
+  silent.stallAfter = 0;
+  server_.Serve(kTextPath, silent);
+  update::CheckOptions options = Options(false);
+  options.limits = {update::kMaxUpdateTextBytes, 60000, 60000, 60000};  // no time-out ends this one
+  std::optional<CheckOutcome> outcome;
+  ASSERT_TRUE(update::StartCheck(options, &form_, [&](CheckOutcome o) { outcome = o; }));
+  EXPECT_FALSE(outcome.has_value());
+  EXPECT_FALSE(button_.isEnabled());
+  EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+            Qt::WaitCursor);
+
+  ASSERT_TRUE(app_test::waitFor([&] { return !server_.Requested.isEmpty(); }));
+  // The user asks again, loudly, from the menu: the running check answers.
+  EXPECT_FALSE(update::StartCheck(Options(true), &form_, [](CheckOutcome) { ADD_FAILURE() << "a second check"; }));
+  EXPECT_FALSE(outcome.has_value());
+  EXPECT_TRUE(boxes_.Shown.empty());
+
+  server_.ReleaseStalled();
+  ASSERT_TRUE(app_test::waitFor([&] { return outcome.has_value(); }));
+  EXPECT_EQ(*outcome, CheckOutcome::NotNewer);
+  EXPECT_EQ(Texts(), QStringList({QString::fromLatin1(update::kNoUpdateText)}));
+  EXPECT_TRUE(button_.isEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(server_.Requested.size(), 1);
+}
+
+// A Cancel in the update dialog while a file trickles in ends the check at
+// once, without waiting for any time-out, and leaves no file behind.
+TEST_F(UpdateCheckTest, ACancelDuringASlowDownloadEndsTheCheckAndLeavesNoFile) {
+  app_test::SigningKey key;
+  ASSERT_TRUE(key.WritePublicPem(folder_ + QStringLiteral("release.pem")));
+  HttpRoute slow;
+  slow.body = QByteArray(5000, 'p');
+  slow.dripMs = 20;
+  server_.Serve(QStringLiteral("/files/Vestrel_"), slow);
+  server_.Serve(kTextPath, "3.1\nNews\n<download>\n" + server_.Url(QStringLiteral("/files/Vestrel_")).toLatin1() +
+                               "\nPREFIX__\n<end>\n");
+  form_.FileLimits = {1 << 20, 60000, 60000, 600000};
+  std::optional<CheckOutcome> outcome;
+  ASSERT_TRUE(update::StartCheck(Options(false), &form_, [&](CheckOutcome o) { outcome = o; }));
+  ASSERT_TRUE(app_test::waitFor([&] { return form_.isVisible() && form_.Gauge1->Value() > 0; }));
+  EXPECT_TRUE(form_.isModal());
+  EXPECT_FALSE(outcome.has_value());
+
+  form_.CANCEL_BUTTONClick();  // the question is answered OK
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(*outcome, CheckOutcome::DownloadShown);
+  EXPECT_EQ(Texts(), QStringList({QStringLiteral("News\n"), QString::fromLatin1(update::kCancelQuestionText)}));
+  EXPECT_FALSE(form_.isVisible());
+  EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({QStringLiteral("Setup.ini"), QStringLiteral("release.pem")}));
+  EXPECT_TRUE(desktop_.Requests.empty());
 }
 
 // Starts programs through the real desktop and refuses every other request,

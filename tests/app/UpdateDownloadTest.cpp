@@ -3,19 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <optional>
 
 #include "tests/app/support/LocalHttpServer.h"
+#include "tests/support/EventWait.h"
 
 using namespace update;
 using app_test::HttpRoute;
 
 namespace {
 
-TransferLimits shortLimits(qint64 maxBytes = 1024 * 1024) { return {maxBytes, 2000, 300}; }
+TransferLimits shortLimits(qint64 maxBytes = 1024 * 1024) { return {maxBytes, 2000, 300, 5000}; }
+
+struct Fetched {
+  TransferError error = TransferError::None;
+  QByteArray body;  // what arrived, also when the request failed
+};
+
+// One request into memory, run to its end. Every request ends by its own
+// time-outs; the wait's limit only keeps a faulty build from hanging.
+Fetched fetch(const QUrl& url, const TransferLimits& limits) {
+  Fetched result;
+  QBuffer sink(&result.body);
+  sink.open(QIODevice::WriteOnly);
+  std::optional<TransferError> finished;
+  HttpGet get(url, &sink, limits);
+  get.OnFinished = [&](TransferError error) { finished = error; };
+  get.Start();
+  if (!testing_wait::RunEventsUntil([&] { return finished.has_value(); }, 20000)) {
+    ADD_FAILURE() << "the request did not end";
+    result.error = TransferError::Cancelled;
+    return result;
+  }
+  result.error = *finished;
+  return result;
+}
 
 HttpRoute route(int status, const QByteArray& body, HttpRoute::Length length = HttpRoute::Length::Exact,
                 qint64 announced = 0) {
@@ -39,10 +62,25 @@ TEST(UpdateDownload, AcceptsOnlyWhatArrivesAsAnnounced) {
   HttpRoute silent = route(200, body);
   silent.stall = true;
   silent.stallAfter = 0;
+  // The whole body, then the connection stays open: read time-outs far
+  // beyond the deadline, so only ending at once gets it through.
+  HttpRoute keptOpen = route(200, body);
+  keptOpen.stall = true;
+  keptOpen.stallAfter = body.size();
+  // A byte every 20 ms: each read comes well within the read time-out, but
+  // the whole reply would take seconds.
+  HttpRoute drippedBody = route(200, QByteArray(400, 'd'));
+  drippedBody.dripMs = 20;
+  HttpRoute drippedHead = route(200, body);
+  drippedHead.dripMs = 20;
+  drippedHead.dripHead = true;
+  const TransferLimits patient{1 << 20, 30000, 30000, 400};
+  const TransferLimits slowHead{1 << 20, 300, 30000, 30000};
   const struct Case {
     const char* name;
     HttpRoute route;
     TransferError error;
+    TransferLimits limits = shortLimits();
   } cases[] = {
       {"whole body", route(200, body), TransferError::None},
       {"another 2xx", route(203, body), TransferError::None},
@@ -58,21 +96,26 @@ TEST(UpdateDownload, AcceptsOnlyWhatArrivesAsAnnounced) {
        TransferError::TooLarge},
       {"stalled in the body", stalled, TransferError::TimedOut},
       {"stalled after the head", silent, TransferError::TimedOut},
+      {"kept open after the whole body", keptOpen, TransferError::None, {1 << 20, 30000, 30000, 3000}},
+      {"body dripped past the deadline", drippedBody, TransferError::DeadlinePassed, patient},
+      {"head dripped past the deadline", drippedHead, TransferError::DeadlinePassed, patient},
+      {"head dripped past its time-out", drippedHead, TransferError::TimedOut, slowHead},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.Serve(QStringLiteral("/up.txt"), c.route);
-    const FetchResult result = FetchBlocking(QUrl(server.Url(QStringLiteral("/up.txt"))), shortLimits());
+    const Fetched result = fetch(QUrl(server.Url(QStringLiteral("/up.txt"))), c.limits);
     EXPECT_EQ(result.error, c.error);
-    EXPECT_EQ(result.body, c.error == TransferError::None ? body : QByteArray());
+    if (c.error == TransferError::None) {
+      EXPECT_EQ(result.body, body);
+    }
   }
 }
 
 TEST(UpdateDownload, SendsTheProgramNameAndAsksTheServerToClose) {
   app_test::LocalHttpServer server;
   server.Serve(QStringLiteral("/update/vestrel/up.txt"), QByteArray("1.0\n"));
-  const FetchResult result =
-      FetchBlocking(QUrl(server.Url(QStringLiteral("/update/vestrel/up.txt"))), shortLimits());
+  const Fetched result = fetch(QUrl(server.Url(QStringLiteral("/update/vestrel/up.txt"))), shortLimits());
   EXPECT_EQ(result.error, TransferError::None);
   ASSERT_EQ(server.Heads.size(), 1);
   const QByteArray head = server.Heads.front();
@@ -98,7 +141,7 @@ TEST(UpdateDownload, PlainHttpGoesOnlyToLoopback) {
     EXPECT_EQ(AddressAllowed(QUrl(QString::fromLatin1(c.url))), c.allowed);
   }
   // Refused before any connection is tried.
-  EXPECT_EQ(FetchBlocking(QUrl(QStringLiteral("http://update.example/up.txt")), shortLimits()).error,
+  EXPECT_EQ(fetch(QUrl(QStringLiteral("http://update.example/up.txt")), shortLimits()).error,
             TransferError::AddressRefused);
 }
 
@@ -123,9 +166,7 @@ TEST(UpdateDownload, ReportsProgressAndACancel) {
   };
   get.OnFinished = [&](TransferError error) { finished = error; };
   get.Start();
-  QDeadlineTimer deadline(5000);
-  while (!finished && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  ASSERT_TRUE(finished.has_value());
+  ASSERT_TRUE(testing_wait::RunEventsUntil([&] { return finished.has_value(); }, 5000));
   EXPECT_EQ(*finished, TransferError::Cancelled);
   EXPECT_EQ(announced, 1000);
   EXPECT_EQ(lastReceived, 400);
@@ -151,6 +192,14 @@ TEST(UpdateDownload, ReadsTheResponseHead) {
       {"HTTP/1.1 200 OK\r\nContent-Length: 5x\r", TransferError::NoLength, 200, -1},
       {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r", TransferError::NoLength, 200, -1},
       {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r", TransferError::NoLength, 200, -1},
+      // Counted whether or not the value reads, and also when both agree.
+      {"HTTP/1.1 200 OK\r\nContent-Length: x\r\nContent-Length: 5\r", TransferError::NoLength, 200, -1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\ncontent-length: 5\r", TransferError::NoLength, 200, -1},
+      // No blank between a field name and its colon, nor before the name.
+      {"HTTP/1.1 200 OK\r\nContent-Length : 5\r", TransferError::BadResponse, 200, -1},
+      {"HTTP/1.1 200 OK\r\nContent-Length\t: 5\r", TransferError::BadResponse, 200, -1},
+      {"HTTP/1.1 200 OK\r\nServer: x\r\n Content-Length: 5\r", TransferError::BadResponse, 200, -1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent Length: 5\r", TransferError::BadResponse, 200, -1},
       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r", TransferError::NoLength, 200, -1},
       {"HTTP/2 200\r\nContent-Length: 5\r", TransferError::BadResponse, 0, -1},
       {"ICY 200 OK\r\nContent-Length: 5\r", TransferError::BadResponse, 0, -1},

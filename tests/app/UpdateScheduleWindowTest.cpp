@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QDate>
 
 #include "app/Globals.h"
@@ -43,6 +45,8 @@ class UpdateScheduleWindowTest : public ::testing::Test {
 TEST_F(UpdateScheduleWindowTest, TheDueDayChecksQuietly) {
   server_.Serve(QStringLiteral("/update/vestrel/up.txt"), QByteArray("0.5\nOld\n"));
   ShowMainWindow("Autoupdata=0\r\nDate=2020-01-01\r\n");
+  // The check goes on after the window: it ends with the server's answer.
+  ASSERT_TRUE(app_test::waitFor([&] { return !server_.Requested.isEmpty() && !QApplication::overrideCursor(); }));
   EXPECT_EQ(server_.Requested, QStringList({QStringLiteral("/update/vestrel/up.txt")}));
   EXPECT_TRUE(boxes_.Shown.empty());
   EXPECT_EQ(os::SettingsFile(folder_.path()).ReadNumber(os::SettingKey::Date_count), 0);
@@ -60,6 +64,7 @@ TEST_F(UpdateScheduleWindowTest, NoCheckBeforeThePeriodOrWhenSwitchedOff) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ShowMainWindow(c.setup);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // a check would be running from the start
     EXPECT_TRUE(server_.Requested.isEmpty());
     EXPECT_EQ(os::SettingsFile(folder_.path()).ReadNumber(os::SettingKey::Date_count), c.count);
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fuzz/FuzzEntries.h"
+#include "tests/fuzz/UpdateFuzzEntries.h"
 #ifdef VESTREL_SETUP_FUZZ_ENTRIES
 #include "tests/fuzz/SetupFuzzEntries.h"
 #endif
@@ -32,6 +33,8 @@ TEST_P(CorpusReplay, EveryKeptInputIsReadAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(fuzz::kTargets),
+                         [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(UpdateTargets, CorpusReplay, ::testing::ValuesIn(fuzz::kUpdateTargets),
                          [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.Name); });
 
 #ifdef VESTREL_SETUP_FUZZ_ENTRIES

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/fuzz/FuzzEntries.h"
+#include "tests/fuzz/UpdateFuzzEntries.h"
 #ifdef VESTREL_SETUP_FUZZ_ENTRIES
 #include "tests/fuzz/SetupFuzzEntries.h"
 #endif

@@ -5,13 +5,26 @@
 # Copy the inputs worth keeping (small ones, and every crash once fixed) into
 # tests/fuzz/corpus/<target>/, where the normal test run replays them.
 #   tests/fuzz/run-fuzzers.sh [seconds per target, default 600] [target...]
+#   tests/fuzz/run-fuzzers.sh --replay [target...]
+# --replay (CI) builds the programs and runs each kept input through them
+# once, without fuzzing; it fails on the first input that crashes.
+# JOBS sets the build's parallel jobs (default: every processor).
 # Targets: option_text settings_file picture_loader file_info_text text_layer
+#          update_text response_head registry_key
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-seconds="${1:-600}"
-[ $# -gt 0 ] && shift
+replay=0
+seconds=600
+if [ "${1:-}" = "--replay" ]; then
+  replay=1
+  shift
+elif [ $# -gt 0 ]; then
+  seconds="$1"
+  shift
+fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(option_text settings_file picture_loader file_info_text text_layer)
+[ ${#targets[@]} -eq 0 ] && targets=(option_text settings_file picture_loader file_info_text text_layer
+  update_text response_head registry_key)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESTREL_SANITIZE=address -DVESTREL_FUZZ=ON >/dev/null
@@ -19,7 +32,7 @@ programs=()
 for t in "${targets[@]}"; do
   programs+=("fuzz_$(echo "$t" | sed -E 's/(^|_)([a-z])/\U\2/g')")
 done
-cmake --build build-fuzz --parallel "$(nproc)" --target "${programs[@]}"
+cmake --build build-fuzz --parallel "${JOBS:-$(nproc)}" --target "${programs[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
@@ -27,6 +40,13 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppress
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for i in "${!targets[@]}"; do
   t="${targets[$i]}"
+  if [ "$replay" = 1 ]; then
+    inputs=(tests/fuzz/corpus/"$t"/*)
+    echo "== $t: ${#inputs[@]} kept inputs"
+    "build-fuzz/fuzz/${programs[$i]}" -rss_limit_mb=4096 -timeout=60 "${inputs[@]}" >"build-fuzz/fuzz/replay-$t.log" 2>&1 ||
+      { tail -40 "build-fuzz/fuzz/replay-$t.log"; exit 1; }
+    continue
+  fi
   found="build-fuzz/fuzz/found/$t"
   findings="build-fuzz/fuzz/findings/$t"
   mkdir -p "$found" "$findings"

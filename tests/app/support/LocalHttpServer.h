@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the update tests: each path answers
 // with a status, a body and a Content-Length that may be missing, wrong, or
-// followed by a stall.
+// followed by a stall; the reply may come one byte at a time.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <utility>
 #include <vector>
 
 namespace app_test {
@@ -27,6 +29,10 @@ struct HttpRoute {
   // keeping the connection open.
   bool stall = false;
   qint64 stallAfter = 0;
+  // Sends one byte every `dripMs` ms: the body after the whole head, or with
+  // `dripHead` the head too. Closes at the end unless `stall` is set.
+  int dripMs = 0;
+  bool dripHead = false;
 };
 
 class LocalHttpServer : public QObject {
@@ -51,6 +57,15 @@ class LocalHttpServer : public QObject {
     routes_[path] = route;
   }
   void Remove(const QString& path) { routes_.remove(path); }
+  // Sends what the stalled replies held back, and closes them.
+  void ReleaseStalled() {
+    for (auto& [socket, rest] : stalled_)
+      if (socket) {
+        socket->write(rest);
+        socket->disconnectFromHost();
+      }
+    stalled_.clear();
+  }
 
   QStringList Requested;  // request paths in arrival order
   QList<QByteArray> Heads;  // the request heads
@@ -93,18 +108,42 @@ class LocalHttpServer : public QObject {
     else if (route.length == HttpRoute::Length::Announced)
       reply += "Content-Length: " + QByteArray::number(route.announced) + "\r\n";
     reply += "Connection: close\r\n\r\n";
+    if (route.dripMs > 0) {
+      Drip(socket, route, reply);
+      return;
+    }
     if (route.stall) {
       socket->write(reply + route.body.left(route.stallAfter));
       socket->flush();
+      stalled_.emplace_back(socket, route.body.mid(route.stallAfter));
       return;
     }
     socket->write(reply + route.body);
     socket->disconnectFromHost();
   }
 
+  void Drip(QTcpSocket* socket, const HttpRoute& route, const QByteArray& head) {
+    QByteArray rest = route.body;
+    if (route.dripHead)
+      rest.prepend(head);
+    else
+      socket->write(head);
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, rest, keepOpen = route.stall, sent = qsizetype(0)]() mutable {
+      if (sent < rest.size()) {
+        socket->write(rest.mid(sent++, 1));
+        return;
+      }
+      timer->stop();
+      if (!keepOpen) socket->disconnectFromHost();
+    });
+    timer->start(route.dripMs);
+  }
+
   QTcpServer server_;
   QMap<QString, HttpRoute> routes_;
   std::vector<QPointer<QTcpSocket>> open_;
+  std::vector<std::pair<QPointer<QTcpSocket>, QByteArray>> stalled_;
 };
 
 }  // namespace app_test

@@ -59,11 +59,14 @@ void ExpectTable() {
   for (const Case& c : kCases) {
     volatile double in = c.in;  // keeps the compiler from rounding at build time
     EXPECT_TRUE(SameBits(gfx::RoundHalfEvenValue(in), c.value)) << c.in << " gave " << gfx::RoundHalfEvenValue(in);
+    EXPECT_TRUE(SameBits(gfx::RoundHalfEvenPortable(in), c.value))
+        << c.in << " gave " << gfx::RoundHalfEvenPortable(in) << " without the builtin";
     EXPECT_EQ(gfx::RoundHalfEven(in), c.wide) << c.in;
     EXPECT_EQ(gfx::RoundHalfEvenInt32(in), c.narrow) << c.in;
   }
   volatile double nan = kNaN;
   EXPECT_TRUE(std::isnan(gfx::RoundHalfEvenValue(nan)));
+  EXPECT_TRUE(std::isnan(gfx::RoundHalfEvenPortable(nan)));
   EXPECT_EQ(gfx::RoundHalfEven(nan), 0);
   EXPECT_EQ(gfx::RoundHalfEvenInt32(nan), 0);
 }
@@ -117,10 +120,13 @@ TEST(Rounding, MatchesNearbyintUnderTheDefaultMode) {
     volatile double in = v;
     const double want = std::nearbyint(in);
     const double got = gfx::RoundHalfEvenValue(in);
+    const double portable = gfx::RoundHalfEvenPortable(in);
     if (std::isnan(want)) {
       EXPECT_TRUE(std::isnan(got));
+      EXPECT_TRUE(std::isnan(portable));
     } else {
       ASSERT_TRUE(SameBits(got, want)) << v;
+      ASSERT_TRUE(SameBits(portable, want)) << v << " without the builtin";
     }
   }
 }

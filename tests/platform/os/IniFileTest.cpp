@@ -111,11 +111,31 @@ TEST_F(IniFileTest, UnreadableFileGivesDefaultsAndIsNeverOverwritten) {
   EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
-TEST_F(IniFileTest, ValueWithLineBreakIsRefused) {
+// A write that a read would not find again is refused, and the file stays.
+TEST_F(IniFileTest, WhatWouldNotReadBackIsRefused) {
   writeFile("[Setup]\nSnap=BMP\n");
-  EXPECT_FALSE(write("Setup", "logo", QStringLiteral("a\nSnap=JPEG")));
-  EXPECT_FALSE(write("Setup", "logo", QStringLiteral("a\rb")));
-  EXPECT_EQ(readFile(), "[Setup]\nSnap=BMP\n");
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Setup", "logo", "a\nSnap=JPEG"},  // a value with a line break
+      {"Setup", "logo", "a\rb"},
+      {"Setup", "lo\ngo", "x"},  // a key with a line break
+      {"Setup", "Snap\n[Other]\nSnap", "x"},
+      {"Setup", "a=b", "x"},  // would read as the key "a"
+      {"Setup", "[Other]", "x"},  // would read as a section
+      {"Setup", " logo", "x"},  // blanks at an end are dropped on reading
+      {"Setup", "logo\t", "x"},
+      {"Set]up", "logo", "x"},  // a section ends at its first ']'
+      {"Set\nup", "logo", "x"},
+      {" Setup", "logo", "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + " / " + c.key);
+    EXPECT_FALSE(write(c.section, c.key, QString::fromLatin1(c.value)));
+    EXPECT_EQ(readFile(), "[Setup]\nSnap=BMP\n");
+  }
 }
 
 // A write cut off where the file system holds no unnamed temporary file

@@ -30,6 +30,18 @@ TEST(RegistryKeyTest, KeyPathsStayInsideTheRegistryFolder) {
   const os::RegistryKey key(config.path(), QStringLiteral("..\\..\\escape\\.\\Key"));
   EXPECT_EQ(key.FilePath(), config.path() + "/registry/escape/key.ini");
   EXPECT_FALSE(key.WriteString(QStringLiteral("Value"), QStringLiteral("two\nlines")));
+
+  // A NUL cuts a name short at the system: such a key is none, and writes nothing.
+  for (const QString& path : {QStringLiteral("Software\\Product") + QChar(0) + QStringLiteral("Other"),
+                              QStringLiteral("Software\\Pro\nduct"), QStringLiteral("Software\\Product\x7f")}) {
+    SCOPED_TRACE(path.toStdString());
+    const os::RegistryKey broken(config.path(), path);
+    EXPECT_FALSE(broken.WriteString(QStringLiteral("Value"), QStringLiteral("x")));
+    EXPECT_EQ(broken.ReadString(QStringLiteral("Value"), QStringLiteral("fallback")), QStringLiteral("fallback"));
+    EXPECT_FALSE(broken.Exists());
+    EXPECT_TRUE(broken.Delete());
+    EXPECT_FALSE(QFileInfo::exists(config.path() + "/registry/software"));
+  }
 }
 
 }  // namespace
