@@ -11,6 +11,7 @@
 # JOBS sets the build's parallel jobs (default: every processor).
 # Targets: option_text settings_file picture_loader file_info_text text_layer
 #          update_text response_head registry_key
+#          update_list_check payload_reader uninstall_lines
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 replay=0
@@ -24,7 +25,7 @@ elif [ $# -gt 0 ]; then
 fi
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(option_text settings_file picture_loader file_info_text text_layer
-  update_text response_head registry_key)
+  update_text response_head registry_key update_list_check payload_reader uninstall_lines)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESTREL_SANITIZE=address -DVESTREL_FUZZ=ON >/dev/null
