@@ -15,6 +15,8 @@ QString ResolveFontFamily(const QString& face);
 // A font of the resolved family at `pixelSize` pixels, set up for outline
 // rendering (unhinted, so glyph outlines scale linearly).
 QFont ResolveFont(const QString& face, int pixelSize, bool bold, bool italic);
+// The same for a family ResolveFontFamily already gave.
+QFont FontOfFamily(const QString& family, int pixelSize, bool bold, bool italic);
 
 // Every installed family, sorted; what font lists offer.
 QStringList InstalledFontFamilies();
