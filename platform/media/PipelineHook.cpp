@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/gfx/ParallelFor.h"
@@ -25,6 +26,11 @@ constexpr int kTaskBytes = 256 * 1024;
 // Spans of fewer pixels than this many whole rows are converted on one
 // thread: waking the converter's threads would cost more than it saves.
 constexpr int kNarrowRegionRows = 96;
+// A region of at most this many bitmap bytes (a logo, a line of text) is
+// converted, drawn, compared and written back on the hook's own thread: the
+// pool's threads would wake for tasks of microseconds beside an encoder that
+// already fills every core.
+constexpr std::int64_t kSerialRegionBytes = 1 << 20;
 
 bool convertible(AVPixelFormat format) {
   return format != AV_PIX_FMT_NONE && av::sws_isSupportedInput(format) > 0 && av::sws_isSupportedOutput(format) > 0;
@@ -373,6 +379,11 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
   if (!hook_) return picture;
   const std::vector<RowSpan> spans = spansAt(frameTime);
   if (spans.empty()) return picture;
+  std::int64_t regionBytes = 0;
+  for (const RowSpan& span : spans) regionBytes += std::int64_t(span.bottom - span.top) * (span.right - span.left);
+  regionBytes *= bytesPerPixel_;
+  std::optional<gfx::SerialScope> serial;
+  if (regionBytes <= kSerialRegionBytes) serial.emplace();
   const Colour colour = colourOf(*picture);
   FramePtr bitmap = bitmaps_->Get();
   FramePtr untouched = bitmaps_->Get();
