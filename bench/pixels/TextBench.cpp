@@ -170,4 +170,19 @@ void BM_TextScrolling(benchmark::State& state) {
 }
 BENCHMARK(BM_TextScrolling)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same line without the edge fades, as FFmpeg's drawtext scrolls it.
+void BM_TextScrollingNoFade(benchmark::State& state) {
+  TextLayerPtr layer = MakeBenchLayer("Breaking - scrolling text crosses the frame from right to left");
+  layer->State.Scrolling = true;
+  layer->State.ScrollRepeat = true;
+  QImage frame = Frame1080();
+  int64_t t = 0;
+  for (auto _ : state) {
+    layer->Draw(frame, true, t);
+    t += 40'000;  // 25 frames a second
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextScrollingNoFade)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
