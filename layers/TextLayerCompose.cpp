@@ -76,6 +76,37 @@ void BlendOntoMask(QImage& mask, const gfx::Coverage& cov, int x, int y, int alp
   ForCovered(mask, cov, x, y, alpha, 1, [&](uint8_t* d, int a) { d[0] = Exact255(d[0], 255, a); });
 }
 
+void BlendOntoBuffers(QImage& colour, QImage& mask, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha,
+                      int maskAlpha) {
+  if (colour.size() != mask.size()) {
+    BlendOntoColour(colour, cov, x, y, c, alpha);
+    BlendOntoMask(mask, cov, x, y, maskAlpha);
+    return;
+  }
+  if (cov.Empty() || (alpha <= 0 && maskAlpha <= 0)) return;
+  const QRect r = Overlap(cov, x, y, colour.width(), colour.height());
+  if (r.isEmpty()) return;
+  // An alpha of 0 leaves its buffer as it is, as the single routines do.
+  alpha = std::clamp(alpha, 0, 255);
+  maskAlpha = std::clamp(maskAlpha, 0, 255);
+  for (int row = r.top(); row <= r.bottom(); ++row) {
+    const uint8_t* k = cov.Row(row);
+    const int line = y + cov.Top + row;
+    const ptrdiff_t first = x + cov.Left + r.left();
+    uint8_t* d = colour.scanLine(line) + first * 4;
+    uint8_t* m = mask.scanLine(line) + first;
+    for (int col = r.left(); col <= r.right(); ++col, d += 4, ++m) {
+      const int v = k[col];
+      if (v == 0) continue;
+      const int a = (v * alpha + 127) / 255;
+      d[0] = Exact255(d[0], c.B, a);
+      d[1] = Exact255(d[1], c.G, a);
+      d[2] = Exact255(d[2], c.R, a);
+      *m = Exact255(*m, 255, (v * maskAlpha + 127) / 255);
+    }
+  }
+}
+
 void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int X, int Y, int Opacity) {
   if (Opacity <= 0) return;
   Opacity = std::min(Opacity, 255);
