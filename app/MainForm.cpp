@@ -292,6 +292,7 @@ void TForm1::StopWorkers() {
   FFEncoder.OnVideoInputHook = nullptr;
   FFEncoder.OnVideoInputHookWanted = nullptr;
   FFEncoder.OnVideoInputHookRegion = nullptr;
+  FFEncoder.OnVideoInputHookStill = nullptr;
   StopPreviewPlayer();
 }
 

@@ -69,6 +69,7 @@ void TForm1::BindEncoderEvents() {
   FFEncoder.OnVideoInputHookRegion = [](int, std::int64_t time, int width, int height) {
     return OutputFrameRegion(time, width, height);
   };
+  FFEncoder.OnVideoInputHookStill = [](int, std::int64_t from, std::int64_t to) { return OutputFrameStill(from, to); };
   FFEncoder.OnProgress = [this](const media::TProgressInfo& info) { FFEncoderProgress(info); };
   FFEncoder.OnTerminate = [this](const media::TTerminateInfo& info) { FFEncoderTerminate(info); };
   connect(&Timer_close, &QTimer::timeout, this, &TForm1::Timer_closeTimer, Qt::UniqueConnection);

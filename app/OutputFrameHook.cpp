@@ -12,6 +12,13 @@ void DrawOutputFrame(TFrameBitmap& Bitmap, int64_t FrameTime) {
   if (effect_form) effect_form->ApplyEffects(Bitmap, true);
 }
 
+bool OutputFrameStill(int64_t From, int64_t To) {
+  if (effect_form && CurrentEffectValues().Any()) return false;
+  for (TLayer* layer : LayerList)
+    if (layer->Visible && !layer->DrawsAlike(From, To)) return false;
+  return true;
+}
+
 std::vector<QRect> OutputFrameRegion(int64_t FrameTime, int Width, int Height) {
   if (effect_form && CurrentEffectValues().Any()) return {QRect(0, 0, Width, Height)};
   std::vector<QRect> region;

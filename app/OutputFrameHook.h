@@ -16,3 +16,7 @@ void DrawOutputFrame(TFrameBitmap& Bitmap, int64_t FrameTime);
 // FrameTime: each visible layer's drawn bounds, or the whole frame when an
 // effect is set; none when it changes nothing.
 std::vector<QRect> OutputFrameRegion(int64_t FrameTime, int Width, int Height);
+
+// Whether DrawOutputFrame draws at time To exactly what it draws at time From
+// onto the same pixels: no effect is set and no visible layer moves.
+bool OutputFrameStill(int64_t From, int64_t To);

@@ -151,3 +151,11 @@ TRect TSignLayer::DrawnBounds(int64_t T, int W, int H) {
   const double handles = Selected ? std::round(W / 320.0) + 8 : 0;
   return clippedBox(x0, y0, x1, y1, std::max({pen * 3 + arrow, handles}) + 3, W, H);
 }
+
+// Keyframes move a layer, a scrolling text moves with the time itself and an
+// animated picture changes its frame; anything else draws the same throughout.
+bool TTextLayer::DrawsAlike(int64_t, int64_t) { return Keys.empty() && !State.Scrolling; }
+
+bool TImageLayer::DrawsAlike(int64_t, int64_t) { return Keys.empty() && !Animated; }
+
+bool TSignLayer::DrawsAlike(int64_t, int64_t) { return Keys.empty(); }

@@ -34,6 +34,10 @@ class TLayer {
   // may change on a W x H frame, clipped to it; empty when it changes none.
   // Conservative: the whole frame unless the layer knows better.
   virtual TRect DrawnBounds(int64_t T, int W, int H) { return {0, 0, W, H}; }
+  // True when Draw(.., From) and Draw(.., To) put the same pixels onto the
+  // same frame: nothing of the layer moves between the two times.
+  // Conservative: false unless the layer knows better.
+  virtual bool DrawsAlike(int64_t From, int64_t To) { return false; }
   // Frees everything the layer owns, then the layer.
   virtual void Release() { delete this; }
 
@@ -157,6 +161,7 @@ class TTextLayer : public TLayer {
   explicit TTextLayer(const QStringList& Lines);
   void Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) override;
   TRect DrawnBounds(int64_t T, int W, int H) override;
+  bool DrawsAlike(int64_t From, int64_t To) override;
   void AddKey() override;
 
   TFrameBitmap WorkBitmap;
@@ -175,6 +180,7 @@ class TImageLayer : public TLayer {
   TImageLayer(const gfx::TFastBMP& Picture, const gfx::TFastBMP& Mask, const QString& FileName);
   void Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) override;
   TRect DrawnBounds(int64_t T, int W, int H) override;
+  bool DrawsAlike(int64_t From, int64_t To) override;
   void AddKey() override;
   // Loads frame `Index` of FileName into Picture and Mask; False when the
   // file cannot be read (Picture and Mask are then left as they were).
@@ -202,6 +208,7 @@ class TSignLayer : public TLayer {
   explicit TSignLayer(int32_t ShapeKind);
   void Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) override;
   TRect DrawnBounds(int64_t T, int W, int H) override;
+  bool DrawsAlike(int64_t From, int64_t To) override;
   void AddKey() override;
 
   int32_t ShapeKind = 0;  // 0 line segment, 1 curve, 2 rectangle, 3 circle

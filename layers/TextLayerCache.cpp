@@ -1,5 +1,6 @@
 #include "layers/TextLayerCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,14 @@ namespace {
 constexpr int64_t kMaxSpriteArea = 8 << 20;
 // Moving text visits many phases; past this the sprites are made afresh.
 constexpr size_t kMaxSprites = 512;
+// Settings kept besides the current one, and the bytes their sprites may
+// hold together; the current one's sprites are bounded by kMaxSprites only.
+constexpr size_t kMaxVariants = 8;
+constexpr int64_t kKeptSpriteBytes = 16 << 20;
+
+int64_t BytesOf(const LineSprite& sprite) {
+  return static_cast<int64_t>(sprite.Fill.Alpha.size() + sprite.Outline.Alpha.size());
+}
 }  // namespace
 
 Placed PlaceCoordinate(double v) {
@@ -29,33 +38,63 @@ TextRenderCache::TextRenderCache(std::unique_ptr<gfx::TextEngine> engine)
     : engine_(std::move(engine)), renderer_(*engine_) {}
 
 gfx::TextRenderer& TextRenderCache::Prepare(const TextLayoutInputs& inputs) {
-  if (!prepared_ || !(inputs == inputs_)) {
-    if (!prepared_ || !(inputs.Font == inputs_.Font)) engine_->SetFont(inputs.Font);
-    inputs_ = inputs;
-    prepared_ = true;
-    renderer_.ForgetShapes();
-    renderer_.SetSpacing(inputs.CharSpacing);
-    renderer_.SetScale(inputs.ScaleX / 100.0, inputs.ScaleY / 100.0);
-    sprites_.clear();
-    Tile.Signature.clear();
-  }
+  if (variants_.empty() || !(inputs == variants_.front().Inputs)) Select(inputs);
   renderer_.SetAngle(0);
   return renderer_;
 }
 
+void TextRenderCache::Select(const TextLayoutInputs& inputs) {
+  const bool sameLines = !variants_.empty() && variants_.front().Inputs.Lines == inputs.Lines;
+  if (!sameLines) {
+    // Sprites and shapes are kept by line number and string.
+    variants_.clear();
+    renderer_.ForgetShapes();
+  }
+  if (variants_.empty() || !(inputs.Font == variants_.front().Inputs.Font)) renderer_.SetFont(inputs.Font);
+  renderer_.SetSpacing(inputs.CharSpacing);
+  renderer_.SetScale(inputs.ScaleX / 100.0, inputs.ScaleY / 100.0);
+  Tile.Signature.clear();
+  auto it = std::find_if(variants_.begin(), variants_.end(), [&](const Variant& v) { return v.Inputs == inputs; });
+  if (it == variants_.end()) {
+    variants_.insert(variants_.begin(), Variant{inputs, {}, 0});
+  } else {
+    std::rotate(variants_.begin(), it, it + 1);
+  }
+  Trim();
+}
+
+// Drops the least recently used settings beyond the count or the bytes.
+void TextRenderCache::Trim() {
+  int64_t kept = 0;
+  size_t keep = 1;
+  while (keep < variants_.size() && keep <= kMaxVariants && kept + variants_[keep].Bytes <= kKeptSpriteBytes) {
+    kept += variants_[keep].Bytes;
+    ++keep;
+  }
+  variants_.resize(keep);
+}
+
 const LineSprite& TextRenderCache::Sprite(const SpriteKey& key, QPoint origin, const QRect& target) {
-  auto it = sprites_.find(key);
-  if (it != sprites_.end() &&
+  Variant& current = variants_.front();
+  std::map<SpriteKey, LineSprite>& sprites = current.Sprites;
+  auto it = sprites.find(key);
+  if (it != sprites.end() &&
       (!it->second.Clipped || (it->second.ClipOrigin == origin && it->second.ClipTarget == target))) {
     return it->second;
   }
-  if (it == sprites_.end() && sprites_.size() >= kMaxSprites) sprites_.clear();
+  if (it == sprites.end() && sprites.size() >= kMaxSprites) {
+    sprites.clear();
+    current.Bytes = 0;
+  }
+  if (it != sprites.end()) current.Bytes -= BytesOf(it->second);
   LineSprite sprite = Rasterise(key, origin, target);
-  return sprites_.insert_or_assign(key, std::move(sprite)).first->second;
+  current.Bytes += BytesOf(sprite);
+  return sprites.insert_or_assign(key, std::move(sprite)).first->second;
 }
 
 LineSprite TextRenderCache::Rasterise(const SpriteKey& key, QPoint origin, const QRect& target) {
-  const QString& text = key.Line < inputs_.Lines.size() ? inputs_.Lines[key.Line] : QString();
+  const QStringList& lines = variants_.front().Inputs.Lines;
+  const QString& text = key.Line < lines.size() ? lines[key.Line] : QString();
   const double ox = key.PhaseX / 8.0;
   const double oy = key.PhaseY / 8.0;
   const int keptAngle = renderer_.Angle();

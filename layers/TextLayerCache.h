@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "layers/Layers.h"
 #include "layers/TextLayerTile.h"
@@ -61,8 +62,9 @@ class TextRenderCache {
  public:
   explicit TextRenderCache(std::unique_ptr<gfx::TextEngine> engine);
 
-  // Sets the font and the spacing and scale; shaped and rasterised lines are
-  // dropped when any of them (or the lines) changed.
+  // Sets the font and the spacing and scale. The rasterised lines of the last
+  // few such settings are kept (a keyframed size that goes back and forth
+  // meets them again); all are dropped when the lines change.
   gfx::TextRenderer& Prepare(const TextLayoutInputs& inputs);
 
   // The sprite for `key` placed with its origin pixel at `origin`; `target`
@@ -89,11 +91,18 @@ class TextRenderCache {
  private:
   LineSprite Rasterise(const SpriteKey& key, QPoint origin, const QRect& target);
 
+  // The sprites of one setting of font, spacing and scale.
+  struct Variant {
+    TextLayoutInputs Inputs;
+    std::map<SpriteKey, LineSprite> Sprites;
+    int64_t Bytes = 0;
+  };
+  void Select(const TextLayoutInputs& inputs);
+  void Trim();
+
   std::unique_ptr<gfx::TextEngine> engine_;
   gfx::TextRenderer renderer_;
-  TextLayoutInputs inputs_;
-  bool prepared_ = false;
-  std::map<SpriteKey, LineSprite> sprites_;
+  std::vector<Variant> variants_;  // the current one first, then the most recently used
 };
 
 // Sub-pixel placement: a coordinate as its origin pixel and a phase in eighths.

@@ -3,6 +3,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstring>
 
 #include "layers/FastFX_Oxbrel.h"
 
@@ -15,6 +16,16 @@ namespace {
 QRect Overlap(const gfx::Coverage& cov, int x, int y, int w, int h) {
   const QRect placed(x + cov.Left, y + cov.Top, cov.Width, cov.Height);
   return placed.intersected(QRect(0, 0, w, h)).translated(-x - cov.Left, -y - cov.Top);
+}
+
+// Whether any of the eight bytes at `p` is above `threshold`.
+inline bool AnyAbove(const uint8_t* p, uint8_t threshold) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if (threshold == 0) return v != 0;
+  for (int i = 0; i < 8; ++i)
+    if (static_cast<uint8_t>(v >> (8 * i)) > threshold) return true;
+  return false;
 }
 
 inline uint8_t Exact255(uint8_t d, uint8_t s, int a) {
@@ -65,6 +76,37 @@ void BlendOntoMask(QImage& mask, const gfx::Coverage& cov, int x, int y, int alp
   ForCovered(mask, cov, x, y, alpha, 1, [&](uint8_t* d, int a) { d[0] = Exact255(d[0], 255, a); });
 }
 
+void BlendOntoBuffers(QImage& colour, QImage& mask, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha,
+                      int maskAlpha) {
+  if (colour.size() != mask.size()) {
+    BlendOntoColour(colour, cov, x, y, c, alpha);
+    BlendOntoMask(mask, cov, x, y, maskAlpha);
+    return;
+  }
+  if (cov.Empty() || (alpha <= 0 && maskAlpha <= 0)) return;
+  const QRect r = Overlap(cov, x, y, colour.width(), colour.height());
+  if (r.isEmpty()) return;
+  // An alpha of 0 leaves its buffer as it is, as the single routines do.
+  alpha = std::clamp(alpha, 0, 255);
+  maskAlpha = std::clamp(maskAlpha, 0, 255);
+  for (int row = r.top(); row <= r.bottom(); ++row) {
+    const uint8_t* k = cov.Row(row);
+    const int line = y + cov.Top + row;
+    const ptrdiff_t first = x + cov.Left + r.left();
+    uint8_t* d = colour.scanLine(line) + first * 4;
+    uint8_t* m = mask.scanLine(line) + first;
+    for (int col = r.left(); col <= r.right(); ++col, d += 4, ++m) {
+      const int v = k[col];
+      if (v == 0) continue;
+      const int a = (v * alpha + 127) / 255;
+      d[0] = Exact255(d[0], c.B, a);
+      d[1] = Exact255(d[1], c.G, a);
+      d[2] = Exact255(d[2], c.R, a);
+      *m = Exact255(*m, 255, (v * maskAlpha + 127) / 255);
+    }
+  }
+}
+
 void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int X, int Y, int Opacity) {
   if (Opacity <= 0) return;
   Opacity = std::min(Opacity, 255);
@@ -75,14 +117,29 @@ void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int 
   const int64_t right = std::min<int64_t>(int64_t{X} + colour.width(), frame.width());
   const int64_t bottom = std::min<int64_t>(int64_t{Y} + colour.height(), frame.height());
   if (left >= right || top >= bottom) return;
+  // Where m + Opacity <= 255 the coverage is 0 and the frame keeps its
+  // pixel; a scroll window is mostly such pixels, so those runs are skipped
+  // eight at a time.
+  const uint8_t threshold = static_cast<uint8_t>(255 - Opacity);
+  const int64_t width = right - left;
   for (int64_t y = top; y < bottom; ++y) {
     const uint8_t* s = colour.constScanLine(static_cast<int>(y - Y)) + (left - X) * 4;
     const uint8_t* m = mask.constScanLine(static_cast<int>(y - Y)) + (left - X);
     uint8_t* d = frame.scanLine(static_cast<int>(y)) + left * 4;
-    for (int64_t x = left; x < right; ++x, s += 4, ++m, d += 4) {
-      d[0] = CompositeByte(s[0], d[0], *m, Opacity);
-      d[1] = CompositeByte(s[1], d[1], *m, Opacity);
-      d[2] = CompositeByte(s[2], d[2], *m, Opacity);
+    for (int64_t x = 0; x < width;) {
+      if (x + 8 <= width && !AnyAbove(m + x, threshold)) {
+        x += 8;
+        continue;
+      }
+      const int64_t end = std::min(width, x + 8);
+      for (; x < end; ++x) {
+        if (m[x] <= threshold) continue;
+        uint8_t* p = d + x * 4;
+        const uint8_t* q = s + x * 4;
+        p[0] = CompositeByte(q[0], p[0], m[x], Opacity);
+        p[1] = CompositeByte(q[1], p[1], m[x], Opacity);
+        p[2] = CompositeByte(q[2], p[2], m[x], Opacity);
+      }
     }
   }
 }

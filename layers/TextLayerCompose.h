@@ -27,6 +27,10 @@ void BlendOntoFrame(QImage& frame, const gfx::Coverage& cov, int x, int y, Rgb c
 // white), exact at full coverage so an opaque glyph copies its colour.
 void BlendOntoColour(QImage& colour, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha);
 void BlendOntoMask(QImage& mask, const gfx::Coverage& cov, int x, int y, int alpha);
+// Both at once, for a colour and a mask buffer of the same size: the same
+// pixels as BlendOntoColour then BlendOntoMask, in one pass.
+void BlendOntoBuffers(QImage& colour, QImage& mask, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha,
+                      int maskAlpha);
 
 // Composites `colour` through the grey `mask` onto the frame with its
 // top-left corner at (X, Y): a = max(m + Opacity - 255, 0) and each channel

@@ -67,10 +67,11 @@ void PaintOntoFrame(QImage& frame, const LineSprite& sprite, QPoint pixel, const
 }
 
 void PaintOntoBuffers(QImage& colour, QImage& mask, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint) {
-  BlendOntoColour(colour, sprite.Fill, pixel.x(), pixel.y(), paint.FillColour, paint.FillAlpha);
-  BlendOntoColour(colour, sprite.Outline, pixel.x(), pixel.y(), paint.OutlineColour, paint.OutlineAlpha);
-  BlendOntoMask(mask, sprite.Fill, pixel.x(), pixel.y(), paint.MaskFillAlpha);
-  BlendOntoMask(mask, sprite.Outline, pixel.x(), pixel.y(), paint.MaskOutlineAlpha);
+  // Each buffer takes the fill, then the outline; the two buffers are apart.
+  BlendOntoBuffers(colour, mask, sprite.Fill, pixel.x(), pixel.y(), paint.FillColour, paint.FillAlpha,
+                   paint.MaskFillAlpha);
+  BlendOntoBuffers(colour, mask, sprite.Outline, pixel.x(), pixel.y(), paint.OutlineColour, paint.OutlineAlpha,
+                   paint.MaskOutlineAlpha);
 }
 
 }  // namespace layers

@@ -84,15 +84,20 @@ void ApplyScrollFades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear) 
     if (fadeFar && pos >= length - q) loss[pos - 1] += amount(step * (pos - (length - q) + 1));
     if (fadeNear && pos < q) loss[pos - 1] += amount(std::max(0.0, 255.0 - step * (pos - 1)));
   }
-  auto subtract = [](uint8_t& p, int k) { p = static_cast<uint8_t>(std::max(0, p - k)); };
+  // A loss of 255 or more clears a pixel: kept in bytes, the subtraction
+  // runs many pixels at a time.
+  std::vector<uint8_t> bytes(loss.size());
+  for (size_t i = 0; i < loss.size(); ++i) bytes[i] = static_cast<uint8_t>(std::min(loss[i], 255));
+  auto subtract = [](uint8_t p, uint8_t k) { return static_cast<uint8_t>(p > k ? p - k : 0); };
   for (int r = 0; r < h; ++r) {
     uint8_t* row = mask.scanLine(r);
     if (vertical) {
-      const int k = loss[r];
+      const uint8_t k = bytes[r];
       if (k == 0) continue;
-      for (int c = 0; c < w; ++c) subtract(row[c], k);
+      for (int c = 0; c < w; ++c) row[c] = subtract(row[c], k);
     } else {
-      for (int c = 0; c < w; ++c) subtract(row[c], loss[c]);
+      const uint8_t* k = bytes.data();
+      for (int c = 0; c < w; ++c) row[c] = subtract(row[c], k[c]);
     }
   }
 }

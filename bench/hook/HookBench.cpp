@@ -39,7 +39,8 @@ media::PipelineHook::Region regionOf(const std::vector<QRect>& rects) {
   return [rects](std::int64_t, QSize) { return rects; };
 }
 
-void runStage(benchmark::State& state, const std::vector<QRect>& painted, media::PipelineHook::Region region) {
+void runStage(benchmark::State& state, const std::vector<QRect>& painted, media::PipelineHook::Region region,
+              media::PipelineHook::Still still = {}) {
   if (!media::LoadAVLib(QStringLiteral(VESTREL_BENCH_DATA_DIR))) {
     state.SkipWithError("cannot load the libraries");
     return;
@@ -50,7 +51,7 @@ void runStage(benchmark::State& state, const std::vector<QRect>& painted, media:
         QPainter p(&image);
         for (const QRect& r : painted) p.fillRect(r, QColor(200, 30, 30));
       },
-      std::move(region));
+      std::move(region), std::move(still));
   media::FramePtr source = decodedPicture();
   for (auto _ : state) {
     std::string error;
@@ -83,6 +84,14 @@ void BM_HookStageWatermark(benchmark::State& state) {
   runStage(state, marks, regionOf(marks));
 }
 BENCHMARK(BM_HookStageWatermark)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The same marks told still, over a picture that does not change (a static
+// background): after the first frame the drawn region is handed on again.
+void BM_HookStageWatermarkStill(benchmark::State& state) {
+  const std::vector<QRect> marks{QRect(1344, 54, 400, 150), QRect(90, 860, 420, 80)};
+  runStage(state, marks, regionOf(marks), [](std::int64_t, std::int64_t) { return true; });
+}
+BENCHMARK(BM_HookStageWatermarkStill)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

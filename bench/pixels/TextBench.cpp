@@ -1,6 +1,7 @@
 // Text layer drawing on 1080p frames: a general line, turned tiles and a
 // scrolling line, each with its render kept between frames as in a
-// conversion, and a general line whose font changes every frame.
+// conversion, and a general line whose font changes every frame (between
+// two sizes, or to a new size each frame).
 
 #include <QGuiApplication>
 #include <QImage>
@@ -71,6 +72,20 @@ void BM_TextGeneralLineNewFontEachFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TextGeneralLineNewFontEachFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A size not drawn before on every frame (48 to 247 pixels, then again):
+// nothing kept of another size serves it.
+void BM_TextGeneralLineGrowingFont(benchmark::State& state) {
+  TextLayerPtr layer = MakeBenchLayer("Vestrel watermark 2026 - sample text");
+  QImage frame = Frame1080();
+  int n = 0;
+  for (auto _ : state) {
+    layer->State.FontSize = 48 + (n++ % 200);
+    layer->Draw(frame, true, 0);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextGeneralLineGrowingFont)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 TextLayerPtr TiledTurnedLayer() {
   TextLayerPtr layer = MakeBenchLayer("Vestrel tile");
@@ -154,5 +169,20 @@ void BM_TextScrolling(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TextScrolling)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same line without the edge fades, as FFmpeg's drawtext scrolls it.
+void BM_TextScrollingNoFade(benchmark::State& state) {
+  TextLayerPtr layer = MakeBenchLayer("Breaking - scrolling text crosses the frame from right to left");
+  layer->State.Scrolling = true;
+  layer->State.ScrollRepeat = true;
+  QImage frame = Frame1080();
+  int64_t t = 0;
+  for (auto _ : state) {
+    layer->Draw(frame, true, t);
+    t += 40'000;  // 25 frames a second
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextScrollingNoFade)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
   encoder.OnVideoInputHookRegion = [](int, std::int64_t time, int width, int height) {
     return OutputFrameRegion(time, width, height);
   };
+  encoder.OnVideoInputHookStill = [](int, std::int64_t from, std::int64_t to) { return OutputFrameStill(from, to); };
   bool ended = false;
   QString failure;
   encoder.OnTerminate = [&](const media::TTerminateInfo& info) {

@@ -24,7 +24,11 @@ QString ResolveFontFamily(const QString& face) {
 }
 
 QFont ResolveFont(const QString& face, int pixelSize, bool bold, bool italic) {
-  QFont font(ResolveFontFamily(face));
+  return FontOfFamily(ResolveFontFamily(face), pixelSize, bold, italic);
+}
+
+QFont FontOfFamily(const QString& family, int pixelSize, bool bold, bool italic) {
+  QFont font(family);
   font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
   font.setBold(bold);
   font.setItalic(italic);

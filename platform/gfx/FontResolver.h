@@ -15,6 +15,8 @@ QString ResolveFontFamily(const QString& face);
 // A font of the resolved family at `pixelSize` pixels, set up for outline
 // rendering (unhinted, so glyph outlines scale linearly).
 QFont ResolveFont(const QString& face, int pixelSize, bool bold, bool italic);
+// The same for a family ResolveFontFamily already gave.
+QFont FontOfFamily(const QString& family, int pixelSize, bool bold, bool italic);
 
 // The families as a user knows them. Qt names a family that several
 // foundries give "Family [foundry]", once per foundry; each family is listed

@@ -123,6 +123,9 @@ class WorkerPool {
 
 std::atomic<int32_t> chosenThreads{0};
 
+// Set while a SerialScope lives on this thread.
+thread_local bool serialHere = false;
+
 WorkerPool& Pool() {
   static WorkerPool pool([] {
     const int32_t chosen = chosenThreads.load();
@@ -135,6 +138,10 @@ WorkerPool& Pool() {
 
 void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t, int32_t)>& body) {
   if (count <= 0) return;
+  if (serialHere) {
+    body(0, count);
+    return;
+  }
   WorkerPool& pool = Pool();
   const int32_t threads = pool.Size() + 1;
   const int32_t byGrain = std::max<int32_t>(1, count / std::max<int32_t>(grain, 1));
@@ -153,6 +160,9 @@ void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t,
   job->Work();
   job->Wait();
 }
+
+SerialScope::SerialScope() : outer_(serialHere) { serialHere = true; }
+SerialScope::~SerialScope() { serialHere = outer_; }
 
 int32_t ParallelThreads() { return Pool().Size() + 1; }
 

@@ -12,6 +12,20 @@ namespace gfx {
 // ranges itself, so a busy pool only costs speed.
 void ParallelFor(int32_t count, int32_t grain, const std::function<void(int32_t, int32_t)>& body);
 
+// While one lives, the ParallelFor calls made on its thread run on that
+// thread alone: for a burst of work too small to be worth waking the pool,
+// beside codecs that already keep every core busy. Scopes nest.
+class SerialScope {
+ public:
+  SerialScope();
+  ~SerialScope();
+  SerialScope(const SerialScope&) = delete;
+  SerialScope& operator=(const SerialScope&) = delete;
+
+ private:
+  bool outer_;
+};
+
 // The threads ParallelFor runs a loop on: the pool's workers and the caller;
 // one a core unless chosen below.
 int32_t ParallelThreads();

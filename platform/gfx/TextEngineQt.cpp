@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/gfx/FontResolver.h"
 #include "platform/gfx/TextEngine.h"
@@ -16,16 +20,26 @@ namespace {
 class QtTextEngine final : public TextEngine {
  public:
   void SetFont(const TextFont& font) override {
-    font_ = ResolveFont(font.Face, font.PixelSize, font.Bold, font.Italic);
-    ascent_ = QRawFont::fromFont(font_).ascent();
+    auto it = std::find_if(faces_.begin(), faces_.end(), [&](const Face& f) { return f.Key == font; });
+    if (it == faces_.end()) {
+      if (faces_.size() >= kFaces) faces_.pop_back();
+      Face face;
+      face.Key = font;
+      face.Font = FontOfFamily(FamilyOf(font.Face), font.PixelSize, font.Bold, font.Italic);
+      face.Ascent = QRawFont::fromFont(face.Font).ascent();
+      faces_.insert(faces_.begin(), std::move(face));
+    } else if (it != faces_.begin()) {
+      std::rotate(faces_.begin(), it, it + 1);
+    }
   }
 
-  double Ascent() const override { return ascent_; }
+  double Ascent() const override { return faces_.empty() ? 0.0 : faces_.front().Ascent; }
 
   ShapedLine Shape(const QString& text) override {
     ShapedLine shaped;
-    if (text.isEmpty()) return shaped;
-    QTextLayout layout(text, font_);
+    if (text.isEmpty() || faces_.empty()) return shaped;
+    Face& face = faces_.front();
+    QTextLayout layout(text, face.Font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -41,12 +55,15 @@ class QtTextEngine final : public TextEngine {
     const double baseline = line.ascent();
     for (const QGlyphRun& run : layout.glyphRuns()) {
       const QRawFont raw = run.rawFont();
+      Outlines& outlines = face.OutlinesOf(raw);
       const QList<quint32> indexes = run.glyphIndexes();
       const QList<QPointF> positions = run.positions();
       const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
       for (qsizetype i = 0; i < indexes.size(); ++i) {
         ShapedGlyph g;
-        g.Outline = raw.pathForGlyph(indexes[i]);
+        auto cached = outlines.find(indexes[i]);
+        if (cached == outlines.end()) cached = outlines.emplace(indexes[i], raw.pathForGlyph(indexes[i])).first;
+        g.Outline = cached->second;
         g.X = positions[i].x() - line.x();
         g.Y = positions[i].y() - baseline;
         g.Advance = advances[i].x();
@@ -71,8 +88,39 @@ class QtTextEngine final : public TextEngine {
     shaped.Units = unit + 1;
   }
 
-  QFont font_;
-  double ascent_ = 0;
+  // Faces kept ready: a size keyframed back and forth returns to one of them.
+  static constexpr size_t kFaces = 8;
+  // Fonts a face's lines fall back to, beyond which their outlines are not kept.
+  static constexpr size_t kRawFonts = 8;
+
+  // Glyph outlines of one font at one size, by glyph index: the same glyph
+  // always loads the same outline.
+  using Outlines = std::unordered_map<quint32, QPainterPath>;
+
+  struct Face {
+    TextFont Key;
+    QFont Font;
+    double Ascent = 0;
+    std::vector<std::pair<QRawFont, Outlines>> Raw;  // the face itself and its fallbacks
+
+    Outlines& OutlinesOf(const QRawFont& raw) {
+      for (auto& [font, outlines] : Raw)
+        if (font == raw) return outlines;
+      if (Raw.size() >= kRawFonts) Raw.pop_back();
+      Raw.emplace_back(raw, Outlines{});
+      return Raw.back().second;
+    }
+  };
+
+  // Resolving a face asks fontconfig, which costs far more than a layout.
+  const QString& FamilyOf(const QString& face) {
+    auto it = families_.find(face);
+    if (it == families_.end()) it = families_.emplace(face, ResolveFontFamily(face)).first;
+    return it->second;
+  }
+
+  std::vector<Face> faces_;  // the current one first, then the most recently used
+  std::map<QString, QString> families_;
 };
 
 }  // namespace

@@ -66,9 +66,26 @@ std::vector<Cell> CellsOf(const ShapedLine& line, double sx) {
 
 }  // namespace
 
+void TextRenderer::SetFont(const TextFont& font) {
+  engine_.SetFont(font);
+  auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const FontShapes& f) { return f.Font == font; });
+  if (it == fonts_.end()) {
+    if (fonts_.size() >= kFonts) fonts_.pop_back();
+    fonts_.insert(fonts_.begin(), FontShapes{font, {}});
+  } else if (it != fonts_.begin()) {
+    std::rotate(fonts_.begin(), it, it + 1);
+  }
+}
+
+void TextRenderer::ForgetShapes() {
+  fonts_.clear();
+  fonts_.emplace_back();
+}
+
 const ShapedLine& TextRenderer::Shaped(const QString& text) {
-  auto it = shapes_.find(text);
-  if (it == shapes_.end()) it = shapes_.emplace(text, engine_.Shape(text)).first;
+  std::map<QString, ShapedLine>& shapes = fonts_.front().Lines;
+  auto it = shapes.find(text);
+  if (it == shapes.end()) it = shapes.emplace(text, engine_.Shape(text)).first;
   return it->second;
 }
 

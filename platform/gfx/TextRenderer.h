@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "platform/gfx/FixedPoint.h"
 #include "platform/gfx/TextEngine.h"
@@ -15,7 +17,11 @@ namespace gfx {
 
 class TextRenderer {
  public:
-  explicit TextRenderer(TextEngine& engine) : engine_(engine) {}
+  explicit TextRenderer(TextEngine& engine) : engine_(engine) { fonts_.emplace_back(); }
+
+  // Sets the engine's font. The lines shaped in the last few fonts are kept,
+  // so a size that goes back and forth is not shaped again.
+  void SetFont(const TextFont& font);
 
   void SetSpacing(double spacing) { spacing_ = spacing; }
   void SetScale(double sx, double sy) {
@@ -39,8 +45,9 @@ class TextRenderer {
   // whole path, each glyph's top edge on it and turned to its direction.
   QPainterPath PathAlong(const QString& text, const TArrayOfFixedPoint& path);
 
-  // Shaped lines are kept per string; drop them when the font changes.
-  void ForgetShapes() { shapes_.clear(); }
+  // Shaped lines are kept per string and font; drop them when the lines
+  // change, or when the engine's font was set other than through SetFont.
+  void ForgetShapes();
 
  private:
   const ShapedLine& Shaped(const QString& text);
@@ -50,7 +57,12 @@ class TextRenderer {
   double sx_ = 1;
   double sy_ = 1;
   int angle_ = 0;
-  std::map<QString, ShapedLine> shapes_;
+  struct FontShapes {
+    std::optional<TextFont> Font;  // none: set on the engine directly
+    std::map<QString, ShapedLine> Lines;
+  };
+  static constexpr size_t kFonts = 8;
+  std::vector<FontShapes> fonts_;  // the current font first; never empty
 };
 
 }  // namespace gfx

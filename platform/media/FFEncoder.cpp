@@ -152,6 +152,7 @@ bool TFFEncoder::StartTask(int workers) {
     runHook_ = OnVideoInputHook ? std::make_shared<const HookHandler>(OnVideoInputHook) : nullptr;
     runHookWanted_ = OnVideoInputHookWanted ? std::make_shared<const HookWanted>(OnVideoInputHookWanted) : nullptr;
     runHookRegion_ = OnVideoInputHookRegion ? std::make_shared<const HookRegion>(OnVideoInputHookRegion) : nullptr;
+    runHookStill_ = OnVideoInputHookStill ? std::make_shared<const HookStill>(OnVideoInputHookStill) : nullptr;
   }
   runProgressInterval_ = std::max(1, ProgressInterval);
   stopRequested_ = false;
@@ -200,6 +201,7 @@ void TFFEncoder::DetachEvents() {
   OnVideoInputHook = nullptr;
   OnVideoInputHookWanted = nullptr;
   OnVideoInputHookRegion = nullptr;
+  OnVideoInputHookStill = nullptr;
   OnVideoOutputHook = nullptr;
   OnPreviewBitmap = nullptr;
   OnProgress = nullptr;
@@ -208,6 +210,7 @@ void TFFEncoder::DetachEvents() {
   runHook_.reset();
   runHookWanted_.reset();
   runHookRegion_.reset();
+  runHookStill_.reset();
 }
 
 void TFFEncoder::joinWorker() {
@@ -300,6 +303,10 @@ bool TFFEncoder::runOne(int index, bool& anyFailed) {
       if (runHookRegion_) return (*runHookRegion_)(index, time, size.width(), size.height());
       if (runHookWanted_ && !(*runHookWanted_)(index, time)) return {};
       return {QRect(QPoint(0, 0), size)};
+    };
+    pipeline.hookStill = [this, index](std::int64_t from, std::int64_t to) {
+      std::lock_guard lock(hookMutex_);
+      return runHook_ && runHookRegion_ && runHookStill_ && (*runHookStill_)(index, from, to);
     };
     auto last = std::make_shared<std::chrono::steady_clock::time_point>();
     const auto interval = std::chrono::milliseconds(runProgressInterval_);

@@ -109,6 +109,11 @@ class TFFEncoder : public QObject {
   // may be stale, and paint outside the parts is not kept.
   std::function<std::vector<QRect>(int TaskIndex, std::int64_t FrameTime, int Width, int Height)>
       OnVideoInputHookRegion;
+  // Optional, with a region: true when the hook draws at time To exactly
+  // what it drew at time From onto the same pixels (nothing in it moves).
+  // A frame whose region holds the same samples as the frame before it is
+  // then handed on with that frame's drawn region, and the hook is not called.
+  std::function<bool(int TaskIndex, std::int64_t From, std::int64_t To)> OnVideoInputHookStill;
   std::function<void(const TProgressInfo&)> OnProgress;
   std::function<void(const TTerminateInfo&)> OnTerminate;
   // Output-side hooks and preview pictures: tasks here never ask for them
@@ -165,6 +170,8 @@ class TFFEncoder : public QObject {
   std::shared_ptr<const HookWanted> runHookWanted_;
   using HookRegion = std::function<std::vector<QRect>(int, std::int64_t, int, int)>;
   std::shared_ptr<const HookRegion> runHookRegion_;
+  using HookStill = std::function<bool(int, std::int64_t, std::int64_t)>;
+  std::shared_ptr<const HookStill> runHookStill_;
   int runProgressInterval_ = 500;
 
   std::atomic<bool> working_{false};

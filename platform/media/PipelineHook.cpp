@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/gfx/ParallelFor.h"
@@ -25,6 +26,11 @@ constexpr int kTaskBytes = 256 * 1024;
 // Spans of fewer pixels than this many whole rows are converted on one
 // thread: waking the converter's threads would cost more than it saves.
 constexpr int kNarrowRegionRows = 96;
+// A region of at most this many bitmap bytes (a logo, a line of text) is
+// converted, drawn, compared and written back on the hook's own thread: the
+// pool's threads would wake for tasks of microseconds beside an encoder that
+// already fills every core.
+constexpr std::int64_t kSerialRegionBytes = 1 << 20;
 
 bool convertible(AVPixelFormat format) {
   return format != AV_PIX_FMT_NONE && av::sws_isSupportedInput(format) > 0 && av::sws_isSupportedOutput(format) > 0;
@@ -59,6 +65,46 @@ Yuv420Picture yuv420Of(const AVFrame& frame, int width, int height) {
 
 BgraBitmap bgraOf(const AVFrame& frame) { return {frame.data[0], frame.linesize[0]}; }
 
+// Visits the samples of 4:2:0 spans (block-aligned, rows apart) plane by
+// plane and row by row: visit(row start, bytes).
+template <typename Visit>
+void forSpanRows(const AVFrame& frame, const std::vector<RowSpan>& spans, int height, Visit visit) {
+  for (const RowSpan& span : spans)
+    for (int p = 0; p < 3; ++p) {
+      const int shift = p ? 1 : 0;
+      const int top = span.top >> shift;
+      const int bottom = p ? (std::min(span.bottom, height) + 1) >> 1 : span.bottom;
+      const int left = span.left >> shift;
+      const int right = p ? (span.right + 1) >> 1 : span.right;
+      for (int y = top; y < bottom; ++y) visit(frame.data[p] + std::ptrdiff_t(y) * frame.linesize[p] + left, right - left);
+    }
+}
+
+void gatherSpans(const AVFrame& frame, const std::vector<RowSpan>& spans, int height, std::vector<std::uint8_t>& out) {
+  out.clear();
+  forSpanRows(frame, spans, height, [&](std::uint8_t* row, int n) { out.insert(out.end(), row, row + n); });
+}
+
+bool sameSpans(const AVFrame& frame, const std::vector<RowSpan>& spans, int height,
+               const std::vector<std::uint8_t>& samples) {
+  std::size_t at = 0;
+  bool same = true;
+  forSpanRows(frame, spans, height, [&](std::uint8_t* row, int n) {
+    same = same && at + std::size_t(n) <= samples.size() && std::memcmp(row, samples.data() + at, std::size_t(n)) == 0;
+    at += std::size_t(n);
+  });
+  return same && at == samples.size();
+}
+
+void scatterSpans(const std::vector<std::uint8_t>& samples, const std::vector<RowSpan>& spans, int height,
+                  AVFrame& frame) {
+  std::size_t at = 0;
+  forSpanRows(frame, spans, height, [&](std::uint8_t* row, int n) {
+    std::memcpy(row, samples.data() + at, std::size_t(n));
+    at += std::size_t(n);
+  });
+}
+
 // Bytes [first, last) of rows [begin, end) of plane 0.
 void copyColumns(const AVFrame& from, AVFrame& to, int first, int last, int begin, int end) {
   for (int y = begin; y < end; ++y)
@@ -83,7 +129,7 @@ int PipelineHook::rowsPerTask(const RowSpan& span) const {
 }
 
 PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
-                           std::int64_t origin, Hook hook, Region region)
+                           std::int64_t origin, Hook hook, Region region, Still still)
     : width_(width),
       height_(height),
       format_(convertible(format) ? format : AV_PIX_FMT_YUV444P),
@@ -94,6 +140,7 @@ PipelineHook::PipelineHook(int width, int height, AVPixelFormat format, int bits
       origin_(origin),
       hook_(std::move(hook)),
       region_(std::move(region)),
+      still_(std::move(still)),
       bitmaps_(std::make_unique<FramePool>(bitmapFormat_, width, height)),
       pictures_(std::make_unique<FramePool>(format_, width, height)) {
   const AVPixFmtDescriptor* desc = av::av_pix_fmt_desc_get(format_);
@@ -373,7 +420,18 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
   if (!hook_) return picture;
   const std::vector<RowSpan> spans = spansAt(frameTime);
   if (spans.empty()) return picture;
+  std::int64_t regionBytes = 0;
+  for (const RowSpan& span : spans) regionBytes += std::int64_t(span.bottom - span.top) * (span.right - span.left);
+  regionBytes *= bytesPerPixel_;
+  std::optional<gfx::SerialScope> serial;
+  if (regionBytes <= kSerialRegionBytes) serial.emplace();
   const Colour colour = colourOf(*picture);
+  const bool keeping = still_ && yuv420_;
+  if (keeping && kept_.valid && kept_.spans == spans && kept_.colour == colour && still_(kept_.time, frameTime) &&
+      sameSpans(*picture, spans, height_, kept_.decoded))
+    return reused(std::move(picture), spans, frameTime, error);
+  kept_.valid = false;
+  if (keeping) gatherSpans(*picture, spans, height_, kept_.decoded);
   FramePtr bitmap = bitmaps_->Get();
   FramePtr untouched = bitmaps_->Get();
   if (!bitmap || !untouched) {
@@ -401,10 +459,35 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
   const HookChanges changes = FindHookChanges({bitmap->data[0], bitmap->linesize[0]},
                                               {untouched->data[0], untouched->linesize[0]}, width_, height_,
                                               bytesPerPixel_, blockWidth_, blockHeight_, spans);
-  if (!changes.Any()) return picture;
+  if (changes.Any()) {
+    picture = writable(std::move(picture), error);
+    if (!picture) return nullptr;
+    if (!writeBack(*bitmap, *untouched, changes, *picture, colour, error)) return nullptr;
+  }
+  if (keeping) keep(*picture, spans, colour, frameTime);
+  return picture;
+}
+
+// Remembers the region of a picture as handed on (its decoded samples are
+// already kept), for the next picture of a still hook.
+void PipelineHook::keep(const AVFrame& handedOn, const std::vector<RowSpan>& spans, const Colour& colour,
+                        std::int64_t frameTime) {
+  gatherSpans(handedOn, spans, height_, kept_.handedOn);
+  kept_.spans = spans;
+  kept_.colour = colour;
+  kept_.time = frameTime;
+  kept_.valid = true;
+}
+
+// The hook would convert the same samples and draw the same on them: the
+// region it gave last time is what it would give now.
+FramePtr PipelineHook::reused(FramePtr picture, const std::vector<RowSpan>& spans, std::int64_t frameTime,
+                              std::string& error) {
+  kept_.time = frameTime;
+  if (kept_.handedOn == kept_.decoded) return picture;
   picture = writable(std::move(picture), error);
   if (!picture) return nullptr;
-  if (!writeBack(*bitmap, *untouched, changes, *picture, colour, error)) return nullptr;
+  scatterSpans(kept_.handedOn, spans, height_, *picture);
   return picture;
 }
 

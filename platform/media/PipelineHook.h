@@ -43,11 +43,16 @@ class PipelineHook {
   // The parts of a picture of `size` the hook may change at `frameTime`;
   // none skips the hook. Without one the hook gets the whole picture.
   using Region = std::function<std::vector<QRect>(std::int64_t frameTime, QSize size)>;
+  // Whether the hook draws at `to` exactly what it drew at `from` onto the
+  // same pixels. With a region, a 4:2:0 picture whose region holds the same
+  // samples as the last picture's is then handed on with the last picture's
+  // drawn region, without converting or calling the hook.
+  using Still = std::function<bool(std::int64_t from, std::int64_t to)>;
 
   // width x height, format: the source's pictures; origin: the stream's
   // start in `timeBase` units.
   PipelineHook(int width, int height, AVPixelFormat format, int bitsPerPixel, AVRational timeBase,
-               std::int64_t origin, Hook hook, Region region = {});
+               std::int64_t origin, Hook hook, Region region = {}, Still still = {});
   ~PipelineHook();
 
   // The pixel format of the pictures handed on: the source's, unless the
@@ -97,6 +102,8 @@ class PipelineHook {
   void writeBackYuv420(const AVFrame& bitmap, const AVFrame& untouched, const HookChanges& changes,
                        AVFrame& picture, const Colour& colour) const;
   void copyBlocks(const AVFrame& from, AVFrame& to, int band, int begin, int end) const;
+  FramePtr reused(FramePtr picture, const std::vector<RowSpan>& spans, std::int64_t frameTime, std::string& error);
+  void keep(const AVFrame& handedOn, const std::vector<RowSpan>& spans, const Colour& colour, std::int64_t frameTime);
 
   int width_;
   int height_;
@@ -108,6 +115,17 @@ class PipelineHook {
   std::int64_t origin_;
   Hook hook_;
   Region region_;
+  Still still_;
+  // The last picture's region, for a still hook: its samples as decoded and
+  // as handed on (Y, Cb, Cr of each span in turn).
+  struct Kept {
+    bool valid = false;
+    std::int64_t time = 0;
+    std::vector<RowSpan> spans;
+    Colour colour;
+    std::vector<std::uint8_t> decoded;
+    std::vector<std::uint8_t> handedOn;
+  } kept_;
   bool partialWrites_ = false;  // the format's planes can be written block by block
   bool yuv420_ = false;         // 8-bit 4:2:0 with a 32-bit bitmap: converted by our own routines
   int blockWidth_ = 1;

@@ -21,6 +21,7 @@ struct PipelineTask {
   int hookBitsPerPixel = 32;    // 32 or 24
   PipelineHook::Hook hook;      // called on a pipeline thread
   PipelineHook::Region hookRegion;  // optional: what `hook` may change; none skips it for that frame
+  PipelineHook::Still hookStill;    // optional: whether `hook` draws alike at two times
   // Every picture's time and the source's length, both microseconds; on a
   // pipeline thread.
   std::function<void(std::int64_t position, std::int64_t total)> progress;

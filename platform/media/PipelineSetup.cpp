@@ -36,7 +36,7 @@ bool setUpVideo(Conversion& c, std::string& error) {
   const std::int64_t streamStart = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
   c.hook = std::make_unique<PipelineHook>(width, height, decoder->pix_fmt, c.task.hookBitsPerPixel,
                                           stream->time_base, streamStart, c.task.hook,
-                                          c.task.hookRegion);
+                                          c.task.hookRegion, c.task.hookStill);
 
   const Rational asked = settings.Video.FrameRate;
   const AVRational rate = ChooseFrameRate(codec, asked.IsSet() ? AVRational{asked.Num, asked.Den} : sourceRate);

@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/OutputFrameHook.h"
 #include "app/Windows.h"
+#include "layers/Layers.h"
 #include "editors/EffectEngine.h"
 #include "editors/EffectForm.h"
 #include "platform/os/MessageBox.h"
@@ -119,6 +120,76 @@ TEST(OutputFrameRegion, ALayerWithoutBoundsOfItsOwnTakesTheWholeFrame) {
   EXPECT_EQ(OutputFrameRegion(0, 640, 360), std::vector<QRect>{QRect(0, 0, 640, 360)});
   for (TLayer* layer : LayerList) layer->Release();
   LayerList.clear();
+}
+
+// Whether a run's frames may hand on the region drawn for the frame before:
+// only when no visible layer moves and no effect is set.
+TEST(OutputFrameStill, HoldsWhileNothingVisibleMoves) {
+  struct Case {
+    const char* name;
+    void (*add)();
+    bool still;
+  } const cases[] = {
+      {"no layer", [] {}, true},
+      {"a plain text", [] { LayerList.push_back(new TTextLayer(QStringList{"mark"})); }, true},
+      {"a scrolling text",
+       [] {
+         auto* t = new TTextLayer(QStringList{"mark"});
+         t->State.Scrolling = true;
+         LayerList.push_back(t);
+       },
+       false},
+      {"a keyframed text",
+       [] {
+         auto* t = new TTextLayer(QStringList{"mark"});
+         t->Keys.push_back(std::make_unique<TMyTEXT_LAYER>(t->State));
+         LayerList.push_back(t);
+       },
+       false},
+      {"a hidden keyframed text",
+       [] {
+         auto* t = new TTextLayer(QStringList{"mark"});
+         t->Keys.push_back(std::make_unique<TMyTEXT_LAYER>(t->State));
+         t->Visible = false;
+         LayerList.push_back(t);
+       },
+       true},
+      {"a picture", [] { LayerList.push_back(new TImageLayer({}, {}, QString())); }, true},
+      {"an animated picture",
+       [] {
+         auto* p = new TImageLayer({}, {}, QString());
+         p->Animated = true;
+         LayerList.push_back(p);
+       },
+       false},
+      {"a shape", [] { LayerList.push_back(new TSignLayer(2)); }, true},
+      {"a keyframed shape",
+       [] {
+         auto* s = new TSignLayer(2);
+         s->Keys.push_back(std::make_unique<TMySign_LAYER>(s->State));
+         LayerList.push_back(s);
+       },
+       false},
+      {"a layer that does not say", [] { LayerList.push_back(new PlainLayer); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.add();
+    EXPECT_EQ(OutputFrameStill(0, 40000), c.still);
+    for (TLayer* layer : LayerList) layer->Release();
+    LayerList.clear();
+  }
+}
+
+TEST(OutputFrameStill, AnEffectIsNeverStill) {
+  os::MessageBoxRecorder boxes;
+  auto effects = std::make_unique<Teffect_form>(QStringLiteral(VESTREL_BUILD_DIR "/"));
+  effect_form = effects.get();
+  EffectParams.Lightness = 20;
+  EXPECT_FALSE(OutputFrameStill(0, 40000));
+  EffectParams.Lightness = 0;
+  EXPECT_TRUE(OutputFrameStill(0, 40000));
+  effect_form = nullptr;
 }
 
 }  // namespace

@@ -91,6 +91,52 @@ TEST(TextLayerRealEngine, UnchangedInputsDrawTheSameFrameTwice) {
   EXPECT_NE(bigger, first);
 }
 
+// Settings met again are served from what the layer kept of them; every
+// frame must still be what a new layer draws with those settings.
+TEST(TextLayerRealEngine, SettingsThatComeBackDrawWhatANewLayerDraws) {
+  struct Step {
+    int Size;
+    int ScaleX;
+    int Spacing;
+    bool Bold;
+    const char* Face;
+    const char* Text;
+  } const steps[] = {
+      {48, 100, 0, false, "Arial", "Keyed size"},   {49, 100, 0, false, "Arial", "Keyed size"},
+      {48, 100, 0, false, "Arial", "Keyed size"},   {48, 120, 0, false, "Arial", "Keyed size"},
+      {48, 100, 3, false, "Arial", "Keyed size"},   {49, 100, 0, true, "Arial", "Keyed size"},
+      {49, 100, 0, false, "DejaVu Sans", "Keyed size"}, {49, 100, 0, false, "Arial", "Keyed size"},
+      {49, 100, 0, false, "Arial", "Other words"},  {48, 100, 0, false, "Arial", "Keyed size"},
+      {48, 100, 0, false, "Arial", "Keyed size"},
+  };
+  auto apply = [](TTextLayer& layer, const Step& step) {
+    TMyTEXT_LAYER& s = layer.State;
+    s.FontSize = step.Size;
+    s.ScaleX = step.ScaleX;
+    s.CharSpacing = step.Spacing;
+    s.Bold = step.Bold;
+    s.FontName = step.Face;
+    s.Shadow = true;
+    s.Stroke = true;
+    s.FillInterior = true;
+    layer.Lines = QStringList{step.Text, "second"};
+  };
+  LayerPtr kept = MakeLayer({"Keyed size"}, false);
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(n++);
+    apply(*kept, step);
+    QImage drawn = Frame(480, 270, 0xFF204060);
+    kept->Draw(drawn, true, 0);
+    LayerPtr fresh = MakeLayer({"Keyed size"}, false);
+    apply(*fresh, step);
+    QImage expected = Frame(480, 270, 0xFF204060);
+    fresh->Draw(expected, true, 0);
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(kept->State.BlockWidth, fresh->State.BlockWidth);
+  }
+}
+
 TEST(TextLayerRealEngine, TwoLayersDrawAtOnceOnTwoThreads) {
   // The encoder and the player each draw their own layers at the same time.
   auto make = [](const QString& text) {

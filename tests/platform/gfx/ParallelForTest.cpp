@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -50,4 +53,32 @@ TEST(ParallelFor, NestedCallsFinish) {
       ParallelFor(64, 1, [&](int32_t b, int32_t e) { total += e - b; });
   });
   EXPECT_EQ(total.load(), 64 * 64);
+}
+
+TEST(ParallelFor, ASerialScopeKeepsLoopsOnItsThreadUntilItEnds) {
+  const auto threadsOf = [] {
+    std::mutex lock;
+    std::set<std::thread::id> ids;
+    gfx::ParallelFor(64, 1, [&](int32_t, int32_t) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::lock_guard<std::mutex> hold(lock);
+      ids.insert(std::this_thread::get_id());
+    });
+    return ids;
+  };
+  if (gfx::ParallelThreads() < 2) GTEST_SKIP() << "one core";
+  const std::set<std::thread::id> here{std::this_thread::get_id()};
+  {
+    gfx::SerialScope outer;
+    {
+      gfx::SerialScope inner;
+      EXPECT_EQ(threadsOf(), here);
+    }
+    EXPECT_EQ(threadsOf(), here) << "the outer scope still holds";
+    // Another thread is not held by this thread's scope.
+    std::set<std::thread::id> elsewhere;
+    std::thread([&] { elsewhere = threadsOf(); }).join();
+    EXPECT_GT(elsewhere.size(), 1u);
+  }
+  EXPECT_GT(threadsOf().size(), 1u);
 }
