@@ -496,11 +496,11 @@ TEST_F(ShapeEditorTest, AnEditBetweenKeyframesIsKeptUntilAddStoresIt) {
     std::optional<QPoint> clear;      // one the unedited line covered
   };
   const EditCase cases[] = {
-      {"dragged in the preview", 0, [this] { DragShape({248, 100}, {248, 180}); }, RowsMoved(100, 180), 255, 0, {248, 180},
-       QPoint(248, 100)},
+      {"dragged in the preview", 0, [this] { DragShape({248, 100}, {248, 180}); }, RowsMoved(100, 180), 255, 0,
+       {248, 180}, QPoint(248, 100)},
       // Turned about 43 degrees there, counterclockwise.
-      {"dragged, the keyframes turned", 90, [this] { DragShape({178, 72}, {178, 152}); }, RowsMoved(72, 152), 255, std::nullopt,
-       {192, 139}, QPoint(192, 59)},
+      {"dragged, the keyframes turned", 90, [this] { DragShape({178, 72}, {178, 152}); }, RowsMoved(72, 152), 255,
+       std::nullopt, {192, 139}, QPoint(192, 59)},
       {"opacity knob", 0, [this] { DragKnob(editor->Opacity_JD, -80); }, 0, editors::OpacityAtKnob(631), 0,
        {248, 100}, std::nullopt},
       {"rotation knob", 0, [this] { DragKnob(editor->Rotate_JD, 120); }, 0, 255, 270, {148, 250}, QPoint(248, 100)},
