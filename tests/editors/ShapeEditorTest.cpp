@@ -578,7 +578,6 @@ TEST_F(ShapeEditorTest, AnEditBetweenKeyframesIsGivenUpWhenItNoLongerApplies) {
       {"the editor is opened again", [this] { editor->FormActivate(); }},
   };
   for (const auto& c : cases) {
-    for (TLayer* earlier : LayerList) earlier->Visible = false;
     Draw(editor->R_RADIO, {{400, 300}, {500, 400}});
     gfx::TArrayOfFixedPoint keyed;
     TSignLayer* line = LineBetweenKeyframes(0, keyed);
