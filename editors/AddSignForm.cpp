@@ -270,6 +270,7 @@ void TADD_SIGN_FORM::Apply(const shape_edit::Outcome& out) {
       sign_x->setValue(shape->State.X);
       sign_y->setValue(shape->State.Y);
       LoadingControls = false;
+      HoldEdit(shape);
     }
   }
   if (out.Discarded) {

@@ -136,7 +136,7 @@ void TEditorForm::RefreshPreview() {
     TLayer* layer = LayerList[i];
     if (!layer->Visible) continue;
     if (layer == held) {
-      KeysSetAside aside(layer);
+      KeysSetAside aside(layer, t);
       layer->Draw(PreviewFrame, false, t);
     } else {
       layer->Draw(PreviewFrame, false, t);
@@ -146,7 +146,7 @@ void TEditorForm::RefreshPreview() {
 }
 
 void TEditorForm::HoldEdit(TLayer* layer) {
-  if (!layer || layer->LayerKind == 2 || KeyCount(layer) == 0 || ValidSelectedKey(layer) >= 0) return;
+  if (!layer || KeyCount(layer) == 0 || ValidSelectedKey(layer) >= 0) return;
   heldLayer_ = layer;
   heldTime_ = FrameTime();
 }

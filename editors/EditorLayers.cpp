@@ -65,6 +65,9 @@ void TEditorForm::LayerListUpdate() {
   }
   LoadingControls = true;
   SelectedLayerIndex = index;
+  // Another layer's values in the controls: an edit held for the last one
+  // is given up now, even if no preview is drawn before it is chosen again.
+  if (LayerList[index] != heldLayer_) heldLayer_ = nullptr;
   if (LayerList[index]->LayerKind == kind_) LoadLayerControls(LayerList[index]);
   LoadingControls = false;
   layer_list->update();

@@ -242,6 +242,7 @@ void TEditorForm::ADD_KEYClick() {
   TLayer* layer = SelectedLayerOfKind();
   if (!layer) return;
   SetStateKeyTime(layer, FrameTime());
+  UnturnStatePoints(layer, FrameTime());
   layer->AddKey();
   TimeLinePaint();
   const int key = ValidSelectedKey(layer);

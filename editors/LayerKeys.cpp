@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "layers/KeyframeRule.h"
+
 namespace editors {
 
 namespace {
@@ -187,14 +189,33 @@ bool StateTiled(TLayer* layer) {
   return false;
 }
 
-KeysSetAside::KeysSetAside(TLayer* layer) : layer_(layer) {
+void UnturnStatePoints(TLayer* layer, int64_t time) {
+  auto* shape = dynamic_cast<TSignLayer*>(layer);
+  if (!shape || shape->Keys.empty() || shape->State.Points.empty()) return;
+  TMySign_LAYER keyed = shape->State;
+  // Before its first keyframe a shape is not drawn; it starts as that one.
+  layers::ApplyKeyframes(keyed, shape->Keys, std::max(time, shape->Keys.front()->KeyTime));
+  const int32_t dx = shape->State.Points[0].X - keyed.Points[0].X;
+  const int32_t dy = shape->State.Points[0].Y - keyed.Points[0].Y;
+  for (gfx::TFixedPoint& point : keyed.Points) {
+    point.X += dx;
+    point.Y += dy;
+  }
+  shape->State.Points = std::move(keyed.Points);
+  shape->State.RotationApplied = 0;
+}
+
+KeysSetAside::KeysSetAside(TLayer* layer, int64_t time) : layer_(layer) {
+  UnturnStatePoints(layer, time);
   if (auto* t = dynamic_cast<TTextLayer*>(layer)) text_.swap(t->Keys);
   else if (auto* p = dynamic_cast<TImageLayer*>(layer)) picture_.swap(p->Keys);
+  else if (auto* s = dynamic_cast<TSignLayer*>(layer)) shape_.swap(s->Keys);
 }
 
 KeysSetAside::~KeysSetAside() {
   if (auto* t = dynamic_cast<TTextLayer*>(layer_)) t->Keys.swap(text_);
   else if (auto* p = dynamic_cast<TImageLayer*>(layer_)) p->Keys.swap(picture_);
+  else if (auto* s = dynamic_cast<TSignLayer*>(layer_)) s->Keys.swap(shape_);
 }
 
 }  // namespace editors

@@ -48,13 +48,21 @@ void SetStateOpacity(TLayer* layer, int32_t opacity);
 void SetKeyOpacity(TLayer* layer, int index, int32_t opacity);
 void SetStateRotation(TLayer* layer, int64_t total, int32_t angle);
 void SetKeyRotation(TLayer* layer, int index, int64_t total, int32_t angle);
-// Moves a text or picture layer's keyframes out for its own lifetime, so
-// that Draw shows the state block as it stands instead of the keyframes'
-// values; puts them back unchanged. Shapes are left alone: without
-// keyframes their drawing turns the state's points.
+// Readies the state block to be copied into a keyframe at `time`: a keyed
+// shape's points, which its last drawing at `time` turned about the first
+// point, become the keyframes' unturned points there, moved as far as the
+// first point has been moved since (a move of the whole shape), with
+// RotationApplied 0. Other layers are left as they are.
+void UnturnStatePoints(TLayer* layer, int64_t time);
+
+// Moves a layer's keyframes out for its own lifetime, so that Draw at
+// `time` shows the state block as it stands instead of the keyframes'
+// values; puts them back unchanged. A shape's points are unturned first
+// (UnturnStatePoints), so that its keyless drawing turns them by the
+// state's rotation once instead of turning turned points again.
 class KeysSetAside {
  public:
-  explicit KeysSetAside(TLayer* layer);
+  KeysSetAside(TLayer* layer, int64_t time);
   ~KeysSetAside();
   KeysSetAside(const KeysSetAside&) = delete;
   KeysSetAside& operator=(const KeysSetAside&) = delete;
@@ -63,6 +71,7 @@ class KeysSetAside {
   TLayer* layer_;
   TKeyList<TMyTEXT_LAYER> text_;
   TKeyList<TMyIMAGE_LAYER> picture_;
+  TKeyList<TMySign_LAYER> shape_;
 };
 
 // The state block's HitRect; empty for shapes.

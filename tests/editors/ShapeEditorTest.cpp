@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/Globals.h"
 #include "app/MainForm.h"
@@ -104,6 +106,61 @@ class ShapeEditorTest : public ::testing::Test {
     for (QPointF p : points) Click(p.x(), p.y());
     if (editor->Model().DrawingInProgress()) Click(5, 5, Qt::RightButton);
     return shape;
+  }
+  // Presses the timeline at x (in seconds, 20 ms a pixel after 10).
+  void Timeline(int x) {
+    editor->TimeLineMouseMove({x, 30});
+    editor->TimeLineMouseDown(Qt::LeftButton, false, {x, 30});
+    editor->TimeLineMouseUp();
+  }
+  // Drags a shape from one frame pixel to another.
+  void DragShape(QPointF from, QPointF to) {
+    Mouse(QEvent::MouseMove, Control(from.x(), from.y()), Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, Control(from.x(), from.y()), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, Control(to.x(), to.y()), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, Control(to.x(), to.y()), Qt::LeftButton);
+  }
+  // The rows a drag from frame row y0 to y1 moves by, as the editor sees
+  // the pointer through the scaled preview.
+  int RowsMoved(double y0, double y1) const { return FramePixel(Control(0, y1)).y() - FramePixel(Control(0, y0)).y(); }
+  void DragKnob(TZarvButton* knob, int dx) {
+    const QPoint start = knob->mapToGlobal(QPoint(5, 5));
+    editor->KnobMouseDown(knob, start);
+    editor->KnobMouseMove(knob, start + QPoint(dx, 0));
+    editor->KnobMouseUp();
+  }
+  // A wide line from (100, 100) to (300, 100), keyed at 0 s there and at
+  // 0.5 s 100 pixels to the right and turned by `laterTurn`; the cursor at
+  // 0.24 s between them, where it starts at (148, 100), with no keyframe
+  // selected. `unturned` gets its points there before they are turned.
+  TSignLayer* LineBetweenKeyframes(int laterTurn, gfx::TArrayOfFixedPoint& unturned) {
+    if (editor->Scale() == editors::TimelineScale::Minutes) editor->Min_BUTTONClick();
+    for (TLayer* earlier : LayerList) earlier->Visible = false;
+    editor->LINE_WIDTH->setValue(6);
+    TSignLayer* line = Draw(editor->line_radio, {{100, 100}, {300, 100}});
+    Timeline(10);
+    editor->ADD_KEYClick();
+    Timeline(35);
+    editor->ADD_KEYClick();
+    DragShape({200, 100}, {300, 100});
+    Timeline(22);
+    unturned = line->State.Points;
+    if (laterTurn != 0) {
+      editor->TimeLineMouseMove({35, 46});
+      editor->TimeLineMouseDown(Qt::LeftButton, false, {35, 46});
+      editor->TimeLineMouseUp();
+      DragKnob(editor->Rotate_JD, editors::KnobAtRotationAngle(laterTurn) - editors::kValueKnobLeft);
+      Timeline(22);
+    }
+    return line;
+  }
+  static gfx::TArrayOfFixedPoint Lowered(gfx::TArrayOfFixedPoint points, int dy) {
+    for (TFixedPoint& p : points) p.Y += dy * 65536;
+    return points;
+  }
+  static bool Red(QPoint p) {
+    const QRgb c = PreviewFrame.pixel(p);
+    return qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 40;
   }
   std::vector<QWidget*> LockedControls() const {
     return {editor->layer_list, editor->SpeedButton2, editor->SpeedButton3, editor->SpeedButton4,
@@ -421,6 +478,126 @@ TEST_F(ShapeEditorTest, DraggingOnASecondKeyframeAnimatesTheShape) {
   EXPECT_TRUE(blue({half + 50, 150}));
   EXPECT_FALSE(blue({half - 10, 150}));
   EXPECT_FALSE(blue({half + 110, 150}));
+  editor->SEC_buttonClick();
+}
+
+// With the cursor between two keyframes and none selected, what the user
+// does to the whole shape stays: the preview keeps drawing it and Add
+// stores it, the line's points unturned as keyframes hold them.
+TEST_F(ShapeEditorTest, AnEditBetweenKeyframesIsKeptUntilAddStoresIt) {
+  struct EditCase {
+    const char* how;
+    int laterTurn;  // of the keyframe at 0.5 s
+    std::function<void()> edit;
+    int dy;
+    int32_t opacity;
+    std::optional<int64_t> rotation;  // none: as the keyframes turn it there
+    QPoint shows;                     // a pixel the edited line covers
+    std::optional<QPoint> clear;      // one the unedited line covered
+  };
+  const EditCase cases[] = {
+      {"dragged in the preview", 0, [this] { DragShape({248, 100}, {248, 180}); }, RowsMoved(100, 180), 255, 0,
+       {248, 180}, QPoint(248, 100)},
+      // Turned about 43 degrees there, counterclockwise.
+      {"dragged, the keyframes turned", 90, [this] { DragShape({178, 72}, {178, 152}); }, RowsMoved(72, 152), 255,
+       std::nullopt, {192, 139}, QPoint(192, 59)},
+      {"opacity knob", 0, [this] { DragKnob(editor->Opacity_JD, -80); }, 0, editors::OpacityAtKnob(631), 0,
+       {248, 100}, std::nullopt},
+      {"rotation knob", 0, [this] { DragKnob(editor->Rotate_JD, 120); }, 0, 255, 270, {148, 250}, QPoint(248, 100)},
+  };
+  for (const EditCase& c : cases) {
+    gfx::TArrayOfFixedPoint unturned;
+    TSignLayer* line = LineBetweenKeyframes(c.laterTurn, unturned);
+    ASSERT_EQ(line->Keys.size(), 2u) << c.how;
+    ASSERT_EQ(line->State.SelectedKey, -1) << c.how;
+    ASSERT_NEAR(unturned[0].X / 65536.0, 148, 1) << c.how;
+    const int64_t rotation = c.rotation.value_or(line->State.RotationTotal);
+    const TMySign_LAYER later = *line->Keys[1];
+    const QImage unedited = PreviewFrame.copy();
+
+    c.edit();
+    editor->RefreshPreview();
+    EXPECT_EQ(line->State.Opacity, c.opacity) << c.how;
+    EXPECT_EQ(line->State.RotationTotal, rotation) << c.how;
+    EXPECT_EQ(line->State.Points[0], Lowered(unturned, c.dy)[0]) << c.how;
+    EXPECT_TRUE(PreviewFrame != unedited) << c.how;
+    EXPECT_TRUE(Red(c.shows)) << c.how;
+    if (c.clear) {
+      EXPECT_FALSE(Red(*c.clear)) << c.how;
+    }
+    const QImage edited = PreviewFrame.copy();
+
+    editor->ADD_KEYClick();
+    ASSERT_EQ(line->Keys.size(), 3u) << c.how;
+    const TMySign_LAYER& added = *line->Keys[1];
+    EXPECT_EQ(added.KeyTime, editor->FrameTime()) << c.how;
+    EXPECT_EQ(added.Points, Lowered(unturned, c.dy)) << c.how;
+    EXPECT_EQ(added.Opacity, c.opacity) << c.how;
+    EXPECT_EQ(added.RotationTotal, rotation) << c.how;
+    EXPECT_EQ(line->Keys[0]->Points[0], Px(100, 100)) << c.how;
+    EXPECT_EQ(line->Keys[2]->Points, later.Points) << c.how;
+    EXPECT_EQ(line->Keys[2]->Opacity, 255) << c.how;
+    EXPECT_EQ(line->Keys[2]->RotationTotal, c.laterTurn) << c.how;
+    editor->RefreshPreview();
+    EXPECT_TRUE(PreviewFrame == edited) << c.how << ": the stored keyframe draws as the edit did";
+  }
+  editor->SEC_buttonClick();
+}
+
+// Add between keyframes that turn a line stores its points unturned, as
+// keyframes hold them, so that the new keyframe draws the line as shown.
+TEST_F(ShapeEditorTest, AddBetweenTurningKeyframesKeepsTheLineAsShown) {
+  gfx::TArrayOfFixedPoint unturned;
+  TSignLayer* line = LineBetweenKeyframes(90, unturned);
+  ASSERT_GT(line->State.RotationTotal, 0);
+  const QImage shown = PreviewFrame.copy();
+  editor->ADD_KEYClick();
+  ASSERT_EQ(line->Keys.size(), 3u);
+  EXPECT_EQ(line->Keys[1]->Points, unturned);
+  EXPECT_EQ(line->Keys[1]->RotationTotal, line->State.RotationTotal);
+  editor->RefreshPreview();
+  EXPECT_TRUE(PreviewFrame == shown);
+  editor->SEC_buttonClick();
+}
+
+// An edit that is not stored is given up once the cursor, the selected
+// layer or the opened window has changed.
+TEST_F(ShapeEditorTest, AnEditBetweenKeyframesIsGivenUpWhenItNoLongerApplies) {
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } cases[] = {
+      {"the cursor moves", [this] { Timeline(28); }},
+      {"another layer is selected",
+       [this] {
+         editor->layer_list->SetItemIndex(1);
+         editor->LayerListUpdate();
+         editor->layer_list->SetItemIndex(0);
+         editor->LayerListUpdate();
+       }},
+      {"the editor is opened again", [this] { editor->FormActivate(); }},
+  };
+  for (const auto& c : cases) {
+    Draw(editor->R_RADIO, {{400, 300}, {500, 400}});
+    gfx::TArrayOfFixedPoint keyed;
+    TSignLayer* line = LineBetweenKeyframes(0, keyed);
+    ASSERT_EQ(LayerList.at(0), line) << c.how;
+    DragShape({248, 100}, {248, 180});
+    DragKnob(editor->Opacity_JD, -80);
+    editor->RefreshPreview();
+    ASSERT_EQ(line->State.Points[0].Y, keyed[0].Y + RowsMoved(100, 180) * 65536) << c.how;
+
+    c.leave();
+    if (editor->layer_list->ItemIndex() != 0) {
+      editor->layer_list->SetItemIndex(0);
+      editor->LayerListUpdate();
+    }
+    Timeline(22);
+    EXPECT_EQ(line->State.Points[0].Y, keyed[0].Y) << c.how;
+    EXPECT_EQ(line->State.Opacity, 255) << c.how;
+    EXPECT_TRUE(Red({248, 100})) << c.how;
+    EXPECT_FALSE(Red({248, 180})) << c.how;
+  }
   editor->SEC_buttonClick();
 }
 
