@@ -72,6 +72,7 @@ struct TFFDecoder::State {
   int videoIndex_ = -1;
   int audioIndex_ = -1;
   int outputBits_ = 24;
+  int decoderThreads_ = 0;
   bool havePicture_ = false;
   bool draining_ = false;
   bool endOfStream_ = false;
@@ -145,7 +146,7 @@ bool TFFDecoder::State::OpenVideoDecoder() {
   video_.reset(av::avcodec_alloc_context3(codec));
   if (!video_ || av::avcodec_parameters_to_context(video_.get(), par) < 0) return Fail("Out of memory");
   video_->pkt_timebase = format_->streams[videoIndex_]->time_base;
-  video_->thread_count = 0;  // as many as the machine has
+  video_->thread_count = decoderThreads_;
   turner_ = UprightTurner(OrientationOf(format_->streams[videoIndex_]));
   if (const int opened = av::avcodec_open2(video_.get(), codec, nullptr); opened < 0)
     return Fail(std::string("Cannot open the ") + codec->name + " decoder: " + ErrorText(opened));
@@ -395,6 +396,8 @@ bool TFFDecoder::LoadFile(const QString& fileName, const QString& forcedFormat) 
   return d_->LoadFile(fileName, forcedFormat);
 }
 void TFFDecoder::CloseFile() { d_->CloseFile(); }
+void TFFDecoder::SetDecoderThreads(int threads) { d_->decoderThreads_ = std::max(threads, 0); }
+int TFFDecoder::DecoderThreads() const { return d_->decoderThreads_; }
 const QString& TFFDecoder::LastError() const { return d_->lastError_; }
 bool TFFDecoder::IsOpen() const { return d_->format_ != nullptr; }
 const QString& TFFDecoder::FileName() const { return d_->fileName_; }

@@ -51,6 +51,12 @@ class TFFDecoder {
   // empty. Closes the file open before. The libraries must be loaded.
   bool LoadFile(const QString& fileName, const QString& forcedFormat = {});
   void CloseFile();
+  // Threads of the video decoder that the next LoadFile opens; 0 (the
+  // default) lets the library choose, one a core. A frame-threaded decoder
+  // holds back a picture per thread, so a reader of a few pictures is
+  // cheaper with one.
+  void SetDecoderThreads(int threads);
+  int DecoderThreads() const;
   // Why the last LoadFile failed ("Invalid data found when processing
   // input", "No decoder for the video codec ..."), with the libraries' own
   // last error line when they logged one; empty after a successful one.
