@@ -41,7 +41,7 @@ TFileAdder::~TFileAdder() { Abandon(); }
 
 int TFileAdder::DefaultProbeCount() {
   const int cores = int(std::thread::hardware_concurrency());
-  return std::clamp(cores / 2, 1, 4);
+  return std::clamp(cores, 1, 2);
 }
 
 bool TFileAdder::Start(std::vector<TAddCandidate> batch, QSet<QString> listed, ResultHandler onResult,

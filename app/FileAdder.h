@@ -53,8 +53,9 @@ class TFileAdder : public QObject {
   explicit TFileAdder(int probes = DefaultProbeCount());
   ~TFileAdder() override;
 
-  // A probe of a 1080p file is about 40 ms of one core and 15 MB; a few side
-  // by side finish a batch many times sooner without taking the machine.
+  // A probe of a 1080p H.264 file takes about 30 ms of one core and holds
+  // some 20 MB of decoded pictures at its peak: two side by side halve a
+  // batch's time and keep the adding within 64 MiB of the idle program.
   static int DefaultProbeCount();
   int ProbeCount() const { return probes_; }
 

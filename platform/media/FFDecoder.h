@@ -2,6 +2,7 @@
 // Decoder of one video file at a time: stream facts, the file-information
 // text, seeking by time and decoding the pictures of its video stream.
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -97,6 +98,11 @@ class TFFDecoder {
   // there is no picture.
   bool CopyFrameToBitmap(QImage& bitmap);
   bool CopyFrameToBitmap(gfx::TFastBMP& bitmap);
+  // The last decoded picture scaled down to fit `box` with its aspect kept
+  // (never enlarged), area-averaged straight from the decoded picture, so
+  // no picture of the full size is made: a thumbnail of a 4K frame costs
+  // what its own pixels do.
+  bool CopyFrameToBitmap(QImage& bitmap, QSize box);
 
  private:
   struct State;  // the FFmpeg side, kept out of this header
