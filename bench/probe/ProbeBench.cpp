@@ -111,7 +111,7 @@ void PrintSeries(const Series& s) {
 
 void PrintRatio(const char* what, const Series& a, const Series& b, double Sample::*field, const char* target) {
   const bench::Spread r = bench::PairedRatio(a, b, field);
-  std::printf("  %-34s %.3f (%.3f..%.3f)   target %s\n", what, r.median, r.min, r.max, target);
+  std::printf("  %-34s %.3f (%.3f..%.3f)%s%s\n", what, r.median, r.min, r.max, *target ? "   target " : "", target);
 }
 
 }  // namespace
