@@ -249,6 +249,7 @@ while IFS='|' read -r name ours format chain; do
     ratio=$(awk -v a="$m" -v b="$t" 'BEGIN { if (b > 0.01) printf "%.2f", a / b; else print "n/a" }')
   fi
   spread=$(printf '%s\n' "${ratios[@]}" | { grep -v nan || true; } | sort -g | sed -n '1p;$p' | paste -sd'-')
+  [[ "$ratio" == "n/a" ]] && spread="n/a"
   printf '%-22s %9s %9s %10s %10s %6s %-5s %-11s %s\n' "$name" "$m" "$mc" "$t" "$tc" "$ratio" "$basis" \
     "${spread:-n/a}" "$threads"
 done <<<"$OPERATIONS"
