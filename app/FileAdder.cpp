@@ -2,10 +2,10 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 #include "app/FileProbe.h"
 #include "platform/media/FFDecoder.h"
-
-TFileAdder::~TFileAdder() { Abandon(); }
 
 namespace {
 
@@ -20,7 +20,29 @@ void OwnTexts(TList_item& item) {
     *text = Own(*text);
 }
 
+TProbeOutcome ProbeOne(media::TFFDecoder& decoder, const QString& name) {
+  TProbeOutcome outcome;
+  try {
+    outcome.Item = ProbeVideoFile(decoder, name);
+    outcome.Verdict = outcome.Item ? TProbeVerdict::Accepted : TProbeVerdict::Unrecognised;
+  } catch (...) {
+    outcome.Item.reset();
+    outcome.Verdict = TProbeVerdict::Failed;
+  }
+  if (outcome.Item) OwnTexts(*outcome.Item);
+  return outcome;
+}
+
 }  // namespace
+
+TFileAdder::TFileAdder(int probes) : probes_(std::max(probes, 1)) {}
+
+TFileAdder::~TFileAdder() { Abandon(); }
+
+int TFileAdder::DefaultProbeCount() {
+  const int cores = int(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, 2);
+}
 
 bool TFileAdder::Start(std::vector<TAddCandidate> batch, QSet<QString> listed, ResultHandler onResult,
                        FinishHandler onFinish) {
@@ -29,43 +51,42 @@ bool TFileAdder::Start(std::vector<TAddCandidate> batch, QSet<QString> listed, R
   busy_ = true;
   cancelled_ = false;
   stop_ = false;
-  std::vector<QString> names;
-  std::vector<bool> refused;
+  waiting_.clear();
+  nextToDeliver_ = 0;
+  work_ = std::make_unique<Work>();
   for (const TAddCandidate& c : batch) {
-    names.push_back(Own(c.Name));
-    refused.push_back(c.ExtensionRefused);
+    work_->Names.push_back(Own(c.Name));
+    work_->Refused.push_back(c.ExtensionRefused);
   }
-  QSet<QString> ownListed;
-  for (const QString& path : listed) ownListed.insert(Own(path));
+  for (const QString& path : listed) work_->Listed.insert(Own(path));
+  work_->Generation = ++generation_;
   batch_ = std::move(batch);
   onResult_ = std::move(onResult);
   onFinish_ = std::move(onFinish);
-  const int generation = ++generation_;
-  worker_ = std::thread(&TFileAdder::Work, this, std::move(names), std::move(refused), std::move(ownListed),
-                        generation);
+  // No more probes than files: an idle worker would only start and stop.
+  workersRunning_ = std::clamp(int(batch_.size()), 1, probes_);
+  for (int i = 0; i < workersRunning_; ++i) workers_.emplace_back(&TFileAdder::Probe, this, std::ref(*work_));
   return true;
 }
 
-void TFileAdder::Work(std::vector<QString> names, std::vector<bool> refused, QSet<QString> listed, int generation) {
+// One worker: takes candidates until none is left or the batch is stopped.
+void TFileAdder::Probe(Work& work) {
   media::TFFDecoder decoder;
-  for (size_t i = 0; i < names.size() && !stop_; ++i) {
+  decoder.SetDecoderThreads(1);
+  for (;;) {
+    if (stop_) break;
+    const size_t i = work.Next.fetch_add(1);
+    if (i >= work.Names.size()) break;
     TProbeOutcome outcome;
-    if (listed.contains(names[i])) {
+    if (work.Listed.contains(work.Names[i]))
       outcome.Verdict = TProbeVerdict::Skipped;
-    } else if (refused[i]) {
+    else if (work.Refused[i])
       outcome.Verdict = TProbeVerdict::Unrecognised;
-    } else {
-      try {
-        outcome.Item = ProbeVideoFile(decoder, names[i]);
-        outcome.Verdict = outcome.Item ? TProbeVerdict::Accepted : TProbeVerdict::Unrecognised;
-      } catch (...) {
-        outcome.Verdict = TProbeVerdict::Failed;
-      }
-      if (outcome.Item) OwnTexts(*outcome.Item);
-    }
-    Hand({generation, int(i), std::move(outcome)});
+    else
+      outcome = ProbeOne(decoder, work.Names[i]);
+    Hand({work.Generation, int(i), std::move(outcome)});
   }
-  Hand({generation, -1, {}});
+  Hand({work.Generation, -1, {}});
 }
 
 void TFileAdder::Hand(Handed handed) {
@@ -84,16 +105,25 @@ void TFileAdder::TakeHanded() {
     next.emplace(std::move(handed_.front()));
     handed_.pop_front();
   }
-  if (next->Generation != generation_) return;
-  if (next->Index < 0)
+  if (next->Generation != generation_ || !busy_) return;
+  if (next->Index >= 0) {
+    waiting_.emplace(next->Index, std::move(next->Outcome));
+    DeliverInOrder();
+  } else if (--workersRunning_ == 0) {
     Finish();
-  else
-    Deliver(next->Index, next->Outcome);
+  }
 }
 
-void TFileAdder::Deliver(int index, TProbeOutcome& outcome) {
-  if (cancelled_ || !onResult_) return;
-  onResult_(index, batch_[size_t(index)], outcome);
+// Hands on every outcome whose candidates before it have all been handed on.
+void TFileAdder::DeliverInOrder() {
+  for (auto it = waiting_.find(nextToDeliver_); it != waiting_.end(); it = waiting_.find(nextToDeliver_)) {
+    TProbeOutcome outcome = std::move(it->second);
+    waiting_.erase(it);
+    const int index = nextToDeliver_++;
+    if (cancelled_ || !onResult_) continue;
+    onResult_(index, batch_[size_t(index)], outcome);
+    if (!busy_) return;  // the handler abandoned the batch
+  }
 }
 
 void TFileAdder::Finish() {
@@ -103,6 +133,7 @@ void TFileAdder::Finish() {
   onResult_ = nullptr;
   onFinish_ = nullptr;
   batch_.clear();
+  waiting_.clear();
   if (finish) finish(cancelled_);
 }
 
@@ -124,8 +155,12 @@ void TFileAdder::Abandon() {
   onResult_ = nullptr;
   onFinish_ = nullptr;
   batch_.clear();
+  waiting_.clear();
 }
 
 void TFileAdder::Join() {
-  if (worker_.joinable()) worker_.join();
+  for (std::thread& worker : workers_)
+    if (worker.joinable()) worker.join();
+  workers_.clear();
+  work_.reset();
 }

@@ -32,7 +32,9 @@ QImage SecondPictureThumbnail(media::TFFDecoder& decoder) {
   if (!decoder.DecodeFrame()) return {};
   decoder.SetOutputBitsPixel(32);
   QImage picture;
-  if (!decoder.CopyFrameToBitmap(picture)) return {};
+  // Scaled by the decoder: a full-size copy of a 1080p picture would be
+  // most of a probe's memory, and several probes run side by side.
+  if (!decoder.CopyFrameToBitmap(picture, QSize(kThumbnailWidth, kThumbnailHeight))) return {};
   return MakeThumbnail(picture);
 }
 

@@ -12,7 +12,12 @@
 // Each side also runs without the marks. The runs alternate, `pairs` times;
 // wall, CPU (user + system of the child), peak memory (the child's maxrss)
 // and the most threads the child ran at once are reported as median and
-// spread (min..max), with the ratios and each side's watermark overhead.
+// spread (min..max). The ratios and each side's watermark overhead are
+// taken per round (ours / theirs of the same round, so a change of the
+// machine's load between rounds touches both sides alike) and given as the
+// median and spread of the rounds. A load average above half the cores is
+// warned about. The clip and the outputs live in a temporary folder that is
+// removed at the end.
 //
 //   watermark_bench [pairs] [--4k]   (default 3 pairs at 1080p)
 
@@ -22,14 +27,11 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -37,13 +39,15 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/ProcessRuns.h"
 #include "bench/watermark/WatermarkShared.h"
-
-extern char** environ;
 
 namespace {
 
-const QString kWorkDir = QStringLiteral(VESTREL_BENCH_WORK_DIR);
+using bench::Run;
+using bench::Sample;
+using bench::Series;
+
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 struct Clip {
@@ -52,74 +56,10 @@ struct Clip {
   QString Size() const { return QStringLiteral("%1x%2").arg(width).arg(height); }
 };
 
-struct Sample {
-  double wall = 0, cpu = 0, memory = 0, threads = 0;  // s, s, MB, count
-};
-
-double Seconds(const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; }
-
-int ThreadsOf(pid_t pid) {
-  QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-  return static_cast<int>(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-// Runs the program to its end, looking at its thread count every 20 ms.
-bool Run(const QString& program, const QStringList& arguments, Sample* sample, std::string* out = nullptr) {
-  std::vector<std::string> args{program.toStdString()};
-  for (const QString& a : arguments) args.push_back(a.toStdString());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int pipeFds[2] = {-1, -1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (out) {
-    if (pipe(pipeFds) != 0) return false;
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  }
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (out) {
-    close(pipeFds[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out->append(buffer, std::size_t(n));
-    close(pipeFds[0]);
-  }
-  if (spawned != 0) {
-    std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
-    return false;
-  }
-  int status = 0;
-  rusage usage{};
-  int threads = 0;
-  for (;;) {
-    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-    if (done == pid) break;
-    if (done < 0) return false;
-    threads = std::max(threads, ThreadsOf(pid));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", qPrintable(program));
-    return false;
-  }
-  if (sample) {
-    sample->wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    sample->cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-    sample->memory = usage.ru_maxrss / 1024.0;
-    sample->threads = threads;
-  }
-  return true;
-}
-
 QStringList Quiet() { return {"-nostdin", "-v", "error", "-y"}; }
 
-QString Source(const Clip& clip) {
-  const QString source = QDir(kWorkDir).filePath(clip.Name());
-  if (QFile::exists(source)) return source;
+QString Source(const QString& workDir, const Clip& clip) {
+  const QString source = QDir(workDir).filePath(clip.Name());
   std::fprintf(stderr, "generating %s\n", qPrintable(source));
   const QString video = QStringLiteral("testsrc2=size=%1:rate=30:duration=%2").arg(clip.Size()).arg(clip.seconds);
   const QString sound = QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(clip.seconds);
@@ -152,8 +92,8 @@ bool Decode(const QString& source, RawSource& raw) {
 }
 
 // 400 x 150 with a soft alpha edge and a half-transparent band.
-QString Logo() {
-  const QString path = QDir(kWorkDir).filePath("logo_400x150.png");
+QString Logo(const QString& workDir) {
+  const QString path = QDir(workDir).filePath("logo_400x150.png");
   QImage logo(400, 150, QImage::Format_ARGB32);
   logo.fill(Qt::transparent);
   QPainter p(&logo);
@@ -174,8 +114,8 @@ QString Logo() {
 // The logo with its colours blended onto white and its alpha kept: what the
 // program's picture layer composites, so the command line's overlay puts
 // the same pixels on the frame.
-QString FlattenedLogo(const QString& logoPath) {
-  const QString path = QDir(kWorkDir).filePath("logo_400x150_on_white.png");
+QString FlattenedLogo(const QString& workDir, const QString& logoPath) {
+  const QString path = QDir(workDir).filePath("logo_400x150_on_white.png");
   QImage logo = QImage(logoPath).convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < logo.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(logo.scanLine(y));
@@ -220,32 +160,20 @@ QStringList LimitArguments(const Clip& clip, const RawSource& raw, const QString
                  << "0:v" << "-map" << "1:a" << Encoders(output);
 }
 
-struct Series {
-  const char* name;
-  std::vector<Sample> samples;
-  double Median(double Sample::*field) const {
-    std::vector<double> v;
-    for (const Sample& s : samples) v.push_back(s.*field);
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
-  double Min(double Sample::*field) const {
-    double m = 1e300;
-    for (const Sample& s : samples) m = std::min(m, s.*field);
-    return m;
-  }
-  double Max(double Sample::*field) const {
-    double m = 0;
-    for (const Sample& s : samples) m = std::max(m, s.*field);
-    return m;
-  }
-};
+void PrintRatio(const char* what, const Series& a, const Series& b, const char* target = "") {
+  const bench::Spread w = bench::PairedRatio(a, b, &Sample::wall), c = bench::PairedRatio(a, b, &Sample::cpu),
+                      m = bench::PairedRatio(a, b, &Sample::memory);
+  std::printf("%-28s wall %.3f (%.3f..%.3f)  cpu %.3f (%.3f..%.3f)  peak memory %.3f (%.3f..%.3f)%s%s\n", what,
+              w.median, w.min, w.max, c.median, c.min, c.max, m.median, m.min, m.max, *target ? "  targets " : "",
+              target);
+}
 
-std::string LoadNow() {
-  double load[3] = {};
-  if (getloadavg(load, 3) != 3) return "?";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+// Per round: (a / b - 1) in per cent, median and spread.
+std::string Overhead(const Series& a, const Series& b, double Sample::*field) {
+  const bench::Spread r = bench::PairedRatio(a, b, field);
+  char text[96];
+  std::snprintf(text, sizeof text, "%+.1f %% (%+.1f..%+.1f)", (r.median - 1) * 100, (r.min - 1) * 100,
+                (r.max - 1) * 100);
   return text;
 }
 
@@ -262,17 +190,19 @@ int main(int argc, char** argv) {
     else
       pairs = std::max(1, std::atoi(argv[i]));
   }
-  QDir().mkpath(kWorkDir);
-  const QString source = Source(clip);
-  const QString logo = Logo();
-  const QString cliLogo = logo.isEmpty() ? QString() : FlattenedLogo(logo);
+  QTemporaryDir work(QDir::temp().filePath("vestrel-watermark-bench-XXXXXX"));
+  if (!work.isValid()) return 1;
+  const QString source = Source(work.path(), clip);
+  const QString logo = Logo(work.path());
+  const QString cliLogo = logo.isEmpty() ? QString() : FlattenedLogo(work.path(), logo);
   RawSource raw;
   if (source.isEmpty() || logo.isEmpty() || cliLogo.isEmpty() || !Decode(source, raw)) return 1;
   const QString runner = QStringLiteral(VESTREL_BENCH_RUNNER);
-  const QString out = QDir(kWorkDir).filePath("out.mp4");
+  const QString out = QDir(work.path()).filePath("out.mp4");
   std::string ourOptions;
   if (!Run(runner, {source, out, logo, clip.Size(), "--options"}, nullptr, &ourOptions)) return 1;
-  const std::string loadBefore = LoadNow();
+  const std::string loadBefore = bench::LoadNow();
+  const std::string warningBefore = bench::LoadWarning();
 
   Series ours{"ours, marks", {}}, cli{"CLI,  marks", {}}, oursPlain{"ours, plain", {}},
       cliPlain{"CLI,  plain", {}}, limit{"encode only", {}};
@@ -297,6 +227,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "round %d of %d done\n", i + 1, pairs);
   }
   QFile::remove(out);
+  const std::string warningAfter = bench::LoadWarning();
 
   std::printf("clip: %dx%d 30 fps %d s H.264 + AAC -> MP4 libx264 medium %d kb/s, AAC %d kb/s\n", clip.width,
               clip.height, clip.seconds, kVideoKbps, kAudioKbps);
@@ -304,27 +235,29 @@ int main(int argc, char** argv) {
   std::printf("CLI and encode only: %s\n",
               qPrintable(Encoders("OUT").mid(0, Encoders("OUT").size() - 1).join(QLatin1Char(' '))));
   std::printf("marks: 48 px text, outline + shadow, 60 %% opacity; 400x150 alpha PNG (the command line given its colours on white, as our picture layer draws it); %d alternating rounds\n", pairs);
-  std::printf("load average before %s, after %s\n", loadBefore.c_str(), LoadNow().c_str());
+  std::printf("load average before %s, after %s; %u cores\n", loadBefore.c_str(), bench::LoadNow().c_str(),
+              std::max(1u, std::thread::hardware_concurrency()));
+  for (const std::string& w : {warningBefore, warningAfter})
+    if (!w.empty()) std::printf("%s\n", w.c_str());
   std::printf("%-12s  wall median (min..max)      cpu median (min..max)        peak MB (min..max)    threads\n", "");
-  for (const Series* s : {&ours, &cli, &oursPlain, &cliPlain, &limit})
+  for (const Series* s : {&ours, &cli, &oursPlain, &cliPlain, &limit}) {
+    const bench::Spread w = s->Of(&Sample::wall), c = s->Of(&Sample::cpu), m = s->Of(&Sample::memory);
     std::printf("%-12s  %6.2f s (%6.2f..%6.2f)  %7.2f s (%6.2f..%6.2f)  %6.0f (%5.0f..%5.0f)  %4.0f\n", s->name,
-                s->Median(&Sample::wall), s->Min(&Sample::wall), s->Max(&Sample::wall), s->Median(&Sample::cpu),
-                s->Min(&Sample::cpu), s->Max(&Sample::cpu), s->Median(&Sample::memory), s->Min(&Sample::memory),
-                s->Max(&Sample::memory), s->Max(&Sample::threads));
-  const auto ratio = [](const Series& a, const Series& b, double Sample::*f) { return a.Median(f) / b.Median(f); };
-  std::printf("ratio ours / CLI with marks: wall %.3f   cpu %.3f   peak memory %.3f   (targets <= 0.95, <= 0.97, <= 1.05)\n",
-              ratio(ours, cli, &Sample::wall), ratio(ours, cli, &Sample::cpu), ratio(ours, cli, &Sample::memory));
-  std::printf("ratio ours / CLI plain:      wall %.3f   cpu %.3f   peak memory %.3f\n",
-              ratio(oursPlain, cliPlain, &Sample::wall), ratio(oursPlain, cliPlain, &Sample::cpu),
-              ratio(oursPlain, cliPlain, &Sample::memory));
-  std::printf("watermark overhead (marks / plain - 1): ours wall %+.1f %% cpu %+.1f %%   CLI wall %+.1f %% cpu %+.1f %%\n",
-              (ratio(ours, oursPlain, &Sample::wall) - 1) * 100, (ratio(ours, oursPlain, &Sample::cpu) - 1) * 100,
-              (ratio(cli, cliPlain, &Sample::wall) - 1) * 100, (ratio(cli, cliPlain, &Sample::cpu) - 1) * 100);
-  std::printf("over the encode-only limit (cpu): ours marks %+.1f %% plain %+.1f %%   CLI marks %+.1f %% plain %+.1f %%\n",
-              (ratio(ours, limit, &Sample::cpu) - 1) * 100, (ratio(oursPlain, limit, &Sample::cpu) - 1) * 100,
-              (ratio(cli, limit, &Sample::cpu) - 1) * 100, (ratio(cliPlain, limit, &Sample::cpu) - 1) * 100);
-  std::printf("over the encode-only limit (wall): ours marks %+.1f %% plain %+.1f %%   CLI marks %+.1f %% plain %+.1f %%\n",
-              (ratio(ours, limit, &Sample::wall) - 1) * 100, (ratio(oursPlain, limit, &Sample::wall) - 1) * 100,
-              (ratio(cli, limit, &Sample::wall) - 1) * 100, (ratio(cliPlain, limit, &Sample::wall) - 1) * 100);
+                w.median, w.min, w.max, c.median, c.min, c.max, m.median, m.min, m.max, s->Of(&Sample::threads).max);
+  }
+  std::printf("paired ratios, median (min..max) of each round's ours / theirs:\n");
+  PrintRatio("ours / CLI with marks", ours, cli, "<= 0.95, <= 0.97, <= 1.05");
+  PrintRatio("ours / CLI plain", oursPlain, cliPlain);
+  std::printf("watermark overhead per round (marks / plain - 1):\n");
+  std::printf("  ours  wall %s  cpu %s\n", Overhead(ours, oursPlain, &Sample::wall).c_str(),
+              Overhead(ours, oursPlain, &Sample::cpu).c_str());
+  std::printf("  CLI   wall %s  cpu %s\n", Overhead(cli, cliPlain, &Sample::wall).c_str(),
+              Overhead(cli, cliPlain, &Sample::cpu).c_str());
+  std::printf("over the encode-only limit per round (cpu): ours marks %s, plain %s; CLI marks %s, plain %s\n",
+              Overhead(ours, limit, &Sample::cpu).c_str(), Overhead(oursPlain, limit, &Sample::cpu).c_str(),
+              Overhead(cli, limit, &Sample::cpu).c_str(), Overhead(cliPlain, limit, &Sample::cpu).c_str());
+  std::printf("over the encode-only limit per round (wall): ours marks %s, plain %s; CLI marks %s, plain %s\n",
+              Overhead(ours, limit, &Sample::wall).c_str(), Overhead(oursPlain, limit, &Sample::wall).c_str(),
+              Overhead(cli, limit, &Sample::wall).c_str(), Overhead(cliPlain, limit, &Sample::wall).c_str());
   return 0;
 }

@@ -43,6 +43,7 @@ struct TFFDecoder::State {
   bool DecodeFrame();
   bool CopyFrameToBitmap(QImage& bitmap);
   bool CopyFrameToBitmap(gfx::TFastBMP& bitmap);
+  bool CopyFittedFrame(QImage& bitmap, QSize box);
 
   bool OpenInput(const QString& fileName, const QString& forcedFormat);
   bool Fail(const std::string& reason);
@@ -53,7 +54,8 @@ struct TFFDecoder::State {
   int64_t FrameDuration(const AVFrame* frame) const;
   bool ReceivePicture(bool& again);
   bool FeedPacket();
-  bool ConvertInto(const AVFrame* f, uint8_t* pixels, int stride, AVPixelFormat format);
+  bool ConvertInto(const AVFrame* f, uint8_t* pixels, int stride, AVPixelFormat format, QSize size = {},
+                   int scaling = SWS_BILINEAR);
   const AVFrame* Shown();
 
   InputFormatPtr format_;
@@ -72,6 +74,7 @@ struct TFFDecoder::State {
   int videoIndex_ = -1;
   int audioIndex_ = -1;
   int outputBits_ = 24;
+  int decoderThreads_ = 0;
   bool havePicture_ = false;
   bool draining_ = false;
   bool endOfStream_ = false;
@@ -145,7 +148,7 @@ bool TFFDecoder::State::OpenVideoDecoder() {
   video_.reset(av::avcodec_alloc_context3(codec));
   if (!video_ || av::avcodec_parameters_to_context(video_.get(), par) < 0) return Fail("Out of memory");
   video_->pkt_timebase = format_->streams[videoIndex_]->time_base;
-  video_->thread_count = 0;  // as many as the machine has
+  video_->thread_count = decoderThreads_;
   turner_ = UprightTurner(OrientationOf(format_->streams[videoIndex_]));
   if (const int opened = av::avcodec_open2(video_.get(), codec, nullptr); opened < 0)
     return Fail(std::string("Cannot open the ") + codec->name + " decoder: " + ErrorText(opened));
@@ -358,14 +361,17 @@ const AVFrame* TFFDecoder::State::Shown() {
   return upright_.get();
 }
 
-bool TFFDecoder::State::ConvertInto(const AVFrame* f, uint8_t* pixels, int stride, AVPixelFormat format) {
-  SwsContext* sws = av::sws_getCachedContext(sws_.release(), f->width, f->height, AVPixelFormat(f->format), f->width,
-                                             f->height, format, SWS_BILINEAR, nullptr, nullptr, nullptr);
+// Into `size` (the picture's own when empty).
+bool TFFDecoder::State::ConvertInto(const AVFrame* f, uint8_t* pixels, int stride, AVPixelFormat format, QSize size,
+                                    int scaling) {
+  if (size.isEmpty()) size = QSize(f->width, f->height);
+  SwsContext* sws = av::sws_getCachedContext(sws_.release(), f->width, f->height, AVPixelFormat(f->format),
+                                             size.width(), size.height(), format, scaling, nullptr, nullptr, nullptr);
   sws_.reset(sws);
   if (!sws) return false;
   uint8_t* dst[4] = {pixels, nullptr, nullptr, nullptr};
   const int dstStride[4] = {stride, 0, 0, 0};
-  return av::sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride) == f->height;
+  return av::sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride) == size.height();
 }
 
 bool TFFDecoder::State::CopyFrameToBitmap(QImage& bitmap) {
@@ -388,6 +394,19 @@ bool TFFDecoder::State::CopyFrameToBitmap(gfx::TFastBMP& bitmap) {
   return ConvertInto(shown, bitmap.Bits, bitmap.RowBytes(), AV_PIX_FMT_BGR24);
 }
 
+bool TFFDecoder::State::CopyFittedFrame(QImage& bitmap, QSize box) {
+  const AVFrame* shown = havePicture_ ? Shown() : nullptr;
+  if (!shown || box.isEmpty()) return false;
+  QSize size(shown->width, shown->height);
+  if (size.width() > box.width() || size.height() > box.height())
+    size = size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  const QImage::Format format = outputBits_ == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888;
+  if (bitmap.size() != size || bitmap.format() != format) bitmap = QImage(size, format);
+  if (bitmap.isNull()) return false;
+  return ConvertInto(shown, bitmap.bits(), int(bitmap.bytesPerLine()),
+                     outputBits_ == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGB24, size, SWS_AREA);
+}
+
 TFFDecoder::TFFDecoder() : d_(std::make_unique<State>()) {}
 TFFDecoder::~TFFDecoder() = default;
 
@@ -395,6 +414,8 @@ bool TFFDecoder::LoadFile(const QString& fileName, const QString& forcedFormat) 
   return d_->LoadFile(fileName, forcedFormat);
 }
 void TFFDecoder::CloseFile() { d_->CloseFile(); }
+void TFFDecoder::SetDecoderThreads(int threads) { d_->decoderThreads_ = std::max(threads, 0); }
+int TFFDecoder::DecoderThreads() const { return d_->decoderThreads_; }
 const QString& TFFDecoder::LastError() const { return d_->lastError_; }
 bool TFFDecoder::IsOpen() const { return d_->format_ != nullptr; }
 const QString& TFFDecoder::FileName() const { return d_->fileName_; }
@@ -413,5 +434,6 @@ int TFFDecoder::OutputBitsPixel() const { return d_->outputBits_; }
 void TFFDecoder::SetOutputBitsPixel(int bits) { d_->outputBits_ = bits == 24 ? 24 : 32; }
 bool TFFDecoder::CopyFrameToBitmap(QImage& bitmap) { return d_->CopyFrameToBitmap(bitmap); }
 bool TFFDecoder::CopyFrameToBitmap(gfx::TFastBMP& bitmap) { return d_->CopyFrameToBitmap(bitmap); }
+bool TFFDecoder::CopyFrameToBitmap(QImage& bitmap, QSize box) { return d_->CopyFittedFrame(bitmap, box); }
 
 }  // namespace media

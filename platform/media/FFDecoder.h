@@ -2,6 +2,7 @@
 // Decoder of one video file at a time: stream facts, the file-information
 // text, seeking by time and decoding the pictures of its video stream.
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -51,6 +52,12 @@ class TFFDecoder {
   // empty. Closes the file open before. The libraries must be loaded.
   bool LoadFile(const QString& fileName, const QString& forcedFormat = {});
   void CloseFile();
+  // Threads of the video decoder that the next LoadFile opens; 0 (the
+  // default) lets the library choose, one a core. A frame-threaded decoder
+  // holds back a picture per thread, so a reader of a few pictures is
+  // cheaper with one.
+  void SetDecoderThreads(int threads);
+  int DecoderThreads() const;
   // Why the last LoadFile failed ("Invalid data found when processing
   // input", "No decoder for the video codec ..."), with the libraries' own
   // last error line when they logged one; empty after a successful one.
@@ -91,6 +98,11 @@ class TFFDecoder {
   // there is no picture.
   bool CopyFrameToBitmap(QImage& bitmap);
   bool CopyFrameToBitmap(gfx::TFastBMP& bitmap);
+  // The last decoded picture scaled down to fit `box` with its aspect kept
+  // (never enlarged), area-averaged straight from the decoded picture, so
+  // no picture of the full size is made: a thumbnail of a 4K frame costs
+  // what its own pixels do.
+  bool CopyFrameToBitmap(QImage& bitmap, QSize box);
 
  private:
   struct State;  // the FFmpeg side, kept out of this header

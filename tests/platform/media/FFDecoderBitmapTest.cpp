@@ -1,9 +1,12 @@
-// Copying the last decoded picture into 32-bit and 24-bit bitmaps.
+// Copying the last decoded picture into 32-bit and 24-bit bitmaps, at its
+// own size or scaled down to fit a box.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 #include "platform/gfx/FastBMP.h"
 #include "platform/media/AVLib.h"
@@ -117,6 +120,49 @@ TEST_F(FFDecoderBitmap, SuccessivePicturesDiffer) {
   ASSERT_TRUE(decoder_.DecodeFrame());
   ASSERT_TRUE(decoder_.CopyFrameToBitmap(b));
   EXPECT_GT(qGray(b.pixel(3, 3)) - qGray(a.pixel(3, 3)), 10) << "the frame number shows in the left column";
+}
+
+// Mean difference of the colour bytes of two pictures of one size.
+double MeanDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * a.width() * a.height());
+}
+
+TEST_F(FFDecoderBitmap, AFittedCopyKeepsTheAspectNeverEnlargesAndShowsThePicture) {
+  ASSERT_TRUE(decoder_.DecodeFrame());
+  decoder_.SetOutputBitsPixel(32);
+  QImage full;
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(full));
+  struct Case {
+    QSize box, expected;
+  };
+  const Case cases[] = {
+      {{78, 58}, {77, 58}},     // the height limits
+      {{40, 200}, {40, 30}},    // the width limits
+      {{321, 241}, {321, 241}}, // fits as it is
+      {{800, 600}, {321, 241}}, // never enlarged
+      {{1, 1}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    QImage fitted;
+    ASSERT_TRUE(decoder_.CopyFrameToBitmap(fitted, c.box)) << c.box.width() << "x" << c.box.height();
+    EXPECT_EQ(fitted.size(), c.expected) << c.box.width() << "x" << c.box.height();
+    EXPECT_EQ(fitted.format(), QImage::Format_RGB32);
+    const QImage reference = full.scaled(c.expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(MeanDifference(fitted, reference), c.expected == full.size() ? 0.01 : 6.0)
+        << c.box.width() << "x" << c.box.height();
+  }
+  // The full-size copy after fitted ones is the same as before them.
+  QImage again;
+  ASSERT_TRUE(decoder_.CopyFrameToBitmap(again));
+  EXPECT_EQ(again, full);
+  QImage none;
+  EXPECT_FALSE(decoder_.CopyFrameToBitmap(none, QSize(0, 10)));
 }
 
 }  // namespace
