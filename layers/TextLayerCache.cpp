@@ -54,6 +54,7 @@ void TextRenderCache::Select(const TextLayoutInputs& inputs) {
   renderer_.SetSpacing(inputs.CharSpacing);
   renderer_.SetScale(inputs.ScaleX / 100.0, inputs.ScaleY / 100.0);
   Tile.Signature.clear();
+  ++generation_;
   auto it = std::find_if(variants_.begin(), variants_.end(), [&](const Variant& v) { return v.Inputs == inputs; });
   if (it == variants_.end()) {
     variants_.insert(variants_.begin(), Variant{inputs, {}, 0});

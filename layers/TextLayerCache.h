@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "layers/Layers.h"
+#include "layers/TextLayerCompose.h"
 #include "layers/TextLayerTile.h"
 #include "platform/gfx/TextEngine.h"
 #include "platform/gfx/TextRaster.h"
@@ -84,9 +85,27 @@ class TextRenderCache {
     bool TurnedValid = false;
   } Tile;
 
-  // Scroll window buffers, reused from frame to frame.
-  QImage ScrollColour;  // RGB32
-  QImage ScrollMask;    // Grayscale8
+  // The scroll window as last drawn, kept so that the next frame moves it.
+  struct ScrollCopy {
+    SpriteKey Key;
+    QPoint Pixel;  // origin pixel in the window
+    CopyPaint Paint;
+    QRect Bounds;  // what it covers in the window
+  };
+  struct ScrollBuffers {
+    QImage Colour;  // RGB32, the window with room to move in
+    QImage Mask;    // Grayscale8, the same size
+    QPoint Origin;  // the window's top-left corner in the buffers
+    QSize Window;
+    Rgb Background;
+    uint64_t Generation = 0;  // of the sprites it was drawn with
+    bool Valid = false;       // holds a window the next frame may move
+    std::vector<ScrollCopy> Copies;
+  } Scroll;
+
+  // Changes whenever the sprites may be drawn differently (another font,
+  // spacing, scale or text).
+  uint64_t Generation() const { return generation_; }
 
  private:
   LineSprite Rasterise(const SpriteKey& key, QPoint origin, const QRect& target);
@@ -103,6 +122,7 @@ class TextRenderCache {
   std::unique_ptr<gfx::TextEngine> engine_;
   gfx::TextRenderer renderer_;
   std::vector<Variant> variants_;  // the current one first, then the most recently used
+  uint64_t generation_ = 0;
 };
 
 // Sub-pixel placement: a coordinate as its origin pixel and a phase in eighths.

@@ -13,9 +13,9 @@ namespace {
 
 // The part of a coverage placed at (x, y) that lies inside a w x h bitmap, in
 // coverage coordinates.
-QRect Overlap(const gfx::Coverage& cov, int x, int y, int w, int h) {
+QRect Overlap(const gfx::Coverage& cov, int x, int y, const QRect& area) {
   const QRect placed(x + cov.Left, y + cov.Top, cov.Width, cov.Height);
-  return placed.intersected(QRect(0, 0, w, h)).translated(-x - cov.Left, -y - cov.Top);
+  return placed.intersected(area).translated(-x - cov.Left, -y - cov.Top);
 }
 
 // Whether any of the eight bytes at `p` is above `threshold`.
@@ -36,7 +36,7 @@ inline uint8_t Exact255(uint8_t d, uint8_t s, int a) {
 template <typename PixelOp>
 void ForCovered(QImage& target, const gfx::Coverage& cov, int x, int y, int alpha, int bytesPerPixel, PixelOp op) {
   if (cov.Empty() || alpha <= 0) return;
-  const QRect r = Overlap(cov, x, y, target.width(), target.height());
+  const QRect r = Overlap(cov, x, y, target.rect());
   if (r.isEmpty()) return;
   alpha = std::min(alpha, 255);
   for (int row = r.top(); row <= r.bottom(); ++row) {
@@ -77,14 +77,10 @@ void BlendOntoMask(QImage& mask, const gfx::Coverage& cov, int x, int y, int alp
 }
 
 void BlendOntoBuffers(QImage& colour, QImage& mask, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha,
-                      int maskAlpha) {
-  if (colour.size() != mask.size()) {
-    BlendOntoColour(colour, cov, x, y, c, alpha);
-    BlendOntoMask(mask, cov, x, y, maskAlpha);
-    return;
-  }
+                      int maskAlpha, const QRect& clip) {
   if (cov.Empty() || (alpha <= 0 && maskAlpha <= 0)) return;
-  const QRect r = Overlap(cov, x, y, colour.width(), colour.height());
+  const QRect area = clip.intersected(colour.rect()).intersected(mask.rect());
+  const QRect r = Overlap(cov, x, y, area);
   if (r.isEmpty()) return;
   // An alpha of 0 leaves its buffer as it is, as the single routines do.
   alpha = std::clamp(alpha, 0, 255);
@@ -107,25 +103,42 @@ void BlendOntoBuffers(QImage& colour, QImage& mask, const gfx::Coverage& cov, in
   }
 }
 
-void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int X, int Y, int Opacity) {
+void ComposeMasked(const MaskedSource& source, QImage& frame, int X, int Y, int Opacity) {
   if (Opacity <= 0) return;
   Opacity = std::min(Opacity, 255);
+  const QRect& src = source.Rect;
   // The corner may lie anywhere in the int range: the overlap is found in
   // 64 bits, where the far edge cannot wrap round.
   const int64_t left = std::max<int64_t>(X, 0);
   const int64_t top = std::max<int64_t>(Y, 0);
-  const int64_t right = std::min<int64_t>(int64_t{X} + colour.width(), frame.width());
-  const int64_t bottom = std::min<int64_t>(int64_t{Y} + colour.height(), frame.height());
+  const int64_t right = std::min<int64_t>(int64_t{X} + src.width(), frame.width());
+  const int64_t bottom = std::min<int64_t>(int64_t{Y} + src.height(), frame.height());
   if (left >= right || top >= bottom) return;
+  const int64_t width = right - left;
+  const int64_t firstColumn = left - X;
+  const bool columnLoss = !source.ColumnLoss.empty();
   // Where m + Opacity <= 255 the coverage is 0 and the frame keeps its
   // pixel; a scroll window is mostly such pixels, so those runs are skipped
   // eight at a time.
   const uint8_t threshold = static_cast<uint8_t>(255 - Opacity);
-  const int64_t width = right - left;
+  std::vector<uint8_t> faded(columnLoss || !source.RowLoss.empty() ? width : 0);
   for (int64_t y = top; y < bottom; ++y) {
-    const uint8_t* s = colour.constScanLine(static_cast<int>(y - Y)) + (left - X) * 4;
-    const uint8_t* m = mask.constScanLine(static_cast<int>(y - Y)) + (left - X);
+    const int64_t windowRow = y - Y;
+    const int bufferRow = static_cast<int>(src.top() + windowRow);
+    const uint8_t* s = source.Colour.constScanLine(bufferRow) + (src.left() + firstColumn) * 4;
+    const uint8_t* m = source.Mask.constScanLine(bufferRow) + (src.left() + firstColumn);
     uint8_t* d = frame.scanLine(static_cast<int>(y)) + left * 4;
+    if (!faded.empty()) {
+      const uint8_t rowLoss = source.RowLoss.empty() ? 0 : source.RowLoss[windowRow];
+      if (rowLoss == 255) continue;
+      const uint8_t* k = columnLoss ? source.ColumnLoss.data() + firstColumn : nullptr;
+      for (int64_t x = 0; x < width; ++x) {
+        int v = m[x] - rowLoss;
+        if (k != nullptr) v -= k[x];
+        faded[x] = static_cast<uint8_t>(v > 0 ? v : 0);
+      }
+      m = faded.data();
+    }
     for (int64_t x = 0; x < width;) {
       if (x + 8 <= width && !AnyAbove(m + x, threshold)) {
         x += 8;
@@ -142,6 +155,12 @@ void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int 
       }
     }
   }
+}
+
+void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int X, int Y, int Opacity) {
+  static const std::vector<uint8_t> kNone;
+  const QRect rect = colour.rect().intersected(mask.rect());
+  ComposeMasked(MaskedSource{colour, mask, rect, kNone, kNone}, frame, X, Y, Opacity);
 }
 
 }  // namespace layers

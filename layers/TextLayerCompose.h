@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 #include "layers/Layers.h"
 #include "platform/gfx/TextRaster.h"
@@ -15,9 +16,22 @@ struct Rgb {
   uint8_t R = 0;
   uint8_t G = 0;
   uint8_t B = 0;
+  bool operator==(const Rgb&) const = default;
 };
 // A 24-bit colour with red in the low byte.
 Rgb ColourOf(TColor c);
+
+// Colours and alphas of one drawn copy of a line: the glyph fill, and in
+// outline mode the outline drawn over it. An alpha of 0 leaves a part out.
+struct CopyPaint {
+  Rgb FillColour;
+  int FillAlpha = 0;
+  Rgb OutlineColour;
+  int OutlineAlpha = 0;
+  int MaskFillAlpha = 0;  // white on the mask buffer, where there is one
+  int MaskOutlineAlpha = 0;
+  bool operator==(const CopyPaint&) const = default;
+};
 
 // Blends `colour` at `alpha` through the coverage placed at (x, y) onto a
 // 32-bit frame: a = coverage * alpha / 255, d += floor(a * (s - d) / 256).
@@ -27,14 +41,29 @@ void BlendOntoFrame(QImage& frame, const gfx::Coverage& cov, int x, int y, Rgb c
 // white), exact at full coverage so an opaque glyph copies its colour.
 void BlendOntoColour(QImage& colour, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha);
 void BlendOntoMask(QImage& mask, const gfx::Coverage& cov, int x, int y, int alpha);
-// Both at once, for a colour and a mask buffer of the same size: the same
-// pixels as BlendOntoColour then BlendOntoMask, in one pass.
+// Both at once, for a colour and a mask buffer pair: the same pixels as
+// BlendOntoColour then BlendOntoMask, in one pass, drawn only inside `clip`
+// (buffer coordinates).
 void BlendOntoBuffers(QImage& colour, QImage& mask, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha,
-                      int maskAlpha);
+                      int maskAlpha, const QRect& clip);
 
-// Composites `colour` through the grey `mask` onto the frame with its
-// top-left corner at (X, Y): a = max(m + Opacity - 255, 0) and each channel
+// The part `Rect` of a colour and a mask buffer pair that is composed, and
+// what its mask loses by column or by row before it is used (a window's
+// edge fades; empty for none).
+struct MaskedSource {
+  const QImage& Colour;
+  const QImage& Mask;
+  QRect Rect;
+  const std::vector<uint8_t>& ColumnLoss;
+  const std::vector<uint8_t>& RowLoss;
+};
+
+// Composites the source colour through its grey mask onto the frame with
+// its top-left corner at (X, Y): m loses its column's and row's loss
+// (stopping at 0), a = max(m + Opacity - 255, 0) and each channel
 // d += floor(a * (s - d) / 256), as the masked routines do.
+void ComposeMasked(const MaskedSource& source, QImage& frame, int X, int Y, int Opacity);
+// The whole of `colour` through the whole of `mask`, without losses.
 void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int X, int Y, int Opacity);
 
 }  // namespace layers

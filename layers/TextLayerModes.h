@@ -34,22 +34,13 @@ bool TextLayoutAt(const TMyTEXT_LAYER& s, const QStringList& lines, int W, int H
 // (centring wins over right alignment).
 double AlignmentOffset(const TMyTEXT_LAYER& s, double bw, double w);
 
-// Colours and alphas of one drawn copy of a line: the glyph fill, and in
-// outline mode the outline drawn over it. An alpha of 0 leaves a part out.
-struct CopyPaint {
-  Rgb FillColour;
-  int FillAlpha = 0;
-  Rgb OutlineColour;
-  int OutlineAlpha = 0;
-  int MaskFillAlpha = 0;  // white on the mask buffer, where there is one
-  int MaskOutlineAlpha = 0;
-};
-
 // The sprite of straight line `line` with its baseline origin at (x, y) in
 // target coordinates, turned by `angle` degrees; `pixel` receives where its
 // origin pixel lies.
 const LineSprite& StraightLineSprite(TextDrawContext& ctx, int line, double x, double y, int angle, int penWidth,
                                      const QRect& target, QPoint& pixel);
+// The key of that sprite, without looking it up.
+SpriteKey StraightLineKey(int line, double x, double y, int angle, int penWidth, QPoint& pixel);
 
 // The sprite of arc line `line` about the anchor (O, P), `inset` pixels
 // inside the arc and turned `turn` degrees about the anchor.
@@ -72,9 +63,10 @@ int OutlinePen(const TMyTEXT_LAYER& s);
 int RoundInt(double v);
 
 // Draws a line copy with its origin pixel at `pixel` onto a frame (alpha
-// blending) or onto a colour and mask buffer pair.
+// blending) or onto a colour and mask buffer pair, there only inside `clip`.
 void PaintOntoFrame(QImage& frame, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint);
-void PaintOntoBuffers(QImage& colour, QImage& mask, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint);
+void PaintOntoBuffers(QImage& colour, QImage& mask, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint,
+                      const QRect& clip);
 
 void DrawTile(TextDrawContext& ctx);
 void DrawGeneralOrScrolling(TextDrawContext& ctx);

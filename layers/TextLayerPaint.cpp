@@ -47,8 +47,7 @@ const LineSprite& ArcLineSprite(TextDrawContext& ctx, int line, double O, double
 
 int OutlinePen(const TMyTEXT_LAYER& s) { return s.Stroke ? std::clamp(s.StrokeWidth, 0, 1000) : 0; }
 
-const LineSprite& StraightLineSprite(TextDrawContext& ctx, int line, double x, double y, int angle, int penWidth,
-                                     const QRect& target, QPoint& pixel) {
+SpriteKey StraightLineKey(int line, double x, double y, int angle, int penWidth, QPoint& pixel) {
   const Placed px = PlaceCoordinate(x);
   const Placed py = PlaceCoordinate(y);
   SpriteKey key;
@@ -58,7 +57,12 @@ const LineSprite& StraightLineSprite(TextDrawContext& ctx, int line, double x, d
   key.Angle = ((angle % 360) + 360) % 360;
   key.PenWidth = penWidth;
   pixel = QPoint(px.Pixel, py.Pixel);
-  return ctx.Cache.Sprite(key, pixel, target);
+  return key;
+}
+
+const LineSprite& StraightLineSprite(TextDrawContext& ctx, int line, double x, double y, int angle, int penWidth,
+                                     const QRect& target, QPoint& pixel) {
+  return ctx.Cache.Sprite(StraightLineKey(line, x, y, angle, penWidth, pixel), pixel, target);
 }
 
 void PaintOntoFrame(QImage& frame, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint) {
@@ -66,12 +70,13 @@ void PaintOntoFrame(QImage& frame, const LineSprite& sprite, QPoint pixel, const
   BlendOntoFrame(frame, sprite.Outline, pixel.x(), pixel.y(), paint.OutlineColour, paint.OutlineAlpha);
 }
 
-void PaintOntoBuffers(QImage& colour, QImage& mask, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint) {
+void PaintOntoBuffers(QImage& colour, QImage& mask, const LineSprite& sprite, QPoint pixel, const CopyPaint& paint,
+                      const QRect& clip) {
   // Each buffer takes the fill, then the outline; the two buffers are apart.
   BlendOntoBuffers(colour, mask, sprite.Fill, pixel.x(), pixel.y(), paint.FillColour, paint.FillAlpha,
-                   paint.MaskFillAlpha);
+                   paint.MaskFillAlpha, clip);
   BlendOntoBuffers(colour, mask, sprite.Outline, pixel.x(), pixel.y(), paint.OutlineColour, paint.OutlineAlpha,
-                   paint.MaskOutlineAlpha);
+                   paint.MaskOutlineAlpha, clip);
 }
 
 }  // namespace layers

@@ -2,9 +2,11 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace layers {
@@ -69,25 +71,28 @@ ScrollGeometry ComputeScrollGeometry(const TMyTEXT_LAYER& s, int N, double TH, d
   return g;
 }
 
-void ApplyScrollFades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear) {
-  if (!fadeFar && !fadeNear) return;
-  const int w = mask.width();
-  const int h = mask.height();
-  const int length = vertical ? h : w;
+std::vector<uint8_t> ScrollFadeLoss(int length, bool fadeFar, bool fadeNear) {
+  if ((!fadeFar && !fadeNear) || length <= 0) return {};
   const int q = RoundInt(0.25 * length);
   const double step = 255.0 / q;
   auto amount = [](double v) { return !(v < 255) ? 255 : std::max(0, RoundInt(v)); };
-  // What each row (vertical) or column (horizontal) loses, positions counted
-  // from 1; the far fade comes first, and both stop at 0, so they add up.
-  std::vector<int> loss(length, 0);
+  // Positions counted from 1; the far fade comes first, and both stop at 0,
+  // so they add up. A loss of 255 or more clears a pixel.
+  std::vector<uint8_t> bytes(length);
   for (int pos = 1; pos <= length; ++pos) {
-    if (fadeFar && pos >= length - q) loss[pos - 1] += amount(step * (pos - (length - q) + 1));
-    if (fadeNear && pos < q) loss[pos - 1] += amount(std::max(0.0, 255.0 - step * (pos - 1)));
+    int loss = 0;
+    if (fadeFar && pos >= length - q) loss += amount(step * (pos - (length - q) + 1));
+    if (fadeNear && pos < q) loss += amount(std::max(0.0, 255.0 - step * (pos - 1)));
+    bytes[pos - 1] = static_cast<uint8_t>(std::min(loss, 255));
   }
-  // A loss of 255 or more clears a pixel: kept in bytes, the subtraction
-  // runs many pixels at a time.
-  std::vector<uint8_t> bytes(loss.size());
-  for (size_t i = 0; i < loss.size(); ++i) bytes[i] = static_cast<uint8_t>(std::min(loss[i], 255));
+  return bytes;
+}
+
+void ApplyScrollFades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear) {
+  const int w = mask.width();
+  const int h = mask.height();
+  const std::vector<uint8_t> bytes = ScrollFadeLoss(vertical ? h : w, fadeFar, fadeNear);
+  if (bytes.empty()) return;
   auto subtract = [](uint8_t p, uint8_t k) { return static_cast<uint8_t>(p > k ? p - k : 0); };
   for (int r = 0; r < h; ++r) {
     uint8_t* row = mask.scanLine(r);
@@ -112,16 +117,8 @@ ScrollWindow::ScrollWindow(TextDrawContext& ctx, double TH, double BW, int64_t f
       vertical_(ctx.State().ScrollDirection != 0),
       g_(ComputeScrollGeometry(ctx.State(), ctx.LineCount(), TH, BW, ctx.LineSpacing, ctx.Layer.CurrentTime,
                                firstKeyTime)),
-      colour_(ctx.Cache.ScrollColour),
-      mask_(ctx.Cache.ScrollMask) {
-  if (colour_.size() != QSize(g_.Width, g_.Height)) {
-    colour_ = QImage(g_.Width, g_.Height, QImage::Format_RGB32);
-    mask_ = QImage(g_.Width, g_.Height, QImage::Format_Grayscale8);
-  }
-  const Rgb c = ColourOf(s_.Color);
-  colour_.fill(qRgb(c.R, c.G, c.B));
-  mask_.fill(0);
-  if (!ctx.IsOutput) MarkBorder(colour_, mask_);
+      background_(ColourOf(ctx.State().Color)),
+      buffers_(ctx.Cache.Scroll) {
   const double O = s_.X / 100 * ctx.Frame.width();
   const double P = s_.Y / 100 * ctx.Frame.height();
   ctx.State().HitRect = {RoundInt(O), RoundInt(P - TH), RoundInt(O + g_.Width), RoundInt(P - TH + g_.Height)};
@@ -168,11 +165,10 @@ void ScrollWindow::DrawCopies(int j, double x, double y, bool shadow) {
     }
   }
   const int angle = static_cast<int32_t>(s_.RotationTotal);
-  const QRect target(0, 0, g_.Width, g_.Height);
   auto drawAt = [&](double px, double py) {
     QPoint pixel;
-    const LineSprite& sprite = StraightLineSprite(ctx_, j, px, py, angle, pen, target, pixel);
-    PaintOntoBuffers(colour_, mask_, sprite, pixel, paint);
+    const SpriteKey key = StraightLineKey(j, px, py, angle, pen, pixel);
+    copies_.push_back({key, pixel, paint, QRect()});
   };
 
   const double N = N_;
@@ -211,10 +207,172 @@ void ScrollWindow::DrawCopies(int j, double x, double y, bool shadow) {
 }
 
 void ScrollWindow::Finish() {
-  ApplyScrollFades(mask_, vertical_, s_.FadeFar, s_.FadeNear);
+  if (!Move()) Redraw();
+  buffers_.Window = QSize(g_.Width, g_.Height);
+  buffers_.Background = background_;
+  buffers_.Generation = ctx_.Cache.Generation();
+  buffers_.Copies = std::move(copies_);
+
+  const std::vector<uint8_t> none;
+  const std::vector<uint8_t> loss = ScrollFadeLoss(vertical_ ? g_.Height : g_.Width, s_.FadeFar, s_.FadeNear);
+  const MaskedSource source{buffers_.Colour, buffers_.Mask, QRect(buffers_.Origin, buffers_.Window),
+                            vertical_ ? none : loss, vertical_ ? loss : none};
   const double O = s_.X / 100 * ctx_.Frame.width();
   const double P = s_.Y / 100 * ctx_.Frame.height();
-  ComposeMasked(colour_, mask_, ctx_.Frame, RoundInt(O), RoundInt(P - TH_ - kMargin), s_.Opacity);
+  ComposeMasked(source, ctx_.Frame, RoundInt(O), RoundInt(P - TH_ - kMargin), s_.Opacity);
+}
+
+const LineSprite& ScrollWindow::SpriteOf(const ScrollCopy& copy) {
+  return ctx_.Cache.Sprite(copy.Key, copy.Pixel, QRect(0, 0, g_.Width, g_.Height));
+}
+
+QRect ScrollWindow::BoundsOf(const ScrollCopy& copy, const LineSprite& sprite) const {
+  QRect bounds;
+  for (const gfx::Coverage* cov : {&sprite.Fill, &sprite.Outline}) {
+    if (cov->Empty()) continue;
+    // In 64 bits: a copy may lie far outside the window.
+    const int64_t x = int64_t{copy.Pixel.x()} + cov->Left;
+    const int64_t y = int64_t{copy.Pixel.y()} + cov->Top;
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min<int64_t>(x + cov->Width, g_.Width);
+    const int64_t bottom = std::min<int64_t>(y + cov->Height, g_.Height);
+    if (left < right && top < bottom) {
+      bounds |= QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                      static_cast<int>(bottom - top));
+    }
+  }
+  return bounds;
+}
+
+// Whether the kept window was drawn as this frame's would be, but for
+// where its copies lie.
+bool ScrollWindow::Keeps() const {
+  return buffers_.Valid && ctx_.IsOutput && buffers_.Window == QSize(g_.Width, g_.Height) &&
+         buffers_.Background == background_ && buffers_.Generation == ctx_.Cache.Generation();
+}
+
+// Moves the kept window by the shift that carries most of its copies onto
+// this frame's, in order, and draws what that leaves out: the part moved in
+// and wherever a copy appears or disappears. A pixel's colour depends only
+// on the copies over it in their order, so everything else is already right.
+bool ScrollWindow::Move() {
+  if (!Keeps()) return false;
+  const std::vector<ScrollCopy>& kept = buffers_.Copies;
+  auto alike = [](const ScrollCopy& a, const ScrollCopy& b) { return a.Key == b.Key && a.Paint == b.Paint; };
+  // For shift d, which kept copy each copy is (or -1), matched in order.
+  std::vector<int> match(copies_.size(), -1);
+  std::vector<int> trial(copies_.size());
+  auto matchAll = [&](QPoint d) {
+    int count = 0;
+    size_t next = 0;
+    for (size_t i = 0; i < copies_.size(); ++i) {
+      trial[i] = -1;
+      for (size_t k = next; k < kept.size(); ++k) {
+        if (alike(copies_[i], kept[k]) && kept[k].Pixel + d == copies_[i].Pixel) {
+          trial[i] = static_cast<int>(k);
+          next = k + 1;
+          ++count;
+          break;
+        }
+      }
+    }
+    return count;
+  };
+  QPoint shift;
+  int best = copies_.empty() && kept.empty() ? 0 : -1;
+  for (const ScrollCopy& now : copies_) {
+    for (const ScrollCopy& before : kept) {
+      if (!alike(now, before)) continue;
+      const QPoint d = now.Pixel - before.Pixel;
+      const int count = matchAll(d);
+      if (count > best) {
+        best = count;
+        shift = d;
+        match = trial;
+      }
+    }
+  }
+  if (best < 0 || std::abs(shift.x()) >= g_.Width || std::abs(shift.y()) >= g_.Height) return false;
+  const QPoint origin = buffers_.Origin - shift;
+  if (origin.x() < 0 || origin.y() < 0 || origin.x() + g_.Width > buffers_.Colour.width() ||
+      origin.y() + g_.Height > buffers_.Colour.height()) {
+    return false;
+  }
+
+  const QRect window(0, 0, g_.Width, g_.Height);
+  QRegion stale = QRegion(window).subtracted(QRegion(window.translated(shift)));
+  std::vector<bool> kept_matched(kept.size(), false);
+  for (size_t i = 0; i < copies_.size(); ++i) {
+    const LineSprite& sprite = SpriteOf(copies_[i]);
+    if (sprite.Clipped) return false;
+    copies_[i].Bounds = BoundsOf(copies_[i], sprite);
+    if (match[i] < 0) {
+      stale += copies_[i].Bounds;
+    } else {
+      kept_matched[match[i]] = true;
+    }
+  }
+  for (size_t k = 0; k < kept.size(); ++k) {
+    if (!kept_matched[k]) stale += kept[k].Bounds.translated(shift);
+  }
+  buffers_.Origin = origin;
+  for (const QRect& r : stale.intersected(window)) Repaint(r);
+  return true;
+}
+
+void ScrollWindow::Allocate() {
+  // Room to move the window by its own length before it is drawn afresh
+  // (the text moves left or up), unless that would take much memory; the
+  // preview's window is drawn afresh every frame.
+  constexpr int64_t kMaxRoomArea = 4 << 20;
+  QSize size(g_.Width, g_.Height);
+  if (ctx_.IsOutput && int64_t{g_.Width} * g_.Height <= kMaxRoomArea) {
+    if (vertical_) {
+      size.rheight() *= 2;
+    } else {
+      size.rwidth() *= 2;
+    }
+  }
+  if (buffers_.Colour.size() != size || buffers_.Mask.size() != size) {
+    buffers_.Colour = QImage(size, QImage::Format_RGB32);
+    buffers_.Mask = QImage(size, QImage::Format_Grayscale8);
+  }
+}
+
+void ScrollWindow::Redraw() {
+  Allocate();
+  buffers_.Origin = QPoint(0, 0);
+  const QRect window(0, 0, g_.Width, g_.Height);
+  ClearPart(window);
+  if (!ctx_.IsOutput) MarkBorder(buffers_.Colour, buffers_.Mask);
+  bool clipped = false;
+  for (ScrollCopy& copy : copies_) {
+    const LineSprite& sprite = SpriteOf(copy);
+    clipped = clipped || sprite.Clipped;
+    copy.Bounds = BoundsOf(copy, sprite);
+    PaintOntoBuffers(buffers_.Colour, buffers_.Mask, sprite, copy.Pixel, copy.Paint, window);
+  }
+  // Sprites rasterised only inside the window hold for one placement.
+  buffers_.Valid = ctx_.IsOutput && !clipped;
+}
+
+void ScrollWindow::ClearPart(const QRect& r) {
+  const QRgb fill = qRgb(background_.R, background_.G, background_.B);
+  const QRect b = r.translated(buffers_.Origin);
+  for (int y = b.top(); y <= b.bottom(); ++y) {
+    QRgb* c = reinterpret_cast<QRgb*>(buffers_.Colour.scanLine(y)) + b.left();
+    std::fill(c, c + b.width(), fill);
+    std::memset(buffers_.Mask.scanLine(y) + b.left(), 0, static_cast<size_t>(b.width()));
+  }
+}
+
+void ScrollWindow::Repaint(const QRect& r) {
+  ClearPart(r);
+  const QRect clip = r.translated(buffers_.Origin);
+  for (const ScrollCopy& copy : copies_) {
+    PaintOntoBuffers(buffers_.Colour, buffers_.Mask, SpriteOf(copy), copy.Pixel + buffers_.Origin, copy.Paint, clip);
+  }
 }
 
 }  // namespace layers

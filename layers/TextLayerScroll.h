@@ -1,6 +1,11 @@
 #pragma once
 // Scrolling mode: the text moves through a window built as a colour and a
-// mask buffer, which is faded at its ends and composed onto the frame.
+// mask buffer, which is faded at its ends and composed onto the frame. From
+// one frame to the next the window is mostly the same pixels moved, so the
+// last window is kept and moved where it can be; only what it did not hold
+// is drawn.
+
+#include <vector>
 
 #include "layers/TextLayerModes.h"
 
@@ -20,19 +25,35 @@ struct ScrollGeometry {
 ScrollGeometry ComputeScrollGeometry(const TMyTEXT_LAYER& s, int lineCount, double TH, double BW, double LS,
                                      int64_t currentTime, int64_t firstKeyTime);
 
+// What each position (from the near edge) of a window `length` long loses to
+// the edge fades, at most 255; empty without fades.
+std::vector<uint8_t> ScrollFadeLoss(int length, bool fadeFar, bool fadeNear);
+
 // Subtracts the edge fades from a window mask.
 void ApplyScrollFades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear);
 
 class ScrollWindow {
  public:
   ScrollWindow(TextDrawContext& ctx, double TH, double BW, int64_t firstKeyTime);
-  // Draws every copy of line j; `a` is its alignment offset.
+  // Places every copy of line j; `a` is its alignment offset.
   void DrawLine(int j, double a);
-  // Fades and composes the window onto the frame.
+  // Draws the placed copies, fades and composes the window onto the frame.
   void Finish();
 
  private:
+  using ScrollCopy = TextRenderCache::ScrollCopy;
   void DrawCopies(int j, double x, double y, bool shadow);
+  void Place(int j, double x, double y, const CopyPaint& paint);
+  bool Keeps() const;
+  bool Move();
+  void Redraw();
+  void Allocate();
+  // Clears the window's part `r` (window coordinates) to the background, and
+  // then draws every copy inside it.
+  void ClearPart(const QRect& r);
+  void Repaint(const QRect& r);
+  const LineSprite& SpriteOf(const ScrollCopy& copy);
+  QRect BoundsOf(const ScrollCopy& copy, const LineSprite& sprite) const;
 
   TextDrawContext& ctx_;
   const TMyTEXT_LAYER& s_;
@@ -42,8 +63,9 @@ class ScrollWindow {
   int N_;
   bool vertical_;
   ScrollGeometry g_;
-  QImage& colour_;
-  QImage& mask_;
+  Rgb background_;
+  TextRenderCache::ScrollBuffers& buffers_;
+  std::vector<ScrollCopy> copies_;  // this frame's, in drawing order
 };
 
 }  // namespace layers

@@ -61,15 +61,15 @@ void BuildBlock(TextDrawContext& ctx, double TH, double BW, QImage& colour, QIma
     if (s.ArcText && !s.Stroke) {
       const LineSprite& sprite =
           ArcLineSprite(ctx, j, colour.width() / 2, colour.height() / 2, j * LH, 0, target, pixel);
-      if (s.Shadow) PaintOntoBuffers(colour, mask, sprite, ShadowPixel(pixel, sh), TilePaint(s, true));
-      PaintOntoBuffers(colour, mask, sprite, pixel, TilePaint(s, false));
+      if (s.Shadow) PaintOntoBuffers(colour, mask, sprite, ShadowPixel(pixel, sh), TilePaint(s, true), target);
+      PaintOntoBuffers(colour, mask, sprite, pixel, TilePaint(s, false), target);
       continue;
     }
     double a = 0;
     if (!s.AlignLeft) a = AlignmentOffset(s, BW, r.TextWidth(ctx.Layer.Lines[j]));
     const LineSprite& sprite = StraightLineSprite(ctx, j, a + kMargin, y + kMargin, 0, pen, target, pixel);
-    if (s.Shadow) PaintOntoBuffers(colour, mask, sprite, ShadowPixel(pixel, sh), TilePaint(s, true));
-    PaintOntoBuffers(colour, mask, sprite, pixel, TilePaint(s, false));
+    if (s.Shadow) PaintOntoBuffers(colour, mask, sprite, ShadowPixel(pixel, sh), TilePaint(s, true), target);
+    PaintOntoBuffers(colour, mask, sprite, pixel, TilePaint(s, false), target);
     y += LH;
   }
 }
