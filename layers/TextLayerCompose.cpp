@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "layers/FastFX_Oxbrel.h"
+#include "layers/TextLayerComposeKernels.h"
+#include "platform/gfx/CpuFeatures.h"
 
 namespace layers {
 
@@ -103,6 +105,31 @@ void BlendOntoBuffers(QImage& colour, QImage& mask, const gfx::Coverage& cov, in
   }
 }
 
+void ComposeGreyRow(const uint8_t* s, const uint8_t* m, const uint8_t* loss, uint8_t rowLoss, uint8_t* d, int64_t n,
+                    int opacity) {
+  // Where m + opacity <= 255 the coverage is 0 and the frame keeps its
+  // pixel; a scroll window is mostly such pixels, so those runs are skipped
+  // eight at a time (the losses only lower m).
+  const uint8_t threshold = static_cast<uint8_t>(255 - opacity);
+  for (int64_t x = 0; x < n;) {
+    if (x + 8 <= n && !AnyAbove(m + x, threshold)) {
+      x += 8;
+      continue;
+    }
+    const int64_t end = std::min(n, x + 8);
+    for (; x < end; ++x) {
+      int v = m[x] - rowLoss;
+      if (loss != nullptr) v -= loss[x];
+      if (v <= threshold) continue;
+      uint8_t* p = d + x * 4;
+      const uint8_t* q = s + x * 4;
+      p[0] = CompositeByte(q[0], p[0], v, opacity);
+      p[1] = CompositeByte(q[1], p[1], v, opacity);
+      p[2] = CompositeByte(q[2], p[2], v, opacity);
+    }
+  }
+}
+
 void ComposeMasked(const MaskedSource& source, QImage& frame, int X, int Y, int Opacity) {
   if (Opacity <= 0) return;
   Opacity = std::min(Opacity, 255);
@@ -116,44 +143,26 @@ void ComposeMasked(const MaskedSource& source, QImage& frame, int X, int Y, int 
   if (left >= right || top >= bottom) return;
   const int64_t width = right - left;
   const int64_t firstColumn = left - X;
-  const bool columnLoss = !source.ColumnLoss.empty();
-  // Where m + Opacity <= 255 the coverage is 0 and the frame keeps its
-  // pixel; a scroll window is mostly such pixels, so those runs are skipped
-  // eight at a time.
-  const uint8_t threshold = static_cast<uint8_t>(255 - Opacity);
-  std::vector<uint8_t> faded(columnLoss || !source.RowLoss.empty() ? width : 0);
+  const uint8_t* loss = source.ColumnLoss.empty() ? nullptr : source.ColumnLoss.data() + firstColumn;
+#ifndef VESTREL_NO_CPU_DISPATCH
+  [[maybe_unused]] const bool avx2 = gfx::Cpu().Avx2;
+#else
+  [[maybe_unused]] const bool avx2 = false;
+#endif
   for (int64_t y = top; y < bottom; ++y) {
     const int64_t windowRow = y - Y;
+    const uint8_t rowLoss = source.RowLoss.empty() ? 0 : source.RowLoss[windowRow];
+    if (rowLoss == 255) continue;
     const int bufferRow = static_cast<int>(src.top() + windowRow);
     const uint8_t* s = source.Colour.constScanLine(bufferRow) + (src.left() + firstColumn) * 4;
     const uint8_t* m = source.Mask.constScanLine(bufferRow) + (src.left() + firstColumn);
     uint8_t* d = frame.scanLine(static_cast<int>(y)) + left * 4;
-    if (!faded.empty()) {
-      const uint8_t rowLoss = source.RowLoss.empty() ? 0 : source.RowLoss[windowRow];
-      if (rowLoss == 255) continue;
-      const uint8_t* k = columnLoss ? source.ColumnLoss.data() + firstColumn : nullptr;
-      for (int64_t x = 0; x < width; ++x) {
-        int v = m[x] - rowLoss;
-        if (k != nullptr) v -= k[x];
-        faded[x] = static_cast<uint8_t>(v > 0 ? v : 0);
-      }
-      m = faded.data();
-    }
-    for (int64_t x = 0; x < width;) {
-      if (x + 8 <= width && !AnyAbove(m + x, threshold)) {
-        x += 8;
-        continue;
-      }
-      const int64_t end = std::min(width, x + 8);
-      for (; x < end; ++x) {
-        if (m[x] <= threshold) continue;
-        uint8_t* p = d + x * 4;
-        const uint8_t* q = s + x * 4;
-        p[0] = CompositeByte(q[0], p[0], m[x], Opacity);
-        p[1] = CompositeByte(q[1], p[1], m[x], Opacity);
-        p[2] = CompositeByte(q[2], p[2], m[x], Opacity);
-      }
-    }
+    int64_t done = 0;
+#ifndef VESTREL_NO_CPU_DISPATCH
+    if (avx2) done = ComposeGreyRowAvx2(s, m, loss, rowLoss, d, width, Opacity);
+#endif
+    ComposeGreyRow(s + done * 4, m + done, loss != nullptr ? loss + done : nullptr, rowLoss, d + done * 4,
+                   width - done, Opacity);
   }
 }
 
