@@ -256,36 +256,47 @@ bool ScrollWindow::Keeps() const {
 // this frame's, in order, and draws what that leaves out: the part moved in
 // and wherever a copy appears or disappears. A pixel's colour depends only
 // on the copies over it in their order, so everything else is already right.
-bool ScrollWindow::Move() {
-  if (!Keeps()) return false;
-  const std::vector<ScrollCopy>& kept = buffers_.Copies;
-  auto alike = [](const ScrollCopy& a, const ScrollCopy& b) { return a.Key == b.Key && a.Paint == b.Paint; };
-  // For shift d, which kept copy each copy is (or -1), matched in order.
-  std::vector<int> match(copies_.size(), -1);
-  std::vector<int> trial(copies_.size());
-  auto matchAll = [&](QPoint d) {
-    int count = 0;
-    size_t next = 0;
-    for (size_t i = 0; i < copies_.size(); ++i) {
-      trial[i] = -1;
-      for (size_t k = next; k < kept.size(); ++k) {
-        if (alike(copies_[i], kept[k]) && kept[k].Pixel + d == copies_[i].Pixel) {
-          trial[i] = static_cast<int>(k);
-          next = k + 1;
-          ++count;
-          break;
-        }
+namespace {
+
+using ScrollCopy = TextRenderCache::ScrollCopy;
+
+bool Alike(const ScrollCopy& a, const ScrollCopy& b) { return a.Key == b.Key && a.Paint == b.Paint; }
+
+// For shift d, which kept copy each copy is (or -1), matched in order; the
+// number matched.
+int MatchCopies(const std::vector<ScrollCopy>& now, const std::vector<ScrollCopy>& kept, QPoint d,
+                std::vector<int>& match) {
+  int count = 0;
+  size_t next = 0;
+  match.assign(now.size(), -1);
+  for (size_t i = 0; i < now.size(); ++i) {
+    for (size_t k = next; k < kept.size(); ++k) {
+      if (Alike(now[i], kept[k]) && kept[k].Pixel + d == now[i].Pixel) {
+        match[i] = static_cast<int>(k);
+        next = k + 1;
+        ++count;
+        break;
       }
     }
-    return count;
-  };
-  QPoint shift;
-  int best = copies_.empty() && kept.empty() ? 0 : -1;
-  for (const ScrollCopy& now : copies_) {
+  }
+  return count;
+}
+
+// The shift that carries most kept copies onto this frame's, and the
+// matching; false when none carries any.
+bool BestShift(const std::vector<ScrollCopy>& now, const std::vector<ScrollCopy>& kept, QPoint& shift,
+               std::vector<int>& match) {
+  shift = QPoint();
+  match.clear();
+  if (now.empty() && kept.empty()) return true;
+  int best = 0;
+  std::vector<int> trial;
+  // The shift is that of the first copies unless they have just come in.
+  for (size_t i = 0; i < std::min<size_t>(now.size(), 2); ++i) {
     for (const ScrollCopy& before : kept) {
-      if (!alike(now, before)) continue;
-      const QPoint d = now.Pixel - before.Pixel;
-      const int count = matchAll(d);
+      if (!Alike(now[i], before)) continue;
+      const QPoint d = now[i].Pixel - before.Pixel;
+      const int count = MatchCopies(now, kept, d, trial);
       if (count > best) {
         best = count;
         shift = d;
@@ -293,7 +304,20 @@ bool ScrollWindow::Move() {
       }
     }
   }
-  if (best < 0 || std::abs(shift.x()) >= g_.Width || std::abs(shift.y()) >= g_.Height) return false;
+  return best > 0;
+}
+
+}  // namespace
+
+bool ScrollWindow::Move() {
+  // Matching is quadratic: windows of very many copies are drawn afresh.
+  constexpr size_t kMaxCopies = 64;
+  const std::vector<ScrollCopy>& kept = buffers_.Copies;
+  if (!Keeps() || copies_.size() > kMaxCopies || kept.size() > kMaxCopies) return false;
+  QPoint shift;
+  std::vector<int> match;
+  if (!BestShift(copies_, kept, shift, match)) return false;
+  if (std::abs(shift.x()) >= g_.Width || std::abs(shift.y()) >= g_.Height) return false;
   const QPoint origin = buffers_.Origin - shift;
   if (origin.x() < 0 || origin.y() < 0 || origin.x() + g_.Width > buffers_.Colour.width() ||
       origin.y() + g_.Height > buffers_.Colour.height()) {
@@ -302,7 +326,7 @@ bool ScrollWindow::Move() {
 
   const QRect window(0, 0, g_.Width, g_.Height);
   QRegion stale = QRegion(window).subtracted(QRegion(window.translated(shift)));
-  std::vector<bool> kept_matched(kept.size(), false);
+  std::vector<bool> keptMatched(kept.size(), false);
   for (size_t i = 0; i < copies_.size(); ++i) {
     const LineSprite& sprite = SpriteOf(copies_[i]);
     if (sprite.Clipped) return false;
@@ -310,11 +334,11 @@ bool ScrollWindow::Move() {
     if (match[i] < 0) {
       stale += copies_[i].Bounds;
     } else {
-      kept_matched[match[i]] = true;
+      keptMatched[match[i]] = true;
     }
   }
   for (size_t k = 0; k < kept.size(); ++k) {
-    if (!kept_matched[k]) stale += kept[k].Bounds.translated(shift);
+    if (!keptMatched[k]) stale += kept[k].Bounds.translated(shift);
   }
   buffers_.Origin = origin;
   for (const QRect& r : stale.intersected(window)) Repaint(r);
