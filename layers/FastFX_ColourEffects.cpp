@@ -36,32 +36,81 @@ FASTFX_WIDE_KERNEL void MapRow(uint8_t* __restrict p, int32_t n, const uint8_t* 
   for (int32_t i = 0; i < n; ++i) p[i] = t[p[i]];
 }
 
-// Four-byte pixels through a 256-entry table, 64 bytes a step: two byte
-// permutes over two 128-entry halves, picked by each byte's top bit. The
-// fourth bytes come out 255.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapRow32Vbmi(uint8_t* p, int32_t n, const uint8_t* t) {
+// Bytes through a 256-entry table, 64 bytes a step: two byte permutes over
+// two 128-entry halves, picked by each byte's top bit. With `opaque` the
+// bytes are four-byte pixels whose fourth bytes come out 255.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapRowVbmi(uint8_t* p, int32_t n, const uint8_t* t,
+                                                                       bool opaque) {
   const __m512i t0 = _mm512_loadu_si512(t), t1 = _mm512_loadu_si512(t + 64);
   const __m512i t2 = _mm512_loadu_si512(t + 128), t3 = _mm512_loadu_si512(t + 192);
-  const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m512i fourth = _mm512_set1_epi32(opaque ? static_cast<int32_t>(0xFF000000u) : 0);
   int32_t i = 0;
   for (; i + 64 <= n; i += 64) {
     const __m512i v = _mm512_loadu_si512(p + i);
     const __m512i low = _mm512_permutex2var_epi8(t0, v, t1);
     const __m512i high = _mm512_permutex2var_epi8(t2, v, t3);
     const __m512i mapped = _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
-    _mm512_storeu_si512(p + i, _mm512_or_si512(mapped, opaque));
+    _mm512_storeu_si512(p + i, _mm512_or_si512(mapped, fourth));
   }
-  for (; i < n; ++i) p[i] = (i & 3) == 3 ? 255 : t[p[i]];
+  for (; i < n; ++i) p[i] = opaque && (i & 3) == 3 ? 255 : t[p[i]];
 }
+
+void MapRow32Vbmi(uint8_t* p, int32_t n, const uint8_t* t) { MapRowVbmi(p, n, t, true); }
 
 bool HasByteTableUnit() {
   const gfx::TCpuFeatures& cpu = gfx::Cpu();
   return cpu.Avx512F && cpu.Avx512Bw && cpu.Avx512Vbmi;
 }
 
+// rowFn(y) for every row of a bitmap under a point effect, which is bound by
+// memory speed (StreamGrain).
+template <typename RowFn>
+void ForEachStreamedRow(TFastBMP& bmp, RowFn&& rowFn) {
+  ForEachRowOf<3>(RowsOf(bmp), std::forward<RowFn>(rowFn));
+}
+
 void MapBytes(TFastBMP& bmp, const ByteTable& t) {
   if (bmp.Empty()) return;
-  ForEachRow(bmp, [&](int32_t y) { MapRow(bmp.Row(y), PixelBytes(bmp.Width), t.data()); });
+  const int32_t n = PixelBytes(bmp.Width);
+  if (HasByteTableUnit()) {
+    ForEachStreamedRow(bmp, [&](int32_t y) { MapRowVbmi(bmp.Row(y), n, t.data(), false); });
+    return;
+  }
+  ForEachStreamedRow(bmp, [&](int32_t y) { MapRow(bmp.Row(y), n, t.data()); });
+}
+
+// Byte indexes that widen sixteen three-byte pixels to words (the fourth
+// bytes take any byte) and narrow them back.
+constexpr std::array<uint8_t, 64> WidenIndex() {
+  std::array<uint8_t, 64> a{};
+  for (int i = 0; i < 64; ++i) a[i] = static_cast<uint8_t>(i % 4 == 3 ? 0 : 3 * (i / 4) + i % 4);
+  return a;
+}
+constexpr std::array<uint8_t, 64> NarrowIndex() {
+  std::array<uint8_t, 64> a{};
+  for (int i = 0; i < 48; ++i) a[i] = static_cast<uint8_t>(4 * (i / 3) + i % 3);
+  return a;
+}
+constexpr std::array<uint8_t, 64> kWiden = WidenIndex(), kNarrow = NarrowIndex();
+constexpr __mmask64 kPixels16 = 0x0000FFFFFFFFFFFFull;  // 48 bytes
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void WidenRow24(const uint8_t* p, uint32_t* out,
+                                                                       int32_t pixels) {
+  const __m512i index = _mm512_loadu_si512(kWiden.data());
+  int32_t x = 0;
+  for (; x + 16 <= pixels; x += 16)
+    _mm512_storeu_si512(out + x, _mm512_permutexvar_epi8(index, _mm512_maskz_loadu_epi8(kPixels16, p + 3 * x)));
+  for (; x < pixels; ++x) out[x] = p[3 * x] | (p[3 * x + 1] << 8) | (p[3 * x + 2] << 16);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void NarrowRow24(const uint32_t* in, uint8_t* p,
+                                                                        int32_t pixels) {
+  const __m512i index = _mm512_loadu_si512(kNarrow.data());
+  int32_t x = 0;
+  for (; x + 16 <= pixels; x += 16)
+    _mm512_mask_storeu_epi8(p + 3 * x, kPixels16, _mm512_permutexvar_epi8(index, _mm512_loadu_si512(in + x)));
+  for (; x < pixels; ++x)
+    for (int c = 0; c < 3; ++c) p[3 * x + c] = static_cast<uint8_t>(in[x] >> (8 * c));
 }
 
 // Above this every channel that differs from grey is pushed to 0 or 255, so
@@ -510,8 +559,8 @@ ByteTable LightnessTable(int32_t Amount) {
 
 void Contrast(TFastBMP& Bmp, int32_t Amount) {
   if (Bmp.Empty()) return;
-  if (Amount >= -255 && Amount <= 255) {
-    ForEachRow(Bmp, [&](int32_t y) { ContrastRow(Bmp.Row(y), PixelBytes(Bmp.Width), Amount); });
+  if (Amount >= -255 && Amount <= 255 && !HasByteTableUnit()) {
+    ForEachStreamedRow(Bmp, [&](int32_t y) { ContrastRow(Bmp.Row(y), PixelBytes(Bmp.Width), Amount); });
     return;
   }
   MapBytes(Bmp, ContrastTable(Amount));
@@ -521,11 +570,11 @@ void Lightness(TFastBMP& Bmp, int32_t Amount) {
   if (Bmp.Empty()) return;
   // Within 0..255 neither direction leaves the byte range.
   if (Amount > 0 && Amount <= 255) {
-    ForEachRow(Bmp, [&](int32_t y) { BrightenRow(Bmp.Row(y), PixelBytes(Bmp.Width), Amount); });
+    ForEachStreamedRow(Bmp, [&](int32_t y) { BrightenRow(Bmp.Row(y), PixelBytes(Bmp.Width), Amount); });
     return;
   }
   if (Amount <= 0 && Amount >= -255) {
-    ForEachRow(Bmp, [&](int32_t y) { DarkenRow(Bmp.Row(y), PixelBytes(Bmp.Width), -Amount); });
+    ForEachStreamedRow(Bmp, [&](int32_t y) { DarkenRow(Bmp.Row(y), PixelBytes(Bmp.Width), -Amount); });
     return;
   }
   MapBytes(Bmp, LightnessTable(Amount));
@@ -534,7 +583,23 @@ void Lightness(TFastBMP& Bmp, int32_t Amount) {
 void Saturation(TFastBMP& Bmp, int32_t Amount) {
   if (Bmp.Empty()) return;
   const int32_t amount = std::clamp(Amount, 0, kSaturationCeiling);
-  ForEachRow(Bmp, [&](int32_t y) { SaturateRow(Bmp.Row(y), Bmp.Width, amount); });
+  if (!HasByteTableUnit()) {
+    ForEachStreamedRow(Bmp, [&](int32_t y) { SaturateRow(Bmp.Row(y), Bmp.Width, amount); });
+    return;
+  }
+  // Each row widened to four-byte pixels, saturated by their kernels (the
+  // same sums) and narrowed back.
+  const bool wide = HasDotProductUnit() && amount < 32768;
+  const int32_t w = Bmp.Width;
+  gfx::ParallelFor(Bmp.Height, StreamGrain(PixelBytes(w)), [&](int32_t begin, int32_t end) {
+    std::vector<uint32_t> words(static_cast<size_t>(w));
+    for (int32_t y = begin; y < end; ++y) {
+      WidenRow24(Bmp.Row(y), words.data(), w);
+      const int32_t done = wide ? SaturateRow32Wide(words.data(), w, amount) : 0;
+      SaturateRow32(words.data() + done, w - done, amount);
+      NarrowRow24(words.data(), Bmp.Row(y), w);
+    }
+  });
 }
 
 void MultiplyBlend(TFastBMP& Dst, TFastBMP& A, const TFastBMP& B, int32_t Amount) {

@@ -111,7 +111,7 @@ void FlipHorizontal(const gfx::TFrameView& F) {
 void FlipVertical(TFastBMP& Bmp) {
   if (Bmp.Empty()) return;
   const int32_t pairs = Bmp.Height / 2;
-  gfx::ParallelFor(pairs, RowGrain(2 * PixelBytes(Bmp.Width)), [&](int32_t begin, int32_t end) {
+  gfx::ParallelFor(pairs, StreamGrain(2 * int64_t{PixelBytes(Bmp.Width)}), [&](int32_t begin, int32_t end) {
     for (int32_t k = begin; k < end; ++k) SwapRows(Bmp.Row(k), Bmp.Row(Bmp.Height - 1 - k), PixelBytes(Bmp.Width));
   });
 }

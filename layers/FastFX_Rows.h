@@ -36,11 +36,12 @@ inline TRows RowsOf(const gfx::TFrameView& f) { return {f.Bits, f.Stride, f.Widt
 void OpaqueRow(uint8_t* row, int32_t width);
 
 // Rows per task for loops that do little work a byte and are bound by memory
-// speed: tasks of a megabyte or more, so that a 1080p frame goes to a few
-// threads. More would add wake-ups and the wait for the slowest of them
-// (threads the system holds back on a busy machine) but no speed.
+// speed: tasks of four megabytes, so that a 1080p frame stays on one or two
+// threads. One thread streams such a frame about as fast as eight, which
+// only add wake-ups, the wait for the slowest of them and CPU time taken
+// from the codecs.
 inline int32_t StreamGrain(int64_t bytesPerRow) {
-  return static_cast<int32_t>(std::max<int64_t>(1, (int64_t{1} << 20) / std::max<int64_t>(bytesPerRow, 1)));
+  return static_cast<int32_t>(std::max<int64_t>(1, (int64_t{1} << 22) / std::max<int64_t>(bytesPerRow, 1)));
 }
 
 // rowFn(y) for every row, rows split over a few threads (StreamGrain); on

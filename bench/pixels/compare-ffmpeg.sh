@@ -13,7 +13,7 @@
 #   time would set our 8-15 threads against its one. Elsewhere it is taken
 #   in wall time. Our memory-bound effects (mirror,
 #   flip, lightness, contrast, saturation) split a 1080p frame into tasks of
-#   a megabyte, so at most eight of the pool's threads take part in them.
+#   four megabytes, so at most two of the pool's threads take part in them.
 # - FFmpeg's source frame is made writable by a `copy` filter, so a filter
 #   that works in place does not have to copy the frame first; the copy is in
 #   the baseline and subtracted. FFmpeg's time per frame is (time with the

@@ -13,10 +13,13 @@
 namespace gfx {
 namespace {
 
-// Frame routines come in bursts (several layers and effects per frame), so
-// idle workers and a waiting caller watch for a short while before they
-// sleep: a sleeping thread takes tens of microseconds to wake.
-constexpr auto kWatchTime = std::chrono::microseconds(30);
+// A waiting caller watches for a short while before it sleeps: the last
+// ranges usually end within microseconds of its own, and a sleeping thread
+// takes tens of microseconds to wake. Idle workers do not watch: beside
+// codecs that keep every core busy, a worker spinning between frame
+// routines takes that time from them, so workers sleep as soon as the queue
+// is empty and are woken one per range posted.
+constexpr auto kWatchTime = std::chrono::microseconds(10);
 
 inline void Relax() { __builtin_ia32_pause(); }
 
@@ -84,7 +87,6 @@ class WorkerPool {
     {
       std::lock_guard<std::mutex> hold(lock_);
       for (int32_t i = 0; i < helpers; ++i) queue_.push_back(job);
-      queued_.store(static_cast<int32_t>(queue_.size()), std::memory_order_release);
       sleeping = sleeping_;
     }
     // Wake only as many as there is work for; the others keep sleeping.
@@ -94,7 +96,6 @@ class WorkerPool {
  private:
   void Run() {
     for (;;) {
-      WatchFor([this] { return queued_.load(std::memory_order_acquire) > 0; });
       std::shared_ptr<Job> job;
       {
         std::unique_lock<std::mutex> hold(lock_);
@@ -106,7 +107,6 @@ class WorkerPool {
         if (stopping_) return;
         job = std::move(queue_.front());
         queue_.pop_front();
-        queued_.store(static_cast<int32_t>(queue_.size()), std::memory_order_release);
       }
       job->Work();
     }
@@ -116,7 +116,6 @@ class WorkerPool {
   std::deque<std::shared_ptr<Job>> queue_;
   std::mutex lock_;
   std::condition_variable wake_;
-  std::atomic<int32_t> queued_{0};
   int32_t sleeping_ = 0;  // guarded by lock_
   bool stopping_ = false;
 };

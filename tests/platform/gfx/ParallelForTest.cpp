@@ -82,3 +82,24 @@ TEST(ParallelFor, ASerialScopeKeepsLoopsOnItsThreadUntilItEnds) {
   }
   EXPECT_GT(threadsOf().size(), 1u);
 }
+
+// Idle workers sleep at once; each loop posted after a pause has to wake
+// them, every time, or the caller is left to do it all (or waits forever).
+TEST(ParallelFor, WorkersAsleepAreWokenForEachNewLoop) {
+  if (gfx::ParallelThreads() < 2) GTEST_SKIP() << "one core";
+  const std::thread::id caller = std::this_thread::get_id();
+  int helped = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::atomic<bool> elsewhere{false};
+    std::vector<std::atomic<int>> seen(32);
+    ParallelFor(32, 1, [&](int32_t begin, int32_t end) {
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      if (std::this_thread::get_id() != caller) elsewhere = true;
+      for (int i = begin; i < end; ++i) seen[i].fetch_add(1);
+    });
+    for (auto& s : seen) ASSERT_EQ(s.load(), 1) << "round " << round;
+    helped += elsewhere ? 1 : 0;
+  }
+  EXPECT_GT(helped, 10) << "rounds in which a worker took part, of 20";
+}
