@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QShowEvent>
 
@@ -44,6 +45,22 @@ QByteArray signingKey(const QString& programFolder) {
 
 // A failure before the head arrived: the file's length could not be had.
 bool beforeHead(TransferError error, bool headSeen) { return !headSeen && error != TransferError::WriteFailed; }
+
+// A download that was killed leaves "<target>.XXXXXX.part"; one the dialog
+// still holds (a second entry for the same target) stays.
+void removeAbandonedParts(const QString& target, const QStringList& held) {
+  const QFileInfo info(target);
+  QDir folder = info.absoluteDir();
+  const QRegularExpression part(QLatin1Char('^') + QRegularExpression::escape(info.fileName()) +
+                                QStringLiteral("\\.[A-Za-z0-9]{6}\\.part$"));
+  for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".??????.part")},
+                                              QDir::Files | QDir::Hidden | QDir::System)) {
+    const QFileInfo leftover(folder.filePath(name));
+    if (part.match(name).hasMatch() && leftover.isFile() && !leftover.isSymLink() &&
+        !held.contains(leftover.absoluteFilePath()))
+      folder.remove(name);
+  }
+}
 
 }  // namespace
 
@@ -147,6 +164,9 @@ void TUpdata_form::StartFile() {
     Fail(update::kDownloadErrorText);
     return;
   }
+  QStringList held;
+  for (const Download& d : downloads_) held << QFileInfo(d.file->fileName()).absoluteFilePath();
+  removeAbandonedParts(*target, held);
   Download download;
   download.target = *target;
   download.file = std::make_unique<QTemporaryFile>(*target + QStringLiteral(".XXXXXX.part"));

@@ -130,6 +130,27 @@ TEST_F(UpdateFormTest, DownloadsVerifiesWritesTheListAndStartsTheUpdater) {
                                             QStringLiteral("/files/SDL.dll_"), QStringLiteral("/files/SDL.dll_.sig")}));
 }
 
+// A download that was killed left its temporary file; the next download of
+// that file removes it, and only such files.
+TEST_F(UpdateFormTest, ADownloadRemovesWhatAKilledDownloadOfItsFileLeft) {
+  const auto make = [&](const QString& relative) {
+    QFile f(folder_ + relative);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("left");
+  };
+  make(QStringLiteral("Vestrel_.aB3dE9.part"));
+  make(QStringLiteral("Data/SDL.dll_.Qw12Er.part"));
+  for (const char* kept : {"Vestrel_.part", "Vestrel_.abc.part", "Vestrel_.aB3dE9.part.bak", "Other.aB3dE9.part"})
+    make(QLatin1String(kept));
+  RunDownload();
+  EXPECT_EQ(Texts(), QStringList({QString::fromLatin1(update::kDownloadFinishedText)}));
+  EXPECT_EQ(FilesInFolder(),
+            QStringList({QStringLiteral("Data/SDL.dll_"), QStringLiteral("Other.aB3dE9.part"), QStringLiteral("Setup.ini"),
+                         QStringLiteral("Update.dat"), QStringLiteral("Vestrel_"), QStringLiteral("Vestrel_.aB3dE9.part.bak"),
+                         QStringLiteral("Vestrel_.abc.part"), QStringLiteral("Vestrel_.part"),
+                         QStringLiteral("release.pem")}));
+}
+
 // The updater takes the list as the dialog writes it and puts the new files
 // over the installed ones.
 TEST_F(UpdateFormTest, TheUpdaterPutsWhatTheDialogHandsOverInPlace) {
