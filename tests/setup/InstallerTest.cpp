@@ -295,7 +295,7 @@ TEST_F(InstallerTest, LinkInAnExistingInstallFolderCannotCarryFilesOrFoldersElse
   }
 }
 
-TEST_F(InstallerTest, AdministratorsFailedAttemptIsTriedOnceMoreInTheDocumentsFolder) {
+TEST_F(InstallerTest, AdministratorsFailedAttemptIsTriedOnceMoreInTheUsersOwnFolder) {
   home.env.administrator = true;
   InstallChoices ch = choices();
   ch.destination = setup::InitialDestination(home.env);

@@ -245,7 +245,7 @@ TEST_F(SetupFormTest, YesWhileInstallingLetsTheInstallFinishThenEndsWithoutTheLa
   EXPECT_TRUE(desktop.Requests.empty());
 }
 
-TEST_F(SetupFormTest, FolderThatCannotBeMadeReturnsToTheDestinationPageWithDocuments) {
+TEST_F(SetupFormTest, FolderThatCannotBeMadeReturnsToTheDestinationPageWithTheUsersOwnFolder) {
   ASSERT_TRUE(setup_test::WriteAll(home.path("plain-file"), "x"));
   next();
   form->AcceptRadio->setChecked(true);
