@@ -1,51 +1,24 @@
 #include "platform/ui/Theme.h"
 
+#include "platform/ui/PaletteBuilder.h"
+
 namespace ui::theme {
-namespace {
-
-// A disabled control reads as such at a glance: dim ink, a flatter surface,
-// no accent, and no light etch under its text (the style draws one, offset
-// by a pixel, which on a dark theme would be brighter than enabled text).
-void SetDisabledGroup(QPalette& p) {
-  const struct {
-    QPalette::ColorRole role;
-    QColor colour;
-  } disabled[] = {
-      {QPalette::WindowText, kTextDisabled},
-      {QPalette::Text, kTextDisabled},
-      {QPalette::ButtonText, kTextDisabled},
-      {QPalette::PlaceholderText, kTextDisabled},
-      {QPalette::Link, kTextDisabled},
-      {QPalette::LinkVisited, kTextDisabled},
-      {QPalette::Button, kSurfaceLow},
-      {QPalette::Base, kWindow},
-      {QPalette::Highlight, kBorder},
-      {QPalette::HighlightedText, kTextDim},
-      {QPalette::Light, Qt::transparent},
-  };
-  for (const auto& d : disabled) p.setColor(QPalette::Disabled, d.role, d.colour);
-}
-
-}  // namespace
 
 QPalette Palette() {
-  QPalette p;
-  p.setColor(QPalette::Window, kWindow);
-  p.setColor(QPalette::WindowText, kText);
-  p.setColor(QPalette::Base, kPanel);
-  p.setColor(QPalette::AlternateBase, kSurfaceLow);
-  p.setColor(QPalette::Text, kText);
-  p.setColor(QPalette::Button, kSurface);
-  p.setColor(QPalette::ButtonText, kText);
-  p.setColor(QPalette::BrightText, Qt::white);
-  p.setColor(QPalette::Highlight, kAccent);
-  p.setColor(QPalette::HighlightedText, kWindow);
-  p.setColor(QPalette::Link, kAccentLight);
-  p.setColor(QPalette::ToolTipBase, kSurface);
-  p.setColor(QPalette::ToolTipText, kText);
-  p.setColor(QPalette::PlaceholderText, kTextDim);
-  SetDisabledGroup(p);
-  return p;
+  return BuildPalette(QPalette(), {.window = kWindow,
+                                   .text = kText,
+                                   .textDim = kTextDim,
+                                   .textDisabled = kTextDisabled,
+                                   .base = kPanel,
+                                   .alternateBase = kSurfaceLow,
+                                   .button = kSurface,
+                                   .buttonDisabled = kSurfaceLow,
+                                   .baseDisabled = kWindow,
+                                   .accent = kAccent,
+                                   .highlightedText = kWindow,
+                                   .link = kAccentLight,
+                                   .toolTipBase = kSurface,
+                                   .border = kBorder});
 }
 
 QFont LabelFont(int pixelSize, bool bold) {
