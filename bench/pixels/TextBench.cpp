@@ -155,34 +155,26 @@ void BM_TextTiledStraight(benchmark::State& state) {
 }
 BENCHMARK(BM_TextTiledStraight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TextScrolling(benchmark::State& state) {
+// A scrolling line drawn at 25 frames a second, with or without the edge
+// fades (FFmpeg's drawtext has none).
+void RunScrolling(benchmark::State& state, bool fades) {
   TextLayerPtr layer = MakeBenchLayer("Breaking - scrolling text crosses the frame from right to left");
   layer->State.Scrolling = true;
   layer->State.ScrollRepeat = true;
-  layer->State.FadeFar = layer->State.FadeNear = true;
+  layer->State.FadeFar = layer->State.FadeNear = fades;
   QImage frame = Frame1080();
   int64_t t = 0;
   for (auto _ : state) {
     layer->Draw(frame, true, t);
-    t += 40'000;  // 25 frames a second
+    t += 40'000;
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_TextScrolling(benchmark::State& state) { RunScrolling(state, true); }
 BENCHMARK(BM_TextScrolling)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same line without the edge fades, as FFmpeg's drawtext scrolls it.
-void BM_TextScrollingNoFade(benchmark::State& state) {
-  TextLayerPtr layer = MakeBenchLayer("Breaking - scrolling text crosses the frame from right to left");
-  layer->State.Scrolling = true;
-  layer->State.ScrollRepeat = true;
-  QImage frame = Frame1080();
-  int64_t t = 0;
-  for (auto _ : state) {
-    layer->Draw(frame, true, t);
-    t += 40'000;  // 25 frames a second
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_TextScrollingNoFade(benchmark::State& state) { RunScrolling(state, false); }
 BENCHMARK(BM_TextScrollingNoFade)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
