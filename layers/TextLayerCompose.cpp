@@ -66,25 +66,13 @@ void BlendOntoFrame(QImage& frame, const gfx::Coverage& cov, int x, int y, Rgb c
   });
 }
 
-void BlendOntoColour(QImage& colour, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha) {
-  ForCovered(colour, cov, x, y, alpha, 4, [&](uint8_t* d, int a) {
-    d[0] = Exact255(d[0], c.B, a);
-    d[1] = Exact255(d[1], c.G, a);
-    d[2] = Exact255(d[2], c.R, a);
-  });
-}
-
-void BlendOntoMask(QImage& mask, const gfx::Coverage& cov, int x, int y, int alpha) {
-  ForCovered(mask, cov, x, y, alpha, 1, [&](uint8_t* d, int a) { d[0] = Exact255(d[0], 255, a); });
-}
-
 void BlendOntoBuffers(QImage& colour, QImage& mask, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha,
                       int maskAlpha, const QRect& clip) {
   if (cov.Empty() || (alpha <= 0 && maskAlpha <= 0)) return;
   const QRect area = clip.intersected(colour.rect()).intersected(mask.rect());
   const QRect r = Overlap(cov, x, y, area);
   if (r.isEmpty()) return;
-  // An alpha of 0 leaves its buffer as it is, as the single routines do.
+  // An alpha of 0 leaves its buffer as it is.
   alpha = std::clamp(alpha, 0, 255);
   maskAlpha = std::clamp(maskAlpha, 0, 255);
   for (int row = r.top(); row <= r.bottom(); ++row) {

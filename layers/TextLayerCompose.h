@@ -38,12 +38,8 @@ struct CopyPaint {
 void BlendOntoFrame(QImage& frame, const gfx::Coverage& cov, int x, int y, Rgb colour, int alpha);
 
 // The same onto a colour buffer (RGB32) and a mask buffer (Grayscale8, in
-// white), exact at full coverage so an opaque glyph copies its colour.
-void BlendOntoColour(QImage& colour, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha);
-void BlendOntoMask(QImage& mask, const gfx::Coverage& cov, int x, int y, int alpha);
-// Both at once, for a colour and a mask buffer pair: the same pixels as
-// BlendOntoColour then BlendOntoMask, in one pass, drawn only inside `clip`
-// (buffer coordinates).
+// white) at once, exact at full coverage so an opaque glyph copies its
+// colour, drawn only inside `clip` (buffer coordinates).
 void BlendOntoBuffers(QImage& colour, QImage& mask, const gfx::Coverage& cov, int x, int y, Rgb c, int alpha,
                       int maskAlpha, const QRect& clip);
 

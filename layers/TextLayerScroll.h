@@ -43,7 +43,6 @@ class ScrollWindow {
  private:
   using ScrollCopy = TextRenderCache::ScrollCopy;
   void DrawCopies(int j, double x, double y, bool shadow);
-  void Place(int j, double x, double y, const CopyPaint& paint);
   bool Keeps() const;
   bool Move();
   void Redraw();

@@ -426,7 +426,9 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
   std::optional<gfx::SerialScope> serial;
   if (regionBytes <= kSerialRegionBytes) serial.emplace();
   const Colour colour = colourOf(*picture);
-  const bool keeping = still_ && yuv420_;
+  // Kept for the next frame only while the marks stand still: moving marks
+  // would only pay for the copy.
+  const bool keeping = still_ && yuv420_ && still_(frameTime, frameTime);
   if (keeping && kept_.valid && kept_.spans == spans && kept_.colour == colour && still_(kept_.time, frameTime) &&
       sameSpans(*picture, spans, height_, kept_.decoded))
     return reused(std::move(picture), spans, frameTime, error);
