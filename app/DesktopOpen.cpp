@@ -21,9 +21,9 @@ bool tellUnless(bool done, QWidget* owner, const char* text, const QString& what
 
 bool OpenAddressOrTell(QWidget* owner, const QString& address) {
   const QString mail = QLatin1String(kMailScheme);
-  if (address.startsWith(mail, Qt::CaseInsensitive))
-    return tellUnless(os::OpenUrl(address), owner, kMailFailed, address.mid(mail.size()));
-  return tellUnless(os::OpenUrl(address), owner, kWebPageFailed, address);
+  const bool mailAddress = address.startsWith(mail, Qt::CaseInsensitive);
+  return tellUnless(os::OpenUrl(address), owner, mailAddress ? kMailFailed : kWebPageFailed,
+                    mailAddress ? address.mid(mail.size()) : address);
 }
 
 bool OpenFolderOrTell(QWidget* owner, const QString& folder) {

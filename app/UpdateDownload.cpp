@@ -31,7 +31,7 @@ bool isToken(const QByteArray& name) {
   if (name.isEmpty()) return false;
   for (const char c : name) {
     const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!alnum && !std::strchr(kSpecials, c)) return false;
+    if (!alnum && (c == '\0' || !std::strchr(kSpecials, c))) return false;  // strchr finds the terminator
   }
   return true;
 }

@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QShowEvent>
 
@@ -51,13 +50,14 @@ bool beforeHead(TransferError error, bool headSeen) { return !headSeen && error 
 void removeAbandonedParts(const QString& target, const QStringList& held) {
   const QFileInfo info(target);
   QDir folder = info.absoluteDir();
-  const QRegularExpression part(QLatin1Char('^') + QRegularExpression::escape(info.fileName()) +
-                                QStringLiteral("\\.[A-Za-z0-9]{6}\\.part$"));
-  for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".??????.part")},
+  const QString prefix = info.fileName() + QLatin1Char('.');
+  const QString suffix = QStringLiteral(".part");
+  for (const QString& name : folder.entryList({prefix + QStringLiteral("??????") + suffix},
                                               QDir::Files | QDir::Hidden | QDir::System)) {
     const QFileInfo leftover(folder.filePath(name));
-    if (part.match(name).hasMatch() && leftover.isFile() && !leftover.isSymLink() &&
-        !held.contains(leftover.absoluteFilePath()))
+    const QStringView tag = QStringView(name).mid(prefix.size(), 6);
+    if (name.startsWith(prefix) && name.size() == prefix.size() + 6 + suffix.size() && os::IsTemporaryFileTag(tag) &&
+        leftover.isFile() && !leftover.isSymLink() && !held.contains(leftover.absoluteFilePath()))
       folder.remove(name);
   }
 }

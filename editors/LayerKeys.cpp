@@ -195,6 +195,7 @@ void UnturnStatePoints(TLayer* layer, int64_t time) {
   TMySign_LAYER keyed = shape->State;
   // Before its first keyframe a shape is not drawn; it starts as that one.
   layers::ApplyKeyframes(keyed, shape->Keys, std::max(time, shape->Keys.front()->KeyTime));
+  if (keyed.Points.empty()) return;
   const int32_t dx = shape->State.Points[0].X - keyed.Points[0].X;
   const int32_t dy = shape->State.Points[0].Y - keyed.Points[0].Y;
   for (gfx::TFixedPoint& point : keyed.Points) {

@@ -125,6 +125,10 @@ bool SwapIn(const Replacement& r) {
   const QByteArray kept = native(KeptPath(r.target));
   // A folder in the way is never moved aside: only a file is replaced.
   if (isFolder(r.target)) return false;
+  // A try that could neither place the new file nor put the old one back
+  // left the old one kept: it comes back first, so it is never deleted.
+  if (!exists(r.target) && exists(KeptPath(r.target)) && ::rename(kept.constData(), target.constData()) != 0)
+    return false;
   ::unlink(kept.constData());
   const bool hadOld = exists(r.target);
   if (hadOld && ::rename(target.constData(), kept.constData()) != 0) return false;

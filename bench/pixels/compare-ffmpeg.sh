@@ -157,7 +157,7 @@ our_run() {
 # Wall and CPU seconds of a command ("wall cpu"); its output goes to $WORK/out.
 timed() {
   local TIMEFORMAT='%R %U %S' t
-  t=$( { time "$@" >"$WORK/out"; } 2>&1 )
+  t=$( { time "$@" >"$WORK/out"; } 2>&1 ) || return 1
   awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<<"$t"
 }
 
@@ -173,7 +173,9 @@ our_times() {
   awk -v m="$m" -v f="$full" -v o="$one" 'BEGIN {
     split(f, a, " "); split(o, b, " ")
     w = a[1] - b[1]; c = a[2] - b[2]
-    printf "%s %.3f", m, (w > 0 && c > 0) ? m * c / w : m
+    if (w > 0 && c > 0) { printf "%s %.3f", m, m * c / w; exit }
+    print "warning: the set-up took the whole run; the CPU column shows wall time" > "/dev/stderr"
+    printf "%s %s", m, m
   }'
 }
 

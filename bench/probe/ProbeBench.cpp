@@ -31,13 +31,12 @@ namespace {
 using bench::Sample;
 using bench::Series;
 
-QStringList Quiet() { return {"-nostdin", "-v", "error", "-y"}; }
 
 QString MakeClip(const QDir& work) {
   const QString clip = work.filePath("source_1080p30_10s.mp4");
   std::fprintf(stderr, "generating %s\n", qPrintable(clip));
   const bool ok = bench::Run("ffmpeg",
-                             Quiet() << "-f" << "lavfi" << "-i" << "testsrc2=size=1920x1080:rate=30:duration=10"
+                             bench::Quiet() << "-f" << "lavfi" << "-i" << "testsrc2=size=1920x1080:rate=30:duration=10"
                                      << "-f" << "lavfi" << "-i" << "sine=frequency=440:sample_rate=48000:duration=10"
                                      << "-ac" << "2" << "-c:v" << "libx264" << "-preset" << "veryfast" << "-b:v"
                                      << "8000k" << "-pix_fmt" << "yuv420p" << "-c:a" << "aac" << "-b:a" << "160k"
@@ -78,7 +77,7 @@ bool Probe(const QString& file, Sample* s) {
 bool Thumbnail(const QString& file, const QString& out, Sample* s) {
   const QString fit =
       "select=eq(n\\,1),scale=78:58:force_original_aspect_ratio=decrease,pad=78:58:(ow-iw)/2:(oh-ih)/2:black";
-  return bench::Run("ffmpeg", Quiet() << "-i" << file << "-an" << "-vf" << fit << "-frames:v" << "1" << "-update"
+  return bench::Run("ffmpeg", bench::Quiet() << "-i" << file << "-an" << "-vf" << fit << "-frames:v" << "1" << "-update"
                                       << "1" << out,
                     s, nullptr, false);
 }

@@ -25,6 +25,9 @@ extern char** environ;
 
 namespace bench {
 
+// The ffmpeg and ffprobe options that keep them quiet and overwriting.
+inline QStringList Quiet() { return {"-nostdin", "-v", "error", "-y"}; }
+
 struct Sample {
   double wall = 0, cpu = 0, memory = 0, threads = 0;  // s, s, MB, count
 };
@@ -117,7 +120,6 @@ struct Series {
     return v;
   }
   Spread Of(double Sample::*field) const { return SpreadOf(Values(field)); }
-  double Median(double Sample::*field) const { return Of(field).median; }
 };
 
 // Each round's a / b, so a drift of the machine's load between rounds

@@ -56,7 +56,6 @@ struct Clip {
   QString Size() const { return QStringLiteral("%1x%2").arg(width).arg(height); }
 };
 
-QStringList Quiet() { return {"-nostdin", "-v", "error", "-y"}; }
 
 QString Source(const QString& workDir, const Clip& clip) {
   const QString source = QDir(workDir).filePath(clip.Name());
@@ -64,7 +63,7 @@ QString Source(const QString& workDir, const Clip& clip) {
   const QString video = QStringLiteral("testsrc2=size=%1:rate=30:duration=%2").arg(clip.Size()).arg(clip.seconds);
   const QString sound = QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(clip.seconds);
   const bool ok = Run("ffmpeg",
-                      Quiet() << "-f" << "lavfi" << "-i" << video << "-f" << "lavfi" << "-i" << sound << "-ac" << "2"
+                      bench::Quiet() << "-f" << "lavfi" << "-i" << video << "-f" << "lavfi" << "-i" << sound << "-ac" << "2"
                               << "-c:v" << "libx264" << "-preset" << "veryfast" << "-b:v"
                               << (clip.height > 1080 ? "30000k" : "10000k") << "-pix_fmt" << "yuv420p" << "-c:a"
                               << "aac" << "-b:a" << "160k" << source,
@@ -86,7 +85,7 @@ bool Decode(const QString& source, RawSource& raw) {
   raw.video = stem + ".yuv";
   raw.sound = stem + ".pcm";
   return Run("ffmpeg",
-             Quiet() << "-i" << source << "-map" << "0:v" << "-f" << "rawvideo" << "-pix_fmt" << "yuv420p" << raw.video
+             bench::Quiet() << "-i" << source << "-map" << "0:v" << "-f" << "rawvideo" << "-pix_fmt" << "yuv420p" << raw.video
                      << "-map" << "0:a" << "-f" << "s16le" << "-ar" << "48000" << "-ac" << "2" << raw.sound,
              nullptr);
 }
@@ -138,7 +137,7 @@ QStringList Encoders(const QString& output) {
 
 QStringList CliArguments(const Clip& clip, const QString& source, const QString& logo, const QString& output,
                          bool marks) {
-  QStringList a = Quiet() << "-i" << source;
+  QStringList a = bench::Quiet() << "-i" << source;
   if (marks) {
     const QString graph =
         QStringLiteral(
@@ -155,7 +154,7 @@ QStringList CliArguments(const Clip& clip, const QString& source, const QString&
 }
 
 QStringList LimitArguments(const Clip& clip, const RawSource& raw, const QString& output) {
-  return Quiet() << "-f" << "rawvideo" << "-pix_fmt" << "yuv420p" << "-s" << clip.Size() << "-r" << "30" << "-i"
+  return bench::Quiet() << "-f" << "rawvideo" << "-pix_fmt" << "yuv420p" << "-s" << clip.Size() << "-r" << "30" << "-i"
                  << raw.video << "-f" << "s16le" << "-ar" << "48000" << "-ac" << "2" << "-i" << raw.sound << "-map"
                  << "0:v" << "-map" << "1:a" << Encoders(output);
 }

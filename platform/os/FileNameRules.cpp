@@ -25,4 +25,19 @@ std::optional<QString> UpdateTargetName(const QString& downloadName) {
   return target;
 }
 
+bool IsTemporaryFileTag(QStringView tag) {
+  if (tag.size() != 6) return false;
+  bool upper = false, lowerOrDigit = false;
+  for (const QChar c : tag) {
+    const char16_t u = c.unicode();
+    if (u >= 'A' && u <= 'Z')
+      upper = true;
+    else if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
+      lowerOrDigit = true;
+    else
+      return false;
+  }
+  return upper && lowerOrDigit;
+}
+
 }  // namespace os

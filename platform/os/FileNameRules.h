@@ -23,4 +23,10 @@ bool IsSafeFileName(QStringView name);
 // target would be the hand-off list "Update.dat" itself.
 std::optional<QString> UpdateTargetName(const QString& downloadName);
 
+// Six letters and digits as Qt's temporary files put them in place of
+// "XXXXXX": mixed, so a word a user gave a file of their own ("backup",
+// "old123", "BACKUP") is not taken for one. (A rare all-lower-case draw of
+// Qt's goes unrecognised and stays.)
+bool IsTemporaryFileTag(QStringView tag);
+
 }  // namespace os

@@ -1,10 +1,11 @@
 #include "platform/os/IniFile.h"
 
+#include "platform/os/FileNameRules.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <optional>
@@ -134,15 +135,14 @@ bool WriteIniString(const QString& path, const QString& section, const QString& 
 
 void RemoveInterruptedIniWrites(const QString& path) {
   const QFileInfo target(path);
-  // The temporary file's name: the file's own and six letters or digits.
-  const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(target.fileName()) +
-                                     QStringLiteral("\\.[A-Za-z0-9]{6}$"));
   QDir folder = target.absoluteDir();
-  const QStringList names = folder.entryList({target.fileName() + QStringLiteral(".??????")},
-                                             QDir::Files | QDir::Hidden | QDir::System);
+  const QString prefix = target.fileName() + QLatin1Char('.');
+  const QStringList names = folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : names) {
     const QFileInfo leftover(folder.filePath(name));
-    if (temporary.match(name).hasMatch() && leftover.isFile() && !leftover.isSymLink()) folder.remove(name);
+    if (name.startsWith(prefix) && IsTemporaryFileTag(QStringView(name).mid(prefix.size())) && leftover.isFile() &&
+        !leftover.isSymLink())
+      folder.remove(name);
   }
 }
 

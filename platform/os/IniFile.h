@@ -23,7 +23,7 @@ bool WriteIniString(const QString& path, const QString& section, const QString& 
 
 // Removes what writes to `path` that never finished left behind (the
 // temporary "<name>.XXXXXX" beside it, kept where the file system cannot
-// hold an unnamed one); nothing else. For start-up, when no write is under way.
+// hold an unnamed one, told by `IsTemporaryFileTag`); nothing else. For start-up, when no write is under way.
 void RemoveInterruptedIniWrites(const QString& path);
 
 }  // namespace os

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/os/FileNameRules.h"
 #include "platform/os/IniFile.h"
 
 namespace os {
@@ -11,17 +12,11 @@ namespace {
 
 const QString kSection = QStringLiteral("Values");
 
-bool hasControlCharacter(const QString& text) {
-  for (const QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
-  return false;
-}
-
 }  // namespace
 
 RegistryKey::RegistryKey(const QString& configHome, const QString& keyPath) {
   // A NUL would cut the file's name short on its way to the system.
-  if (hasControlCharacter(keyPath)) return;
+  if (HasControlCharacter(keyPath)) return;
   QString key = keyPath.toLower();
   key.replace(QLatin1Char('\\'), QLatin1Char('/'));
   QStringList parts = key.split(QLatin1Char('/'), Qt::SkipEmptyParts);

@@ -214,4 +214,7 @@ TEST(UpdateDownload, ReadsTheResponseHead) {
     EXPECT_EQ(head.status, c.status);
     EXPECT_EQ(head.contentLength, c.length);
   }
+  // A NUL is no token character either.
+  const char withNul[] = "HTTP/1.1 200 OK\r\nServer: x\r\nX\0Y: 1\r\nContent-Length: 5\r";
+  EXPECT_EQ(ReadResponseHead(QByteArray(withNul, sizeof withNul - 1)).error, TransferError::BadResponse);
 }

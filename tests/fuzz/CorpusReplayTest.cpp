@@ -6,9 +6,7 @@
 
 #include "tests/fuzz/FuzzEntries.h"
 #include "tests/fuzz/UpdateFuzzEntries.h"
-#ifdef VESTREL_SETUP_FUZZ_ENTRIES
 #include "tests/fuzz/SetupFuzzEntries.h"
-#endif
 
 namespace fuzz {
 // Names the target in test output.
@@ -32,14 +30,10 @@ TEST_P(CorpusReplay, EveryKeptInputIsReadAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(fuzz::kTargets),
-                         [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.Name); });
-INSTANTIATE_TEST_SUITE_P(UpdateTargets, CorpusReplay, ::testing::ValuesIn(fuzz::kUpdateTargets),
-                         [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.Name); });
+std::string nameOf(const ::testing::TestParamInfo<fuzz::Target>& info) { return info.param.Name; }
 
-#ifdef VESTREL_SETUP_FUZZ_ENTRIES
-INSTANTIATE_TEST_SUITE_P(SetupTargets, CorpusReplay, ::testing::ValuesIn(fuzz::kSetupTargets),
-                         [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.Name); });
-#endif
+INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(fuzz::kTargets), nameOf);
+INSTANTIATE_TEST_SUITE_P(UpdateTargets, CorpusReplay, ::testing::ValuesIn(fuzz::kUpdateTargets), nameOf);
+INSTANTIATE_TEST_SUITE_P(SetupTargets, CorpusReplay, ::testing::ValuesIn(fuzz::kSetupTargets), nameOf);
 
 }  // namespace

@@ -5,9 +5,7 @@
 
 #include "tests/fuzz/FuzzEntries.h"
 #include "tests/fuzz/UpdateFuzzEntries.h"
-#ifdef VESTREL_SETUP_FUZZ_ENTRIES
 #include "tests/fuzz/SetupFuzzEntries.h"
-#endif
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

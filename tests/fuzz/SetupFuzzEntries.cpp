@@ -19,29 +19,36 @@
 #include "setup/PayloadArchive.h"
 #include "setup/PayloadManifest.h"
 #include "setup/ProductNames.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/setup/support/TempHome.h"
 #include "uninstall/Removal.h"
 #include "upgrade/Upgrade.h"
 
 namespace fuzz {
 namespace {
 
-void require(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  std::abort();
-}
-
-// Checked here on its own, not by the rule under test.
+// Checked here on their own, not by the rules under test.
 bool hasControl(const QString& text) {
   for (const QChar c : text)
     if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f)) return true;
   return false;
 }
 
-bool put(const QString& file, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(file).path());
-  QFile f(file);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+// A path that names something inside `folder` as it is written: absolute,
+// below it, with no "." or ".." parts and no empty ones.
+bool plainlyBelow(const QString& folder, const QString& path) {
+  if (!path.startsWith(folder + QLatin1Char('/'))) return false;
+  for (const QString& part : path.mid(folder.size() + 1).split(QLatin1Char('/')))
+    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
+  return true;
+}
+
+// A relative name of one or more plain parts.
+bool plainRelative(const QString& path) {
+  if (path.isEmpty() || path.startsWith(QLatin1Char('/'))) return false;
+  for (const QString& part : path.split(QLatin1Char('/')))
+    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
+  return true;
 }
 
 // Every node under `root` by its path, as its kind and content; nodes
@@ -89,25 +96,25 @@ void UpdateListCheck(const uint8_t* data, size_t size) {
   const QString folder = root + QStringLiteral("/program/");
   const QString outside = root + QStringLiteral("/outside/");
   for (const char* name : {"Vestrel", "Vestrel~", "Data/SDL", "Data/SDL~", "Update.da~"})
-    put(folder + QLatin1String(name), name);
-  put(outside + QStringLiteral("victim"), "keep");
-  put(outside + QStringLiteral("victim~"), "evil");
+    setup_test::WriteAll(folder + QLatin1String(name), name);
+  setup_test::WriteAll(outside + QStringLiteral("victim"), "keep");
+  setup_test::WriteAll(outside + QStringLiteral("victim~"), "evil");
   QFile::link(outside, folder + QStringLiteral("linked"));
   QFile::link(outside + QStringLiteral("victim~"), folder + QStringLiteral("victim-link~"));
-  put(folder + QStringLiteral("Update.dat"), substituted(data, size, {{"$P", folder}, {"$O", outside}}));
+  setup_test::WriteAll(folder + QStringLiteral("Update.dat"), substituted(data, size, {{"$P", folder}, {"$O", outside}}));
   const auto insideProgram = [&](const QString& path) { return path.startsWith(folder); };
   const Snapshot before = snapshot(root, insideProgram);
 
   const upgrade::UpdateList list = upgrade::ReadUpdateList(folder);
   if (list.status == upgrade::UpdateList::Status::Ready) {
-    require(os::IsSafeFileName(list.program) && !hasControl(list.program), "program name");
+    Require(os::IsSafeFileName(list.program) && !hasControl(list.program), "program name");
     const QString realFolder = QDir::cleanPath(folder);
     for (const upgrade::Replacement& r : list.replacements) {
-      require(!hasControl(r.download) && !hasControl(r.target), "control character");
-      require(setup::IsSameOrBelow(realFolder, r.download) && setup::IsSameOrBelow(realFolder, r.target), "inside");
+      Require(!hasControl(r.download) && !hasControl(r.target), "control character");
+      Require(plainlyBelow(realFolder, r.download) && plainlyBelow(realFolder, r.target), "inside");
       const QFileInfo download(r.download);
-      require(QFileInfo(r.target).path() == download.path(), "same folder");
-      require(os::UpdateTargetName(download.fileName()) == QFileInfo(r.target).fileName(), "target name");
+      Require(QFileInfo(r.target).path() == download.path(), "same folder");
+      Require(os::UpdateTargetName(download.fileName()) == QFileInfo(r.target).fileName(), "target name");
     }
   }
   qint64 clock = 0;
@@ -116,7 +123,7 @@ void UpdateListCheck(const uint8_t* data, size_t size) {
   hooks.nowMs = [&clock] { return clock; };
   hooks.pause = [&clock] { clock += upgrade::kRetryLimitMs; };
   upgrade::RunUpgrade(folder, hooks);
-  require(snapshot(root, insideProgram) == before, "nothing outside the program folder changes");
+  Require(snapshot(root, insideProgram) == before, "nothing outside the program folder changes");
 }
 
 void PayloadReader(const uint8_t* data, size_t size) {
@@ -126,19 +133,19 @@ void PayloadReader(const uint8_t* data, size_t size) {
   if (archive) {
     std::vector<setup::PayloadSource> again;
     for (const setup::PayloadItem& item : archive->Items()) {
-      require(setup::IsConfinedRelativePath(item.path), "confined path");
-      require(!hasControl(item.path), "control character");
-      require(item.size >= 0 && item.data >= bytes && item.data + item.size <= bytes + size, "inside the bytes");
+      Require(plainRelative(item.path), "confined path");
+      Require(!hasControl(item.path), "control character");
+      Require(item.size >= 0 && item.data >= bytes && item.data + item.size <= bytes + size, "inside the bytes");
       again.push_back({item.path, item.mode, QByteArray(item.data, item.size)});
       names.push_back(item.path);
     }
     const QByteArray written = setup::WritePayloadArchive(again);
     const std::optional<setup::PayloadArchive> reread =
         setup::PayloadArchive::Read(written.constData(), written.size());
-    require(reread && reread->Items().size() == again.size(), "written archive reads back");
+    Require(reread && reread->Items().size() == again.size(), "written archive reads back");
     for (size_t i = 0; i < again.size(); ++i) {
       const setup::PayloadItem& item = reread->Items()[i];
-      require(item.path == again[i].path && item.mode == again[i].mode &&
+      Require(item.path == again[i].path && item.mode == again[i].mode &&
                   QByteArray(item.data, item.size) == again[i].content,
               "same items");
     }
@@ -147,8 +154,12 @@ void PayloadReader(const uint8_t* data, size_t size) {
   }
   names = names.mid(0, 16);
   for (const QString& a : names) {
-    require(!setup::NaturalLess(a, a), "irreflexive");
-    for (const QString& b : names) require(!(setup::NaturalLess(a, b) && setup::NaturalLess(b, a)), "asymmetric");
+    Require(!setup::NaturalLess(a, a), "irreflexive");
+    for (const QString& b : names) {
+      Require(!(setup::NaturalLess(a, b) && setup::NaturalLess(b, a)), "asymmetric");
+      for (const QString& c : names)
+        Require(!(setup::NaturalLess(a, b) && setup::NaturalLess(b, c)) || setup::NaturalLess(a, c), "transitive");
+    }
   }
 }
 
@@ -177,18 +188,18 @@ InstalledTree makeTree(const QString& root) {
   t.menu = t.env.applications + QLatin1Char('/') + product + QLatin1Char('/');
   for (const char* name : {"Vestrun", "Vestrel", "Uninstall.txt", "Data/lib.so", "Example/Love/01.png",
                            "Example/User/mine.png", "OutputVideo/out.mp4"})
-    put(t.install + QLatin1String(name), name);
+    setup_test::WriteAll(t.install + QLatin1String(name), name);
   const QString desktopEntry = t.env.desktop + QLatin1Char('/') + QLatin1String(setup::kDesktopShortcut);
-  put(desktopEntry, "desktop entry");
-  put(t.env.desktop + QStringLiteral("/other.desktop"), "someone else's");
+  setup_test::WriteAll(desktopEntry, "desktop entry");
+  setup_test::WriteAll(t.env.desktop + QStringLiteral("/other.desktop"), "someone else's");
   setup::MadeOutside made{{desktopEntry}, {t.menu}};
   for (const char* name : {setup::kMenuProgramShortcut, setup::kMenuHelpShortcut, setup::kMenuUninstallShortcut}) {
-    put(t.menu + QLatin1String(name), name);
+    setup_test::WriteAll(t.menu + QLatin1String(name), name);
     made.files.push_back(t.menu + QLatin1String(name));
-    put(t.env.applications + QStringLiteral("/Other/") + QLatin1String(name), "another program's");
+    setup_test::WriteAll(t.env.applications + QStringLiteral("/Other/") + QLatin1String(name), "another program's");
   }
-  put(home + QStringLiteral("/.bashrc"), "keep");
-  put(t.victims + QStringLiteral("file"), "keep");
+  setup_test::WriteAll(home + QStringLiteral("/.bashrc"), "keep");
+  setup_test::WriteAll(t.victims + QStringLiteral("file"), "keep");
   QDir().mkpath(t.victims + QStringLiteral("empty/deeper"));
   QFile::link(t.victims, t.install + QStringLiteral("Data/escape"));
   QFile::link(t.victims + QStringLiteral("file"), t.install + QStringLiteral("Data/file-link"));
@@ -207,7 +218,7 @@ void UninstallLines(const uint8_t* data, size_t size) {
   const QByteArray lines = substituted(data, size,
                                        {{"$I", t.install}, {"$H", t.env.home}, {"$A", t.env.applications},
                                         {"$D", t.env.desktop}, {"$V", t.victims}});
-  put(t.install + QStringLiteral("Uninstall.txt"), QByteArray(setup::kLogHeader) + "\r\n" + lines);
+  setup_test::WriteAll(t.install + QStringLiteral("Uninstall.txt"), QByteArray(setup::kLogHeader) + "\r\n" + lines);
   const os::RegistryKey key(t.env.configHome, QLatin1String(setup::kUninstallKey));
   const QString recorded = QDir::cleanPath(t.env.desktop + QLatin1Char('/') + QLatin1String(setup::kDesktopShortcut));
   const auto mayChange = [&](const QString& path) {
@@ -218,12 +229,12 @@ void UninstallLines(const uint8_t* data, size_t size) {
   const Snapshot before = snapshot(root, mayChange);
 
   const std::optional<QStringList> log = uninstall::ReadInstallLog(t.install + QStringLiteral("Uninstall.txt"));
-  require(log.has_value(), "the log reads");
+  Require(log.has_value(), "the log reads");
   const uninstall::RemovalScope scope = uninstall::ScopeFor(t.install + QStringLiteral("Vestrun"), t.env, *log);
   uninstall::RemoveUninstallEntry(t.env.configHome);
   for (qsizetype i = 1; i < log->size() && i < 256; ++i) uninstall::RemoveLine((*log)[i], scope);
-  require(snapshot(root, mayChange) == before, "nothing outside what the install made changes");
-  require(QFileInfo::exists(t.install + QStringLiteral("Vestrun")), "the uninstaller stays");
+  Require(snapshot(root, mayChange) == before, "nothing outside what the install made changes");
+  Require(QFileInfo::exists(t.install + QStringLiteral("Vestrun")), "the uninstaller stays");
 }
 
 }  // namespace fuzz

@@ -14,15 +14,10 @@
 #include "app/UpdateText.h"
 #include "platform/os/RegistryKey.h"
 #include "tests/fuzz/FuzzBytes.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace fuzz {
 namespace {
-
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "fuzz check failed: %s\n", what);
-  std::abort();
-}
 
 QString TakeText(FuzzBytes& in, size_t max) { return QString::fromUtf8(in.TakeString(max)); }
 

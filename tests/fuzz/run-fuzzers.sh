@@ -42,7 +42,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for i in "${!targets[@]}"; do
   t="${targets[$i]}"
   if [ "$replay" = 1 ]; then
-    inputs=(tests/fuzz/corpus/"$t"/*)
+    mapfile -t inputs < <(find tests/fuzz/corpus/"$t" -maxdepth 1 -type f | sort)
     echo "== $t: ${#inputs[@]} kept inputs"
     "build-fuzz/fuzz/${programs[$i]}" -rss_limit_mb=4096 -timeout=60 "${inputs[@]}" >"build-fuzz/fuzz/replay-$t.log" 2>&1 ||
       { tail -40 "build-fuzz/fuzz/replay-$t.log"; exit 1; }
@@ -55,3 +55,8 @@ for i in "${!targets[@]}"; do
   "build-fuzz/fuzz/${programs[$i]}" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 \
     -timeout=20 -artifact_prefix="$findings/" "$found" "tests/fuzz/corpus/$t" || true
 done
+# A fuzzer stops at its first finding; each lands in findings/<target>/.
+if [ "$replay" = 0 ] && [ -n "$(find build-fuzz/fuzz/findings -type f 2>/dev/null | head -1)" ]; then
+  echo "findings:"; find build-fuzz/fuzz/findings -type f
+  exit 1
+fi

@@ -3,7 +3,8 @@
 //
 //   render_windows <output folder>   (--help: this usage)
 //
-// Each window is a row of the table in RenderAll(); a new window is one row.
+// The program's windows are rows of the table in RenderAll(); the menus, the
+// font dialog's open face list and the setup programs' windows follow it.
 
 #include <QAbstractItemView>
 #include <QApplication>

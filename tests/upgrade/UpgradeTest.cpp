@@ -205,6 +205,18 @@ TEST_F(UpgradeTest, EveryLineIsCheckedBeforeAnythingIsCopied) {
   EXPECT_EQ(lockPolls, 0);
 }
 
+// A try that failed after moving the old file aside and could not move it
+// back leaves it only as the kept copy: the next try must not delete it.
+TEST_F(UpgradeTest, ARetryAfterAFailedPutBackKeepsTheOldFile) {
+  ASSERT_TRUE(WriteAll(f("A~"), "new"));
+  const upgrade::Replacement r{f("A~"), f("A")};
+  ASSERT_TRUE(upgrade::PrepareReplacement(r));
+  ASSERT_TRUE(WriteAll(upgrade::KeptPath(f("A")), "old"));  // the target itself is gone
+  ASSERT_TRUE(upgrade::SwapIn(r));
+  EXPECT_EQ(ReadAll(f("A")), "new");
+  EXPECT_EQ(ReadAll(upgrade::KeptPath(f("A"))), "old");
+}
+
 TEST_F(UpgradeTest, NewFileWithoutTargetTakesTheDownloadsMode) {
   ASSERT_TRUE(WriteAll(f("tool~"), "#!/bin/sh\n"));
   ASSERT_TRUE(QFile::setPermissions(f("tool~"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |

@@ -150,7 +150,8 @@ TEST_F(IniFileTest, InterruptedWritesLeftoversAreRemovedAndNothingElse) {
   };
   make("Setup.ini.uqBEQc");
   make("Setup.ini.A1b2C3");
-  for (const char* kept : {"Setup.ini.bak", "Setup.ini.1234567", "Setup.ini.ab-cde", "Other.ini.abcdef", "setup.ini.abcdef"})
+  for (const char* kept : {"Setup.ini.bak", "Setup.ini.1234567", "Setup.ini.ab-cde", "Other.ini.abcdef", "setup.ini.abcdef",
+                            "Setup.ini.backup", "Setup.ini.old123", "Setup.ini.BACKUP"})
     make(kept);
   QTemporaryDir elsewhere;
   const QString outside = elsewhere.filePath(QStringLiteral("keep"));
@@ -166,8 +167,8 @@ TEST_F(IniFileTest, InterruptedWritesLeftoversAreRemovedAndNothingElse) {
   QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   left.sort();
   EXPECT_EQ(left.join(' ').toStdString(),
-            "Other.ini.abcdef Setup.ini Setup.ini.1234567 Setup.ini.Folder Setup.ini.Linked Setup.ini.ab-cde "
-            "Setup.ini.bak setup.ini.abcdef");
+            "Other.ini.abcdef Setup.ini Setup.ini.1234567 Setup.ini.BACKUP Setup.ini.Folder Setup.ini.Linked "
+            "Setup.ini.ab-cde Setup.ini.backup Setup.ini.bak Setup.ini.old123 setup.ini.abcdef");
   EXPECT_TRUE(QFile::exists(outside));
   EXPECT_EQ(readFile(), "[Setup]\nSnap=BMP\n");
 }
