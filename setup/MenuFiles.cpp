@@ -24,14 +24,6 @@ QString MergedMenuFile(const QString& configHome) {
   return configHome + QStringLiteral("/menus/applications-merged/") + QLatin1String(kMergedMenuFile);
 }
 
-QStringList DesktopIntegrationFiles(const SetupEnvironment& env) {
-  QStringList files;
-  for (int size : kIconSizes) files.push_back(IconFile(env.dataHome, size));
-  files.push_back(MenuDirectoryFile(env.dataHome));
-  files.push_back(MergedMenuFile(env.configHome));
-  return files;
-}
-
 QString DesktopFileId(const QString& applications, const QString& entryFile) {
   return QDir(QDir::cleanPath(applications)).relativeFilePath(entryFile).replace(QLatin1Char('/'), QLatin1Char('-'));
 }

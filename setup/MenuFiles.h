@@ -21,8 +21,6 @@ QString IconFile(const QString& dataHome, int size);
 QString MenuDirectoryFile(const QString& dataHome);
 // <config home>/menus/applications-merged/<menu file>
 QString MergedMenuFile(const QString& configHome);
-// Every file above for the user of `env`: what an uninstall may remove of them.
-QStringList DesktopIntegrationFiles(const SetupEnvironment& env);
 
 // The id a menu knows an entry by: its path below the applications folder
 // with '/' turned into '-'.

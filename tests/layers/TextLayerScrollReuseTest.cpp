@@ -2,6 +2,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "layers/TextLayerCache.h"
+
 #include "tests/layers/TextLayerTestSupport.h"
 
 using namespace text_test;
@@ -20,6 +22,7 @@ struct ScrollCase {
   double Slowness;  // 10: 4 pixels a frame; 33: a new phase every frame
   double X;         // per cent of the frame width: below 0 the window starts outside
   int Lines;
+  bool Moves = true;  // whole pixels a frame: the kept window is moved, not redrawn
 };
 
 // A scrolling layer with a real font on a 640 x 240 frame.
@@ -58,7 +61,7 @@ TEST(TextLayerScrollReuse, MovedWindowDrawsWhatANewLayerDraws) {
       {"horizontal with shadow", false, false, false, 2, 255, 10, 5, 1},
       {"horizontal, fades, half opacity", false, true, false, 3, 160, 10, 5, 2},
       {"horizontal outline, starting outside", false, false, true, -2, 255, 10, -20, 1},
-      {"horizontal, a new phase every frame", false, false, false, 2, 255, 33, 5, 1},
+      {"horizontal, a new phase every frame", false, false, false, 2, 255, 33, 5, 1, false},
       {"vertical with shadow", true, false, false, 2, 255, 10, 10, 2},
       {"vertical, fades, shadow up-left", true, true, false, -3, 200, 10, 10, 3},
   };
@@ -66,15 +69,18 @@ TEST(TextLayerScrollReuse, MovedWindowDrawsWhatANewLayerDraws) {
     SCOPED_TRACE(c.Name);
     LayerPtr kept = Scroller(c);
     QImage moved = Frame(640, 240, 0xFF1E3C5A);
+    int movedFrames = 0;  // drawn by moving the kept window (a redraw starts at the buffers' corner)
     for (int f = 0; f < 120; ++f) {
       const int64_t t = f * kFrameTime;
       moved.fill(0xFF1E3C5A);
       kept->Draw(moved, true, t);
+      if (kept->FontCache && kept->FontCache->Scroll.Origin != QPoint()) ++movedFrames;
       LayerPtr fresh = Scroller(c);
       QImage drawn = Frame(640, 240, 0xFF1E3C5A);
       fresh->Draw(drawn, true, t);
       ASSERT_EQ(moved, drawn) << "frame " << f;
     }
+    if (c.Moves) EXPECT_GT(movedFrames, 30);
   }
 }
 

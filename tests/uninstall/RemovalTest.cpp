@@ -103,10 +103,10 @@ TEST_F(RemovalTest, IconAndMenuFilesGoWithTheFoldersTheyAloneFilled) {
   const QString other = home.env.dataHome + "/icons/hicolor/48x48/apps/other.png";
   ASSERT_TRUE(WriteAll(other, "other icon"));
   install();
-  for (const QString& file : setup::DesktopIntegrationFiles(home.env))
+  for (const QString& file : setup_test::DesktopIntegrationFiles(home.env))
     ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
   removeAll(*uninstall::ReadInstallLog(folder + "Uninstall.txt"));
-  for (const QString& file : setup::DesktopIntegrationFiles(home.env))
+  for (const QString& file : setup_test::DesktopIntegrationFiles(home.env))
     EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
   EXPECT_EQ(Tree(home.env.dataHome + "/icons"), (QStringList{"hicolor/", "hicolor/48x48/", "hicolor/48x48/apps/",
                                                              "hicolor/48x48/apps/other.png"}));

@@ -112,6 +112,16 @@ inline bool WriteAll(const QString& file, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The icons, the menu directory entry and the merged menu file an install
+// writes for the user of `env`.
+inline QStringList DesktopIntegrationFiles(const setup::SetupEnvironment& env) {
+  QStringList files;
+  for (int size : setup::kIconSizes) files.push_back(setup::IconFile(env.dataHome, size));
+  files.push_back(setup::MenuDirectoryFile(env.dataHome));
+  files.push_back(setup::MergedMenuFile(env.configHome));
+  return files;
+}
+
 // Every file and folder under `folder`, relative, folders ending in '/'.
 inline QStringList Tree(const QString& folder) {
   QStringList out;
