@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "layers/FastFX_Oxbrel.h"
+#include "platform/gfx/ProductTable.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void TZarvButton::SetPicture(const QImage& picture) {
 
 void TZarvButton::BlendFrames(const QImage& source, QImage& destination, int32_t alpha) {
   // The program-wide table: its low bytes are those of (alpha * j) >> 8.
-  const int32_t* row = layers::ProductTable()[std::clamp(alpha, 0, 255)].data() + 255;
+  const int32_t* row = gfx::ProductTable()[std::clamp(alpha, 0, 255)].data() + 255;
   const int bytes = source.width() * 3;
   for (int y = 0; y < source.height(); ++y) {
     const uint8_t* s = source.constScanLine(y);

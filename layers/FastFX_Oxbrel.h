@@ -7,20 +7,15 @@
 #include <cstdint>
 
 #include "platform/gfx/FastBMP.h"
+#include "platform/gfx/ProductTable.h"
 
 namespace layers {
 
 using gfx::TFastBMP;
 
-// Row i = 0..255, column j + 255 for j = -255..255: the 32-bit product i * j
-// shifted right by 8 as an unsigned value. Only the low 8 bits are used: they
-// are the low 8 bits of floor(i * j / 256).
-using TProductTable = std::array<std::array<int32_t, 511>, 256>;
-
-// Fills `table` (the picture button keeps a table of its own).
-void BuildProductTable(TProductTable& table);
-// The program-wide table, filled on first use and read-only afterwards.
-const TProductTable& ProductTable();
+using gfx::BuildProductTable;
+using gfx::ProductTable;
+using gfx::TProductTable;
 
 // Blend modes of picture layers; any other value behaves as Normal.
 enum TBlendMode : int32_t {
