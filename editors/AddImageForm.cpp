@@ -91,7 +91,7 @@ void DrawDefaultPicture(gfx::TFastBMP& picture, gfx::TFastBMP& mask) {
 }
 
 TADD_IMAGE_FORM::TADD_IMAGE_FORM(QString settingsFolder)
-    : TEditorForm(kLook, 1), settingsFolder_(settingsFolder.isEmpty() ? os::ProgramFolder() : std::move(settingsFolder)) {
+    : TEditorForm(kLook, TLayerKind::Picture), settingsFolder_(settingsFolder.isEmpty() ? os::ProgramFolder() : std::move(settingsFolder)) {
   IMAGE_DISPLAY = Preview;
   IMAGE_x = PosX;
   IMAGE_y = PosY;
@@ -229,7 +229,7 @@ void TADD_IMAGE_FORM::ADD_TEXT_BUTTONClick() {
   s.Opacity = 255;
   s.RotationTotal = 0;
   s.RotationAngle = 0;
-  s.BlendMode = 0;
+  s.BlendMode = layers::bmNormal;
   s.Tile = false;
   layer->KeepLooping = true;
   InsertNewLayer(layer);
@@ -285,7 +285,7 @@ void TADD_IMAGE_FORM::LoadLayerControls(TLayer* base) {
   Label9->setText(QString::number(s.TileGap));
   TITLE_box->setCurrentIndex(s.Tile ? 1 : 0);
   AutoSizeCheck->setChecked(s.AutoSize);
-  Effect_box->setCurrentIndex(s.BlendMode);
+  Effect_box->setCurrentIndex(KindNumber(s.BlendMode));
   KEEPLOOP->setChecked(layer->KeepLooping);
   // The controls follow the layer: looping only for an animation, the
   // height knob only without automatic size.
@@ -364,7 +364,7 @@ void TADD_IMAGE_FORM::AutoSizeCheckClick() {
 void TADD_IMAGE_FORM::Effect_boxChange() {
   TImageLayer* layer = dynamic_cast<TImageLayer*>(ItemLayerOfKind());
   if (!layer) return;
-  layer->State.BlendMode = Effect_box->currentIndex();
+  layer->State.BlendMode = KindFromNumber<layers::TBlendMode>(Effect_box->currentIndex());
   RefreshPreview();
 }
 

@@ -76,7 +76,7 @@ constexpr TColor kYellow = 0x00FFFF;
 
 }  // namespace
 
-TADD_SIGN_FORM::TADD_SIGN_FORM() : TEditorForm(kLook, 2) {
+TADD_SIGN_FORM::TADD_SIGN_FORM() : TEditorForm(kLook, TLayerKind::Shape) {
   SIGN_DISPLAY = Preview;
   SIGN_DISPLAY->setFocusPolicy(Qt::ClickFocus);
   sign_x = PosX;
@@ -199,10 +199,10 @@ void TADD_SIGN_FORM::CreateValuePanel() {
 
 shape_edit::ShapeOptions TADD_SIGN_FORM::ControlOptions() const {
   shape_edit::ShapeOptions o;
-  o.Kind = 0;
-  if (BZ_RADIO->isChecked()) o.Kind = 1;
-  if (R_RADIO->isChecked()) o.Kind = 2;
-  if (CIR_RADIO->isChecked()) o.Kind = 3;
+  o.Kind = TShapeKind::Segment;
+  if (BZ_RADIO->isChecked()) o.Kind = TShapeKind::Curve;
+  if (R_RADIO->isChecked()) o.Kind = TShapeKind::Rectangle;
+  if (CIR_RADIO->isChecked()) o.Kind = TShapeKind::Circle;
   o.LineColor = DRAW_COLOR->Colour();
   o.LineWidth = LINE_WIDTH->value();
   o.LineArrow = line_arrow->isChecked();
@@ -365,22 +365,22 @@ void TADD_SIGN_FORM::reject() {
 
 // ---- options ----
 
-void TADD_SIGN_FORM::SetOptionsFor(int32_t kind) {
+void TADD_SIGN_FORM::SetOptionsFor(TShapeKind kind) {
   QWidget* line[] = {line_arrow, line_arrow_size, line_close, line_fill, line_color};
-  for (QWidget* w : line) w->setEnabled(kind == 0);
-  curve_arrow->setEnabled(kind == 1);
-  curve_arrow_size->setEnabled(kind == 1);
-  R_FILL->setEnabled(kind == 2);
-  R_FILLCOLOR->setEnabled(kind == 2);
-  CIR_FILL->setEnabled(kind == 3);
-  CIR_FILLCOLOR->setEnabled(kind == 3);
+  for (QWidget* w : line) w->setEnabled(kind == TShapeKind::Segment);
+  curve_arrow->setEnabled(kind == TShapeKind::Curve);
+  curve_arrow_size->setEnabled(kind == TShapeKind::Curve);
+  R_FILL->setEnabled(kind == TShapeKind::Rectangle);
+  R_FILLCOLOR->setEnabled(kind == TShapeKind::Rectangle);
+  CIR_FILL->setEnabled(kind == TShapeKind::Circle);
+  CIR_FILLCOLOR->setEnabled(kind == TShapeKind::Circle);
 }
 
 void TADD_SIGN_FORM::KindRadioClick() {
-  if (line_radio->isChecked()) SetOptionsFor(0);
-  else if (BZ_RADIO->isChecked()) SetOptionsFor(1);
-  else if (R_RADIO->isChecked()) SetOptionsFor(2);
-  else if (CIR_RADIO->isChecked()) SetOptionsFor(3);
+  if (line_radio->isChecked()) SetOptionsFor(TShapeKind::Segment);
+  else if (BZ_RADIO->isChecked()) SetOptionsFor(TShapeKind::Curve);
+  else if (R_RADIO->isChecked()) SetOptionsFor(TShapeKind::Rectangle);
+  else if (CIR_RADIO->isChecked()) SetOptionsFor(TShapeKind::Circle);
 }
 
 TSignLayer* TADD_SIGN_FORM::ItemShape() const { return dynamic_cast<TSignLayer*>(ItemLayerOfKind()); }
@@ -461,15 +461,16 @@ void TADD_SIGN_FORM::sign_xChange() {
 
 // ---- loading a shape ----
 
-void TADD_SIGN_FORM::LoadShapeOptions(int32_t kind, const TMySign_LAYER& s) {
+void TADD_SIGN_FORM::LoadShapeOptions(TShapeKind kind, const TMySign_LAYER& s) {
   DRAW_COLOR->SetColour(s.LineColor);
   LINE_WIDTH->setValue(s.LineWidth);
   QRadioButton* radios[] = {line_radio, BZ_RADIO, R_RADIO, CIR_RADIO};
-  if (kind < 0 || kind > 3) return;
-  radios[kind]->setChecked(true);
+  const int32_t radio = KindNumber(kind);
+  if (radio < 0 || radio > 3) return;
+  radios[radio]->setChecked(true);
   SetOptionsFor(kind);
   switch (kind) {
-    case 0:
+    case TShapeKind::Segment:
       line_arrow->setChecked(s.Arrow);
       line_arrow_size->setValue(s.ArrowSize);
       line_close->setChecked(s.Closed);
@@ -478,11 +479,11 @@ void TADD_SIGN_FORM::LoadShapeOptions(int32_t kind, const TMySign_LAYER& s) {
       if (line_arrow->isChecked()) line_arrowClick();
       if (line_close->isChecked()) line_closeClick();
       break;
-    case 1:
+    case TShapeKind::Curve:
       curve_arrow->setChecked(s.Arrow);
       curve_arrow_size->setValue(s.ArrowSize);
       break;
-    case 2:
+    case TShapeKind::Rectangle:
       R_FILL->setChecked(s.Fill);
       R_FILLCOLOR->SetColour(s.FillColor);
       break;

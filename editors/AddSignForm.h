@@ -84,8 +84,8 @@ class TADD_SIGN_FORM : public TEditorForm {
   void CreateKindControls();
   void CreateOptionControls();
   void CreateValuePanel();
-  void LoadShapeOptions(int32_t kind, const TMySign_LAYER& s);
-  void SetOptionsFor(int32_t kind);
+  void LoadShapeOptions(TShapeKind kind, const TMySign_LAYER& s);
+  void SetOptionsFor(TShapeKind kind);
   TSignLayer* ItemShape() const;
   template <typename Write>
   void WriteShape(Write&& write);

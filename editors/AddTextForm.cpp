@@ -57,7 +57,7 @@ QPointF TextPresetPosition(int column, int row, int W, int H, int32_t FS, int32_
 }
 
 TADD_TEXT_Form::TADD_TEXT_Form(QString settingsFolder)
-    : TEditorForm(kLook, 0), settingsFolder_(settingsFolder.isEmpty() ? os::ProgramFolder() : std::move(settingsFolder)) {
+    : TEditorForm(kLook, TLayerKind::Text), settingsFolder_(settingsFolder.isEmpty() ? os::ProgramFolder() : std::move(settingsFolder)) {
   TEXT_DISPLAY = Preview;
   text_x = PosX;
   text_y = PosY;
@@ -174,7 +174,7 @@ void TADD_TEXT_Form::ADD_TEXT_BUTTONClick() {
   s.ArcStartAngle = 180;
   s.ArcEndAngle = -179;
   s.Scrolling = false;
-  s.ScrollDirection = 0;
+  s.ScrollDirection = TScrollDirection::Horizontal;
   s.ScrollWindow = 200.0;
   s.ScrollSlowness = 50.0;
   s.SelectedKey = -1;
@@ -193,7 +193,7 @@ void TADD_TEXT_Form::LoadLayerControls(TLayer* base) {
   TITLE_box->setCurrentIndex(s.Tile ? 1 : 0);
   CheckBox14->setChecked(s.Scrolling);
   bsSkinSpinEdit1->setValue(static_cast<int>(RoundHalfEven(s.ScrollWindow)));
-  SCROLL_HVBox->setCurrentIndex(s.ScrollDirection == 1 ? 1 : 0);
+  SCROLL_HVBox->setCurrentIndex(s.ScrollDirection == TScrollDirection::Vertical ? 1 : 0);
   bsSkinSpinEdit2->setValue(static_cast<int>(RoundHalfEven(s.ScrollSlowness)));
   CheckBox3->setChecked(s.ScrollRepeat);
   checkbox1->setChecked(s.FadeFar);
@@ -232,7 +232,9 @@ void TADD_TEXT_Form::bsSkinSpinEdit1Change() {
 }
 
 void TADD_TEXT_Form::SCROLL_HVBoxChange() {
-  WriteText([this](TMyTEXT_LAYER& s) { s.ScrollDirection = SCROLL_HVBox->currentIndex(); });
+  WriteText([this](TMyTEXT_LAYER& s) {
+    s.ScrollDirection = KindFromNumber<TScrollDirection>(SCROLL_HVBox->currentIndex());
+  });
 }
 
 void TADD_TEXT_Form::bsSkinSpinEdit2Change() {

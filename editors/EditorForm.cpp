@@ -20,7 +20,7 @@ std::vector<TEditorForm*>& TEditorForm::ScaleGroup() {
   return group;
 }
 
-TEditorForm::TEditorForm(const WindowLook& look, int32_t kind) : TSecondaryWindow(look), kind_(kind) {
+TEditorForm::TEditorForm(const WindowLook& look, TLayerKind kind) : TSecondaryWindow(look), kind_(kind) {
   CreateControls();
   ScaleGroup().push_back(this);
   // Every editor follows the scale the others show.

@@ -27,10 +27,10 @@ class TEditorForm : public TSecondaryWindow {
   Q_OBJECT
 
  public:
-  TEditorForm(const WindowLook& look, int32_t kind);
+  TEditorForm(const WindowLook& look, TLayerKind kind);
   ~TEditorForm() override;
 
-  int32_t LayerKindK() const { return kind_; }
+  TLayerKind LayerKindK() const { return kind_; }
 
   // Reopens the selected video, puts the cursor back to 0 and rebuilds the
   // layer list. Runs when the window is shown and after the program's own
@@ -214,7 +214,7 @@ class TEditorForm : public TSecondaryWindow {
   // frame time, no keyframe under the cursor), else nullptr.
   TLayer* HeldLayer();
 
-  int32_t kind_;
+  TLayerKind kind_;
   TLayer* heldLayer_ = nullptr;
   int64_t heldTime_ = 0;
   int32_t lastTimelineWidth_ = 20;

@@ -87,7 +87,7 @@ void TEditorForm::PaintLayerRow(QPainter& p, int index, const QRect& r, bool sel
   p.setPen(QColor(220, 220, 220));
   p.drawLine(L + 61, T + 7, L + 61, T + 39);
   p.drawImage(L + 9, T + 10, layer_icons::Icon(layer->Visible ? layer_icons::kEyeOpen : layer_icons::kEyeClosed));
-  p.drawImage(L + 35, T + 10, layer_icons::Icon(layer->LayerKind));
+  p.drawImage(L + 35, T + 10, layer_icons::Icon(KindNumber(layer->LayerKind)));
   DrawLayerRowContent(p, layer, QRect(QPoint(L, T), QPoint(R - 1, B - 1)));
 }
 
@@ -115,7 +115,8 @@ void TEditorForm::DrawLayerRowContent(QPainter& p, TLayer* layer, const QRect& r
   } else if (auto* shape = dynamic_cast<TSignLayer*>(layer)) {
     static const char* const kNames[] = {"Line segment", "Curve", "Rectangle", "Circle"};
     const QRect box(QPoint(L + 64, T + 14), QPoint(R - 12, B - 15));
-    const QString name = shape->ShapeKind >= 0 && shape->ShapeKind < 4 ? QString::fromLatin1(kNames[shape->ShapeKind]) : QString();
+    const int32_t kind = KindNumber(shape->ShapeKind);
+    const QString name = kind >= 0 && kind < 4 ? QString::fromLatin1(kNames[kind]) : QString();
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(name, Qt::ElideRight, box.width()));
   }
 }

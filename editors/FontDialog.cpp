@@ -244,7 +244,7 @@ void TTEXT_setup_Form::SetControls(const TTextStyle& t) {
 TTextLayer* TTEXT_setup_Form::ConcernedLayer() const {
   if (!ADD_TEXT_Form) return nullptr;
   const int i = ADD_TEXT_Form->layer_list->ItemIndex();
-  if (i < 0 || i >= static_cast<int>(LayerList.size()) || LayerList[i]->LayerKind != 0) return nullptr;
+  if (i < 0 || i >= static_cast<int>(LayerList.size()) || LayerList[i]->LayerKind != TLayerKind::Text) return nullptr;
   return dynamic_cast<TTextLayer*>(LayerList[i]);
 }
 

@@ -4,11 +4,14 @@
 
 #include <QImage>
 
+#include "layers/LayerKinds.h"
+
 namespace layer_icons {
 
-inline constexpr int kText = 0;
-inline constexpr int kPicture = 1;
-inline constexpr int kShape = 2;
+// The kinds' icons stand at the kinds' numbers.
+inline constexpr int kText = KindNumber(TLayerKind::Text);
+inline constexpr int kPicture = KindNumber(TLayerKind::Picture);
+inline constexpr int kShape = KindNumber(TLayerKind::Shape);
 inline constexpr int kEyeOpen = 3;
 inline constexpr int kEyeClosed = 4;
 

@@ -43,8 +43,8 @@ TArrayOfFixedPoint& DraggedPoints(TSignLayer& shape) {
 bool EnoughPoints(const TSignLayer& shape) {
   const size_t n = shape.State.Points.size();
   switch (shape.ShapeKind) {
-    case 0: return n >= 2;
-    case 1: return n >= 3;
+    case TShapeKind::Segment: return n >= 2;
+    case TShapeKind::Curve: return n >= 3;
     default: return n == 2;
   }
 }
@@ -64,22 +64,22 @@ TSignLayer* NewShape(const ShapeOptions& o) {
   s.RotationAngle = 0;
   s.SelectedKey = -1;
   switch (o.Kind) {
-    case 0:
+    case TShapeKind::Segment:
       s.Arrow = o.LineArrow;
       s.Closed = o.LineClose;
       s.ArrowSize = o.LineArrowSize;
       s.Fill = o.LineFill;
       s.FillColor = o.LineFillColor;
       break;
-    case 1:
+    case TShapeKind::Curve:
       s.Arrow = o.CurveArrow;
       s.ArrowSize = o.CurveArrowSize;
       break;
-    case 2:
+    case TShapeKind::Rectangle:
       s.Fill = o.RectFill;
       s.FillColor = o.RectFillColor;
       break;
-    case 3:
+    case TShapeKind::Circle:
       s.Fill = o.CircleFill;
       s.FillColor = o.CircleFillColor;
       break;
@@ -144,7 +144,7 @@ Outcome PreviewModel::PressWhileDrawing(Button button, QPoint r) {
   Outcome out;
   // A rectangle or circle following the pointer from its first corner ends
   // there on a right press too, as the hint promises, instead of being lost.
-  const bool cornerFollows = mode_ == Mode::Drawing && drawn_->ShapeKind >= 2 && drawn_->State.Points.size() >= 2;
+  const bool cornerFollows = mode_ == Mode::Drawing && DrawnFromCorners(drawn_->ShapeKind) && drawn_->State.Points.size() >= 2;
   if (button == Button::Right && !cornerFollows) return FinishDrawing();
   if (button == Button::Other) return out;
   mode_ = Mode::Drawing;
@@ -152,7 +152,7 @@ Outcome PreviewModel::PressWhileDrawing(Button button, QPoint r) {
   if (points.empty()) points.emplace_back();
   const size_t h = points.size() - 1;
   points[h] = Whole(r);
-  if (drawn_->ShapeKind >= 2 && h >= 1) {
+  if (DrawnFromCorners(drawn_->ShapeKind) && h >= 1) {
     drawn_->Drawing = false;
     drawn_ = nullptr;
     mode_ = Mode::Idle;
@@ -178,7 +178,7 @@ Outcome PreviewModel::FinishDrawing() {
   if (!shape->State.Points.empty()) shape->State.Points.pop_back();
   shape->Drawing = false;
   if (EnoughPoints(*shape)) {
-    if (shape->ShapeKind <= 1 && width_ > 0 && height_ > 0) {
+    if (!DrawnFromCorners(shape->ShapeKind) && width_ > 0 && height_ > 0) {
       const int high = static_cast<int>(shape->State.Points.size()) - 1;
       shape->State.X = MinPointX(shape->State.Points, high) / width_ * 100;
       shape->State.Y = MinPointY(shape->State.Points, high) / height_ * 100;

@@ -18,7 +18,7 @@ enum class Button { Left, Right, Other };
 
 // What the option controls give a new shape.
 struct ShapeOptions {
-  int32_t Kind = 0;  // 0 line segment, 1 curve, 2 rectangle, 3 circle
+  TShapeKind Kind = TShapeKind::Segment;
   TColor LineColor = 0x0000FF;
   int32_t LineWidth = 2;
   bool LineArrow = false;

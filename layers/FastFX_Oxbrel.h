@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "layers/LayerKinds.h"
 #include "platform/gfx/FastBMP.h"
 #include "platform/gfx/ProductTable.h"
 
@@ -16,19 +17,6 @@ using gfx::TFastBMP;
 using gfx::BuildProductTable;
 using gfx::ProductTable;
 using gfx::TProductTable;
-
-// Blend modes of picture layers; any other value behaves as Normal.
-enum TBlendMode : int32_t {
-  bmNormal = 0,
-  bmLinearDodge = 1,
-  bmLinearBurn = 2,
-  bmMultiply = 3,
-  bmScreen = 4,
-  bmLighten = 5,
-  bmDarken = 6,
-  bmExclusion = 7,
-  bmDifference = 8,
-};
 
 // The last step of every compositing routine, one channel: the coverage
 // a = max(m + Opacity - 255, 0), then d + floor(a * (s - d) / 256). Equals

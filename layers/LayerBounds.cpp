@@ -66,16 +66,16 @@ TRect textBlockBounds(const TMyTEXT_LAYER& s, const QStringList& lines, gfx::Tex
 }
 
 // Segment, curve and outline points, as TSignLayer::Draw turns and builds them.
-gfx::TArrayOfFixedPoint signOutline(TMySign_LAYER& s, int32_t kind, bool hasKeys) {
+gfx::TArrayOfFixedPoint signOutline(TMySign_LAYER& s, TShapeKind kind, bool hasKeys) {
   switch (kind) {
-    case 0:
-    case 1: {
+    case TShapeKind::Segment:
+    case TShapeKind::Curve: {
       if (!s.Points.empty()) {
         const int64_t degrees = hasKeys ? s.RotationTotal : s.RotationTotal - s.RotationApplied;
         s.Points = layers::TurnedAbout(s.Points, gfx::FixedToDouble(s.Points[0].X),
                                        gfx::FixedToDouble(s.Points[0].Y), degrees);
       }
-      if (kind == 0) return s.Points;
+      if (kind == TShapeKind::Segment) return s.Points;
       // A curve lies inside the hull of its controls; the controls are kept
       // so a curve too short to build still has its box.
       gfx::TArrayOfFixedPoint all = s.Points;
@@ -83,9 +83,9 @@ gfx::TArrayOfFixedPoint signOutline(TMySign_LAYER& s, int32_t kind, bool hasKeys
       all.insert(all.end(), curve.begin(), curve.end());
       return all;
     }
-    case 2:
+    case TShapeKind::Rectangle:
       return layers::RectangleOutline(s.Points, s.RotationTotal, false);
-    case 3: {
+    case TShapeKind::Circle: {
       gfx::TArrayOfFixedPoint all = layers::EllipseOutline(s.Points, s.RotationTotal);
       const gfx::TArrayOfFixedPoint box = layers::RectangleOutline(s.Points, s.RotationTotal, false);
       all.insert(all.end(), box.begin(), box.end());

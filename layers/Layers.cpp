@@ -6,7 +6,7 @@
 
 // ---- text -------------------------------------------------------------------
 
-TTextLayer::TTextLayer(const QStringList& lines) : Lines(lines) { LayerKind = 0; }
+TTextLayer::TTextLayer(const QStringList& lines) : Lines(lines) { LayerKind = TLayerKind::Text; }
 
 TTextLayer::~TTextLayer() = default;
 
@@ -19,7 +19,7 @@ void TTextLayer::AddKey() {
 
 TImageLayer::TImageLayer(const gfx::TFastBMP& picture, const gfx::TFastBMP& mask, const QString& fileName)
     : FileName(fileName) {
-  LayerKind = 1;
+  LayerKind = TLayerKind::Picture;
   if (!LoadFrame(0)) {
     Picture = picture;
     Mask = mask;
@@ -36,8 +36,8 @@ void TImageLayer::AddKey() {
 
 // ---- shape ------------------------------------------------------------------
 
-TSignLayer::TSignLayer(int32_t shapeKind) : ShapeKind(shapeKind) {
-  LayerKind = 2;
+TSignLayer::TSignLayer(TShapeKind shapeKind) : ShapeKind(shapeKind) {
+  LayerKind = TLayerKind::Shape;
   State.Points.assign(1, gfx::TFixedPoint{});
   State.LineColor = -1;
 }
@@ -47,8 +47,7 @@ void TSignLayer::AddKey() {
   // Line segments and curves hold their points turned by what Draw has baked
   // into them; a keyframe keeps them unturned. Rectangles and circles are
   // never turned in place, so their corners are stored as they are.
-  const bool turnedInPlace = ShapeKind == 0 || ShapeKind == 1;
-  if (turnedInPlace && key->RotationApplied != 0 && !key->Points.empty()) {
+  if (TurnedInPlace(ShapeKind) && key->RotationApplied != 0 && !key->Points.empty()) {
     const double cx = gfx::FixedToDouble(key->Points[0].X);
     const double cy = gfx::FixedToDouble(key->Points[0].Y);
     const double radians = -static_cast<double>(key->RotationApplied) * std::numbers::pi / 180.0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "layers/LayerKinds.h"
 #include "platform/gfx/FastBMP.h"
 #include "platform/gfx/FixedPoint.h"
 
@@ -41,7 +42,7 @@ class TLayer {
   // Frees everything the layer owns, then the layer.
   virtual void Release() { delete this; }
 
-  int32_t LayerKind = 0;  // 0 text, 1 picture, 2 shape
+  TLayerKind LayerKind = TLayerKind::Text;
   bool Visible = true;
   int64_t CurrentTime = 0;  // frame time of the last draw (text layers)
 
@@ -69,7 +70,7 @@ struct TMyTEXT_LAYER {
   bool Tile = false;
   int32_t TileGap = 0;
   bool Scrolling = false;
-  int32_t ScrollDirection = 0;
+  TScrollDirection ScrollDirection = TScrollDirection::Horizontal;
   double ScrollWindow = 0;
   double ScrollSlowness = 0;
   bool ScrollRepeat = false;
@@ -111,7 +112,7 @@ struct TMyIMAGE_LAYER {
   int32_t Opacity = 0;
   int64_t RotationTotal = 0;
   int32_t RotationAngle = 0;
-  int32_t BlendMode = 0;
+  layers::TBlendMode BlendMode = layers::bmNormal;
   bool Tile = false;
   int32_t TileGap = 0;
   bool AutoSize = false;
@@ -205,13 +206,13 @@ class TImageLayer : public TLayer {
 
 class TSignLayer : public TLayer {
  public:
-  explicit TSignLayer(int32_t ShapeKind);
+  explicit TSignLayer(TShapeKind ShapeKind);
   void Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) override;
   TRect DrawnBounds(int64_t T, int W, int H) override;
   bool DrawsAlike(int64_t From, int64_t To) override;
   void AddKey() override;
 
-  int32_t ShapeKind = 0;  // 0 line segment, 1 curve, 2 rectangle, 3 circle
+  TShapeKind ShapeKind = TShapeKind::Segment;
   bool Drawing = false;
   bool Selected = false;
   int32_t SelectedPoint = -1;

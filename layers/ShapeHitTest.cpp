@@ -14,10 +14,10 @@ constexpr float kTolerance = 5;
 gfx::TArrayOfFixedPoint outlineOf(const TSignLayer& layer) {
   const TMySign_LAYER& s = layer.State;
   switch (layer.ShapeKind) {
-    case 0: return s.Points;  // already turned by the last draw
-    case 1: return gfx::BuildCurve(s.Points);
-    case 2: return layers::RectangleOutline(s.Points, s.RotationTotal, true);
-    case 3: return layers::EllipseOutline(s.Points, s.RotationTotal);
+    case TShapeKind::Segment: return s.Points;  // already turned by the last draw
+    case TShapeKind::Curve: return gfx::BuildCurve(s.Points);
+    case TShapeKind::Rectangle: return layers::RectangleOutline(s.Points, s.RotationTotal, true);
+    case TShapeKind::Circle: return layers::EllipseOutline(s.Points, s.RotationTotal);
     default: return {};
   }
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-enum ShapeKinds { kSegment = 0, kCurve = 1, kRectangle = 2, kCircle = 3 };
-
 // Half-size of the point handles and width of the drawing border.
 int markSize(int frameWidth) { return static_cast<int>(layers::RoundHalfEven(frameWidth / 320.0)) + 7; }
 
@@ -58,21 +56,21 @@ void TSignLayer::Draw(TFrameBitmap& Bitmap, bool IsOutput, int64_t T) {
 
   gfx::TLine32 line;
   switch (ShapeKind) {
-    case kSegment:
-    case kCurve: {
+    case TShapeKind::Segment:
+    case TShapeKind::Curve: {
       if (State.Arrow) line.ArrowEnd = {gfx::TArrowStyle::FourPoint, double(State.ArrowSize), lineColor, 1.0, lineColor};
-      const bool closed = ShapeKind == kSegment && State.Closed;
+      const bool closed = ShapeKind == TShapeKind::Segment && State.Closed;
       if (closed) line.EndStyle = gfx::TEndStyle::Closed;
       turnPointsInPlace(State, !Keys.empty());
       if (closed && State.Fill) gfx::SimpleFill(Bitmap, State.Points, lineColor, fillColor);
-      line.SetPoints(ShapeKind == kSegment ? State.Points : gfx::BuildCurve(State.Points));
+      line.SetPoints(ShapeKind == TShapeKind::Segment ? State.Points : gfx::BuildCurve(State.Points));
       break;
     }
-    case kRectangle:
-    case kCircle: {
+    case TShapeKind::Rectangle:
+    case TShapeKind::Circle: {
       if (State.Points.size() < 2) break;
       line.EndStyle = gfx::TEndStyle::Closed;
-      gfx::TArrayOfFixedPoint outline = ShapeKind == kRectangle
+      gfx::TArrayOfFixedPoint outline = ShapeKind == TShapeKind::Rectangle
                                             ? layers::RectangleOutline(State.Points, State.RotationTotal, false)
                                             : layers::EllipseOutline(State.Points, State.RotationTotal);
       if (State.Fill) gfx::SimpleFill(Bitmap, outline, lineColor, fillColor);

@@ -51,7 +51,7 @@ ScrollGeometry ComputeScrollGeometry(const TMyTEXT_LAYER& s, int N, double TH, d
   const int shadow = s.Shadow ? std::abs(DrawnShadowOffset(s.ShadowOffset)) : 0;
   const double window = std::clamp(s.ScrollWindow, 1.0, 10000.0);
   const double LH = TH + LS;
-  const bool vertical = s.ScrollDirection != 0;
+  const bool vertical = s.ScrollDirection != TScrollDirection::Horizontal;
   if (vertical) {
     g.Width = WindowSide(RoundInt(TH * 0.1) + BW + shadow + 10);
     g.Height = WindowSide(RoundInt(window) + shadow + RoundInt(TH * 0.38) + 10.0);
@@ -114,7 +114,7 @@ ScrollWindow::ScrollWindow(TextDrawContext& ctx, double TH, double BW, int64_t f
       BW_(BW),
       LH_(TH + ctx.LineSpacing),
       N_(ctx.LineCount()),
-      vertical_(ctx.State().ScrollDirection != 0),
+      vertical_(ctx.State().ScrollDirection != TScrollDirection::Horizontal),
       g_(ComputeScrollGeometry(ctx.State(), ctx.LineCount(), TH, BW, ctx.LineSpacing, ctx.Layer.CurrentTime,
                                firstKeyTime)),
       background_(ColourOf(ctx.State().Color)),

@@ -75,7 +75,7 @@ void RunPicture(benchmark::State& state, TImageLayer& layer) {
 
 void BM_PictureLayer(benchmark::State& state) {
   auto layer = PictureLayer();
-  layer->State.BlendMode = static_cast<int32_t>(state.range(0));
+  layer->State.BlendMode = static_cast<layers::TBlendMode>(state.range(0));
   RunPicture(state, *layer);
 }
 
@@ -164,7 +164,7 @@ void BM_TiledTurnedSampler(benchmark::State& state) {
 }
 
 std::unique_ptr<TSignLayer, LayerFree> ShapeLayer(int kind) {
-  std::unique_ptr<TSignLayer, LayerFree> layer(new TSignLayer(kind));
+  std::unique_ptr<TSignLayer, LayerFree> layer(new TSignLayer(static_cast<TShapeKind>(kind)));
   TMySign_LAYER& s = layer->State;
   s.Opacity = 204;
   s.LineWidth = 8;

@@ -162,10 +162,10 @@ TEST(OutputFrameStill, HoldsWhileNothingVisibleMoves) {
          LayerList.push_back(p);
        },
        false},
-      {"a shape", [] { LayerList.push_back(new TSignLayer(2)); }, true},
+      {"a shape", [] { LayerList.push_back(new TSignLayer(TShapeKind::Rectangle)); }, true},
       {"a keyframed shape",
        [] {
-         auto* s = new TSignLayer(2);
+         auto* s = new TSignLayer(TShapeKind::Rectangle);
          s->Keys.push_back(std::make_unique<TMySign_LAYER>(s->State));
          LayerList.push_back(s);
        },

@@ -179,6 +179,31 @@ TEST_F(PictureEditor, LoopingFollowsTheAnimationAndTheLoadedLayer) {
   EXPECT_FALSE(editor->KEEPLOOP->isEnabled());
 }
 
+TEST_F(PictureEditor, BlendListShowsAndStoresEachModeByItsName) {
+  const struct {
+    const char* caption;
+    layers::TBlendMode mode;
+  } modes[] = {{"Normal", layers::bmNormal},       {"Linear Dodge", layers::bmLinearDodge},
+               {"Linear Burn", layers::bmLinearBurn}, {"Multiply", layers::bmMultiply},
+               {"Screen", layers::bmScreen},          {"Lighten", layers::bmLighten},
+               {"Darken", layers::bmDarken},          {"Exclusion", layers::bmExclusion},
+               {"Difference", layers::bmDifference}};
+  Open();
+  editor->ADD_TEXT_BUTTONClick();
+  TImageLayer* layer = Layer(0);
+  ASSERT_EQ(editor->Effect_box->count(), int(std::size(modes)));
+  for (const auto& m : modes) {
+    editor->Effect_box->setCurrentIndex(editor->Effect_box->findText(m.caption));
+    EXPECT_EQ(layer->State.BlendMode, m.mode) << m.caption;
+  }
+  for (const auto& m : modes) {
+    layer->State.BlendMode = m.mode;
+    editor->FormActivate();
+    ASSERT_EQ(SelectedLayerIndex, 0);
+    EXPECT_EQ(editor->Effect_box->currentText().toStdString(), m.caption);
+  }
+}
+
 TEST_F(PictureEditor, LockedSizeKnobsMoveTogetherWithinTheirRun) {
   Open();
   editor->ADD_TEXT_BUTTONClick();

@@ -29,7 +29,7 @@ class ShapeEditModelTest : public ::testing::Test {
 
   TSignLayer* Add(int kind) {
     shape_edit::ShapeOptions options;
-    options.Kind = kind;
+    options.Kind = KindFromNumber<TShapeKind>(kind);
     TSignLayer* shape = shape_edit::NewShape(options);
     model.Add(shape);
     return shape;
@@ -414,10 +414,10 @@ TEST_F(ShapeEditModelTest, NewShapeTakesOnlyTheOptionsOfItsKind) {
                              {false, 0, false, true, 0x778899},
                              {false, 0, false, true, 0xAABBCC}};
   for (int kind = 0; kind < 4; ++kind) {
-    o.Kind = kind;
+    o.Kind = KindFromNumber<TShapeKind>(kind);
     TSignLayer* s = shape_edit::NewShape(o);
     const Expect& e = expected[kind];
-    EXPECT_EQ(s->ShapeKind, kind);
+    EXPECT_EQ(KindNumber(s->ShapeKind), kind);
     EXPECT_EQ(s->State.LineColor, 0x112233) << kind;
     EXPECT_EQ(s->State.LineWidth, 5) << kind;
     EXPECT_EQ(s->State.Opacity, 255) << kind;

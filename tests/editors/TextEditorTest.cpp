@@ -142,7 +142,7 @@ TEST_F(TextEditorTest, TextOnlyValuesGoIntoTheLayerNotItsKeyframe) {
   editor->checkbox2->setChecked(true);
   const TTextLayer* layer = TextLayer(0);
   EXPECT_TRUE(layer->State.Tile);
-  EXPECT_EQ(layer->State.ScrollDirection, 1);
+  EXPECT_EQ(KindNumber(layer->State.ScrollDirection), 1);
   EXPECT_EQ(layer->State.ScrollWindow, 321);
   EXPECT_TRUE(layer->State.FadeNear);
   EXPECT_FALSE(layer->Keys[0]->Tile);

@@ -146,7 +146,7 @@ void TextLayer(const uint8_t* data, size_t size) {
   s.Tile = in.TakeBool();
   s.TileGap = in.Take<int32_t>();
   s.Scrolling = in.TakeBool();
-  s.ScrollDirection = in.Take<int32_t>();
+  s.ScrollDirection = KindFromNumber<TScrollDirection>(in.Take<int32_t>());
   s.ScrollWindow = in.Take<double>();
   s.ScrollSlowness = in.Take<double>();
   s.ScrollRepeat = in.TakeBool();

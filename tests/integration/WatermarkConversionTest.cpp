@@ -86,7 +86,7 @@ TImageLayer* MakePicture(const QString& png) {
 
 // A filled rectangle; with keyFrom >= 0 it has one key at that time.
 TSignLayer* MakeRectangle(TColor colour, gfx::TFixedPoint a, gfx::TFixedPoint b, int64_t keyFrom) {
-  auto* layer = new TSignLayer(2);
+  auto* layer = new TSignLayer(TShapeKind::Rectangle);
   TMySign_LAYER& s = layer->State;
   s.Opacity = 255;
   s.LineWidth = 2;

@@ -95,7 +95,7 @@ TEST_F(ImageLayerDraw, BlendModesMixPictureAndFrame) {
   for (const bool turned : {false, true}) {
     for (const Case& c : cases) {
       LayerPtr layer(png);
-      layer->State.BlendMode = c.mode;
+      layer->State.BlendMode = static_cast<layers::TBlendMode>(c.mode);
       layer->State.Opacity = c.opacity;
       // A full turn goes through the turned compositing and lands on the same pixels.
       layer->State.RotationTotal = turned ? 360 : 0;

@@ -83,7 +83,7 @@ TEST_F(ImageLayerTileReuse, LaterFramesMatchAFreshDrawingAtAnyOpacityAndBlend) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opacity * 100 + c.mode);
     layer->State.Opacity = c.opacity;
-    layer->State.BlendMode = c.mode;
+    layer->State.BlendMode = static_cast<layers::TBlendMode>(c.mode);
     const QImage background = NoisyFrame(120, 80, 2 + c.opacity + c.mode);
     EXPECT_EQ(DrawOn(*layer.layer, background, 40'000), FreshDraw(*layer.layer, background, 40'000));
   }
@@ -104,7 +104,7 @@ TEST_F(ImageLayerTileReuse, EveryEditThatChangesThePixelsRedraws) {
          l.State.WidthRatio = 0.2;
        }},
       {"opacity", [](TImageLayer& l) { l.State.Opacity = 90; }},
-      {"blend", [](TImageLayer& l) { l.State.BlendMode = 7; }},
+      {"blend", [](TImageLayer& l) { l.State.BlendMode = layers::bmExclusion; }},
   };
   const QString png = WritePatternPng(dir_, "pattern.png", 100);
   const QImage background = NoisyFrame(110, 90, 7);

@@ -66,7 +66,7 @@ TImageLayer* Picture(const std::function<void(TMyIMAGE_LAYER&)>& set) {
 }
 
 TSignLayer* Shape(int kind, const gfx::TArrayOfFixedPoint& points, const std::function<void(TMySign_LAYER&)>& set) {
-  auto* layer = new TSignLayer(kind);
+  auto* layer = new TSignLayer(static_cast<TShapeKind>(kind));
   layer->State.Opacity = 255;
   layer->State.LineWidth = 4;
   layer->State.LineColor = 0x00FFFF;
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"PictureTurned30", [] { return Picture([](P& s) { s.X = 40, s.Y = 40, s.RotationTotal = 30; }); }},
         BoundsCase{"PictureTurned200AtTheEdge",
                    [] { return Picture([](P& s) { s.X = 88, s.Y = -4, s.RotationTotal = 200; }); }},
-        BoundsCase{"PictureBlendMode", [] { return Picture([](P& s) { s.X = 50, s.Y = 50, s.BlendMode = 3; }); }},
+        BoundsCase{"PictureBlendMode", [] { return Picture([](P& s) { s.X = 50, s.Y = 50, s.BlendMode = layers::bmMultiply; }); }},
         BoundsCase{"PictureKeyframed",
                    [] {
                      return Keyed<TImageLayer, P>(

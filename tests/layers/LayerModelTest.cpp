@@ -30,7 +30,7 @@ TEST(PointRoutines, DistanceAndMinimumCoordinates) {
 
 TEST(TextLayer, KeyframesAreIndependentCopies) {
   auto* layer = new TTextLayer(QStringList{QStringLiteral("Hello")});
-  EXPECT_EQ(layer->LayerKind, 0);
+  EXPECT_EQ(KindNumber(layer->LayerKind), 0);
   EXPECT_TRUE(layer->Visible);
   layer->State.FontName = QStringLiteral("DejaVu Sans");
   layer->AddKey();
@@ -42,9 +42,9 @@ TEST(TextLayer, KeyframesAreIndependentCopies) {
 }
 
 TEST(SignLayer, StartsWithOnePointAndNoColour) {
-  auto* layer = new TSignLayer(3);
-  EXPECT_EQ(layer->LayerKind, 2);
-  EXPECT_EQ(layer->ShapeKind, 3);
+  auto* layer = new TSignLayer(TShapeKind::Circle);
+  EXPECT_EQ(KindNumber(layer->LayerKind), 2);
+  EXPECT_EQ(KindNumber(layer->ShapeKind), 3);
   ASSERT_EQ(layer->State.Points.size(), 1u);
   EXPECT_EQ(layer->State.LineColor, -1);
   EXPECT_EQ(layer->SelectedPoint, -1);
@@ -54,7 +54,7 @@ TEST(SignLayer, StartsWithOnePointAndNoColour) {
 // A segment's points are stored turned by RotationApplied; its keyframe holds
 // them turned back about the first point.
 TEST(SignLayer, SegmentKeyTurnsBackTheAppliedRotation) {
-  auto* layer = new TSignLayer(0);
+  auto* layer = new TSignLayer(TShapeKind::Segment);
   // (100,100)-(100,50): the segment (100,100)-(150,100) after a 90 degree
   // counterclockwise turn about its first point.
   layer->State.Points = {gfx::FixedPoint(100, 100), gfx::FixedPoint(100, 50)};
@@ -72,7 +72,7 @@ TEST(SignLayer, SegmentKeyTurnsBackTheAppliedRotation) {
 
 TEST(SignLayer, RectangleAndCircleKeysKeepTheirCorners) {
   for (int kind : {2, 3}) {
-    auto* layer = new TSignLayer(kind);
+    auto* layer = new TSignLayer(static_cast<TShapeKind>(kind));
     layer->State.Points = {gfx::FixedPoint(10, 20), gfx::FixedPoint(110, 70)};
     layer->State.RotationTotal = 90;
     layer->AddKey();
@@ -82,7 +82,7 @@ TEST(SignLayer, RectangleAndCircleKeysKeepTheirCorners) {
 }
 
 TEST(SignLayer, SegmentWithNothingAppliedIsStoredUnturned) {
-  auto* layer = new TSignLayer(1);
+  auto* layer = new TSignLayer(TShapeKind::Curve);
   layer->State.Points = {gfx::FixedPoint(1, 2), gfx::FixedPoint(3, 4), gfx::FixedPoint(5, 6)};
   layer->State.RotationTotal = 45;  // not drawn yet: nothing baked in
   layer->AddKey();

@@ -15,7 +15,7 @@ constexpr TColor kYellow = 0x00FFFF;  // red in the low byte
 constexpr TColor kCyan = 0xFFFF00;
 
 struct LayerPtr {
-  explicit LayerPtr(int kind) : layer(new TSignLayer(kind)) {
+  explicit LayerPtr(int kind) : layer(new TSignLayer(static_cast<TShapeKind>(kind))) {
     layer->State.Opacity = 255;
     layer->State.LineWidth = 3;
     layer->State.LineColor = kYellow;

@@ -9,7 +9,7 @@ using gfx::FixedPoint;
 namespace {
 
 struct LayerPtr {
-  explicit LayerPtr(int kind) : layer(new TSignLayer(kind)) {}
+  explicit LayerPtr(int kind) : layer(new TSignLayer(static_cast<TShapeKind>(kind))) {}
   ~LayerPtr() { layer->Release(); }
   TSignLayer* operator->() const { return layer; }
   TSignLayer& operator*() const { return *layer; }

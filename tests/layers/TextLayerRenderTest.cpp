@@ -36,8 +36,8 @@ const ModeCase kModes[] = {
     {"tile_outline", {"Outlined tile"}, [](TMyTEXT_LAYER& s) { s.Tile = true; s.Stroke = true; s.FillInterior = true; s.StrokeWidth = 2; s.FontSize = 28; }, 0},
     {"scroll_horizontal", {"Scrolling from right to left"}, [](TMyTEXT_LAYER& s) { s.Scrolling = true; s.ScrollWindow = 400; s.ScrollSlowness = 10; s.Shadow = true; }, 3'000'000},
     {"scroll_horizontal_repeat_fades", {"Repeat with fades", "two lines"}, [](TMyTEXT_LAYER& s) { s.Scrolling = true; s.ScrollWindow = 500; s.ScrollSlowness = 10; s.ScrollRepeat = s.FadeFar = s.FadeNear = true; s.LineSpacing = 5; }, 2'000'000},
-    {"scroll_vertical", {"Vertical", "scrolling", "credits"}, [](TMyTEXT_LAYER& s) { s.Scrolling = true; s.ScrollDirection = 1; s.ScrollWindow = 250; s.ScrollSlowness = 20; s.Y = 20; }, 4'000'000},
-    {"scroll_vertical_repeat_fades_outline", {"Up", "and away"}, [](TMyTEXT_LAYER& s) { s.Scrolling = true; s.ScrollDirection = 1; s.ScrollWindow = 250; s.ScrollSlowness = 20; s.Y = 20; s.ScrollRepeat = s.FadeFar = s.FadeNear = true; s.Stroke = s.FillInterior = s.Shadow = true; s.StrokeWidth = 2; }, 6'000'000},
+    {"scroll_vertical", {"Vertical", "scrolling", "credits"}, [](TMyTEXT_LAYER& s) { s.Scrolling = true; s.ScrollDirection = TScrollDirection::Vertical; s.ScrollWindow = 250; s.ScrollSlowness = 20; s.Y = 20; }, 4'000'000},
+    {"scroll_vertical_repeat_fades_outline", {"Up", "and away"}, [](TMyTEXT_LAYER& s) { s.Scrolling = true; s.ScrollDirection = TScrollDirection::Vertical; s.ScrollWindow = 250; s.ScrollSlowness = 20; s.Y = 20; s.ScrollRepeat = s.FadeFar = s.FadeNear = true; s.Stroke = s.FillInterior = s.Shadow = true; s.StrokeWidth = 2; }, 6'000'000},
 };
 
 }  // namespace

@@ -40,7 +40,7 @@ LayerPtr Scroller(const ScrollCase& c) {
   s.ShadowColor = 0x203040;
   s.Scrolling = true;
   s.ScrollRepeat = true;
-  s.ScrollDirection = c.Vertical ? 1 : 0;
+  s.ScrollDirection = c.Vertical ? TScrollDirection::Vertical : TScrollDirection::Horizontal;
   s.ScrollWindow = c.Vertical ? 120 : 500;
   s.ScrollSlowness = c.Slowness;
   s.FadeFar = s.FadeNear = c.Fades;

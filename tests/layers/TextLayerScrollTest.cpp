@@ -20,7 +20,7 @@ LayerPtr VerticalScroller(double slowness) {
   s.X = 10;
   s.Y = 30;
   s.Scrolling = true;
-  s.ScrollDirection = 1;
+  s.ScrollDirection = TScrollDirection::Vertical;
   s.ScrollWindow = 100;
   s.ScrollSlowness = slowness;
   return layer;
