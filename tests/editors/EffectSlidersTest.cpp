@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Globals.h"
 #include "editors/EffectSliders.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(EffectSlidersTest, ChoicesEditTheirOwnValue) {
       &EffectParams.Lightness, &EffectParams.Contrast, &EffectParams.Saturation,
       &EffectParams.Mosaic,    &EffectParams.Blur,     &EffectParams.Sharpen,
       &EffectParams.Emboss,    &EffectParams.Noise,    &EffectParams.OldFilm};
-  for (int e = 0; e < kEffectCount; ++e) EXPECT_EQ(&EffectValue(e), expected[e]) << e;
+  for (int e = 0; e < kEffectCount; ++e) EXPECT_EQ(&EffectValue(EffectParams, e), expected[e]) << e;
 }
 
 }  // namespace
