@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QShowEvent>
-#include <QThread>
 
 #include <algorithm>
 
@@ -14,6 +13,7 @@
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
 #include "editors/EffectSliders.h"
+#include "layers/EffectTable.h"
 #include "layers/KeyframeRule.h"
 #include "platform/media/PlayerSurface.h"
 #include "platform/os/InstallPaths.h"
@@ -111,10 +111,9 @@ void Teffect_form::BuildControls() {
   Image_cz2 = MakeButton(this, {553, 295}, {30, 25}, QStringLiteral("\u21C5"), ui::Glyph::None, ui::ButtonStyle::Primary);
   Image_sp1 = MakeButton(this, {585, 295}, {30, 25}, QStringLiteral("\u21C6"));
   Image_sp2 = MakeButton(this, {585, 295}, {30, 25}, QStringLiteral("\u21C6"), ui::Glyph::None, ui::ButtonStyle::Primary);
-  Image_cz1->setToolTip(QStringLiteral("Flip"));
-  Image_cz2->setToolTip(QStringLiteral("Flip"));
-  Image_sp1->setToolTip(QStringLiteral("Mirror"));
-  Image_sp2->setToolTip(QStringLiteral("Mirror"));
+  for (TZarvButton* flip : {Image_cz1, Image_cz2}) flip->setToolTip(QLatin1String(Effect(TEffectId::Flip).Caption));
+  for (TZarvButton* mirror : {Image_sp1, Image_sp2})
+    mirror->setToolTip(QLatin1String(Effect(TEffectId::Mirror).Caption));
 
   for (int k = 0; k < kEffectCount; ++k) {
     ZarvButton[size_t(k)] =
@@ -173,8 +172,9 @@ void Teffect_form::paintEvent(QPaintEvent*) {
 
 void Teffect_form::PreviewEffects(bool tryOnly) {
   const TEffectValues v = values_.Snapshot();
-  if (tryOnly ? !Effects.TryApply(v, EffectPreviewFrame, &EffectPreview)
-              : (Effects.Apply(v, EffectPreviewFrame, &EffectPreview), false))
+  if (!tryOnly)
+    Effects.Apply(v, EffectPreviewFrame, &EffectPreview);
+  else if (!Effects.TryApply(v, EffectPreviewFrame, &EffectPreview))
     return;
   Image->SetPicture(EffectPreview);
 }

@@ -45,6 +45,16 @@ TEST(EffectSlidersTest, EveryKnobPlaceGivesAValueInRange) {
   }
 }
 
+// The knob's two ends give the edited effect's lowest and highest value.
+TEST(EffectSlidersTest, TheKnobsEndsAreTheEffectsRange) {
+  for (int e = 0; e < kEffectCount; ++e) {
+    const TEffectInfo& effect = EffectSlider(e);
+    EXPECT_NE(effect.Scale, SliderScale::Switch) << e;
+    EXPECT_EQ(SliderValue(e, kSliderLow), effect.Low) << effect.Caption;
+    EXPECT_EQ(SliderValue(e, kSliderHigh), effect.High) << effect.Caption;
+  }
+}
+
 TEST(EffectSlidersTest, ChoicesEditTheirOwnValue) {
   std::atomic<int32_t>* expected[kEffectCount] = {
       &EffectParams.Lightness, &EffectParams.Contrast, &EffectParams.Saturation,
