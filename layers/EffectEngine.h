@@ -20,10 +20,10 @@
 #include "platform/gfx/FastBMPOps.h"
 #include "platform/media/FFDecoder.h"
 
-// Mirror, flip, lightness, contrast, saturation, mosaic, blur, sharpen,
-// emboss, noise and the old film's desaturation, each only when its value is
-// not 0.
-// The frame comes back opaque.
+// Each effect's step in the effect table's order (mirror, flip, lightness,
+// contrast, saturation, mosaic, blur, sharpen, emboss, noise and the old
+// film's desaturation), each only when its value is not 0. The frame comes
+// back opaque.
 void ApplyEffectSteps(const gfx::TFrameView& F, const TEffectValues& v);
 
 // The old-film overlay clip, read on and rewound at its end so it repeats.
