@@ -22,7 +22,7 @@ bool MouseDragging = false;
 QPoint DragCursorPos;
 
 TEffectParams EffectParams;
-std::atomic<bool> EffectBusy{false};
+TEffectEngine EffectEngine;
 
 int32_t TimelineCursor = 10;
 TRect TimelineCursorRect;

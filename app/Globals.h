@@ -7,11 +7,12 @@
 #include <QPoint>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "app/ListItem.h"
+#include "layers/EffectEngine.h"
+#include "layers/EffectValues.h"
 #include "layers/Layers.h"
 
 // The batch, in the order the files were added.
@@ -44,22 +45,10 @@ extern bool ResumeAfterSeek;
 extern bool MouseDragging;
 extern QPoint DragCursorPos;
 
-// The eleven whole-frame effect values, read by the frame hooks' threads.
-struct TEffectParams {
-  std::atomic<int32_t> Mirror{0};
-  std::atomic<int32_t> Flip{0};
-  std::atomic<int32_t> Lightness{0};
-  std::atomic<int32_t> Contrast{0};
-  std::atomic<int32_t> Saturation{0};
-  std::atomic<int32_t> Mosaic{0};
-  std::atomic<int32_t> Blur{0};
-  std::atomic<int32_t> Sharpen{0};
-  std::atomic<int32_t> Emboss{0};
-  std::atomic<int32_t> Noise{0};
-  std::atomic<int32_t> OldFilm{0};
-};
+// The eleven whole-frame effect values, read by the frame hooks' threads,
+// and the engine that applies them to each frame.
 extern TEffectParams EffectParams;
-extern std::atomic<bool> EffectBusy;  // ApplyEffects is running
+extern TEffectEngine EffectEngine;
 
 // The editors' timeline cursor and preview-drag axis lock.
 extern int32_t TimelineCursor;  // x in timeline pixels; its y is always 3

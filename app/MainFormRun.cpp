@@ -13,7 +13,6 @@
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
 #include "app/OutputFolder.h"
-#include "app/OutputFrameHook.h"
 #include "app/OutputForm.h"
 #include "app/ProgramTitle.h"
 #include "app/RunProgress.h"
@@ -22,7 +21,7 @@
 #include "app/ZarvButton.h"
 #include "platform/ui/ButtonArt.h"
 #include "app/Windows.h"
-#include "editors/EffectForm.h"
+#include "compose/FrameComposer.h"
 #include "platform/media/SoundPlayer.h"
 #include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
@@ -36,12 +35,9 @@ const char* const kNoChangesText =
 const char* const kStopQuestion =
     "Are you sure to stop converting?\rUnfinished-conversion file in some formats cannot be played properly.";
 
-bool NoEffects() {
-  const TEffectParams& e = EffectParams;
-  for (const std::atomic<int32_t>* v : {&e.Mirror, &e.Flip, &e.Lightness, &e.Contrast, &e.Saturation, &e.Mosaic,
-                                        &e.Blur, &e.Sharpen, &e.Emboss, &e.Noise, &e.OldFilm})
-    if (v->load() != 0) return false;
-  return true;
+// The encoder's frames: the layers and, after a pass already running, the effects.
+compose::TFrameComposer OutputFrames() {
+  return compose::TFrameComposer(LayerList, EffectParams, EffectEngine, compose::kOutputFrames);
 }
 
 enum AfterDone { kNoAction = 0, kExit, kOpenFolder, kExitAndOpenFolder, kRestart, kShutDown };
@@ -66,10 +62,12 @@ void TForm1::CreateRunControls() {
 
 void TForm1::BindEncoderEvents() {
   FFEncoder.OnVideoInputHook = [this](const media::THookInfo& info) { FFEncoderVideoInputHook(info); };
-  FFEncoder.OnVideoInputHookRegion = [](int, std::int64_t time, int width, int height) {
-    return OutputFrameRegion(time, width, height);
+  FFEncoder.OnVideoInputHookRegion = [frames = OutputFrames()](int, std::int64_t time, int width, int height) {
+    return frames.Region(time, width, height);
   };
-  FFEncoder.OnVideoInputHookStill = [](int, std::int64_t from, std::int64_t to) { return OutputFrameStill(from, to); };
+  FFEncoder.OnVideoInputHookStill = [frames = OutputFrames()](int, std::int64_t from, std::int64_t to) {
+    return frames.Still(from, to);
+  };
   FFEncoder.OnProgress = [this](const media::TProgressInfo& info) { FFEncoderProgress(info); };
   FFEncoder.OnTerminate = [this](const media::TTerminateInfo& info) { FFEncoderTerminate(info); };
   connect(&Timer_close, &QTimer::timeout, this, &TForm1::Timer_closeTimer, Qt::UniqueConnection);
@@ -80,13 +78,13 @@ void TForm1::BindEncoderEvents() {
 void TForm1::RUN_ButtonClick() {
   FailureCount = 0;
   if (Form_log) Form_log->Memo1->clear();
-  if (LayerList.empty() && NoEffects() &&
+  if (LayerList.empty() && !EffectParams.Snapshot().Any() &&
       os::ShowMessage(this, QStringLiteral("Tips"), QLatin1String(kNoChangesText), os::MessageButtons::OkCancel) ==
           os::MessageAnswer::Cancel)
     return;
   StopPreviewPlayer();
   // Every run starts the old-film overlay from the clip's beginning.
-  if (effect_form) effect_form->Effects.RewindClip();
+  EffectEngine.RewindClip();
   FFEncoder.ThreadPriority = option_form ? option_form->PriorityIndex()
                                          : os::SettingsFile(programFolder_).ReadNumber(os::SettingKey::ThreadMode);
   if (!OutPut_form) return;
@@ -103,7 +101,7 @@ void TForm1::RUN_ButtonClick() {
   }
 }
 
-void TForm1::FFEncoderVideoInputHook(const media::THookInfo& info) { DrawOutputFrame(*info.Bitmap, info.FrameTime); }
+void TForm1::FFEncoderVideoInputHook(const media::THookInfo& info) { OutputFrames().Draw(*info.Bitmap, info.FrameTime); }
 
 void TForm1::FFEncoderProgress(const media::TProgressInfo& info) {
   if (!OutPut_form) return;

@@ -11,6 +11,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
+#include "compose/FrameComposer.h"
 #include "editors/EffectForm.h"
 #include "platform/ui/ButtonArt.h"
 #include "platform/ui/Theme.h"
@@ -166,9 +167,7 @@ void TForm1::FFPlayerPosition(int64_t PTS) {
 }
 
 void TForm1::FFPlayerVideoHook(QImage& Bitmap, int64_t PTS, bool&) {
-  for (size_t i = LayerList.size(); i-- > 0;)
-    if (LayerList[i]->Visible) LayerList[i]->Draw(Bitmap, true, PTS);
-  if (effect_form) effect_form->TryApplyEffects(Bitmap, true);
+  compose::TFrameComposer(LayerList, EffectParams, EffectEngine, compose::kPlayerFrames).Draw(Bitmap, PTS);
 }
 
 void TForm1::JD_ButtonMouseDown(QPoint screenPos) {

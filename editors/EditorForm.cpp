@@ -5,11 +5,14 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
+#include <optional>
+
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/ProgramTitle.h"
 #include "app/TimeText.h"
 #include "app/Windows.h"
+#include "compose/FrameComposer.h"
 #include "editors/EditorArt.h"
 #include "platform/os/MessageBox.h"
 
@@ -131,16 +134,11 @@ void TEditorForm::RefreshPreview() {
   decoder.SetOutputBitsPixel(32);
   if (!decoder.CopyFrameToBitmap(PreviewFrame)) return;
   const int64_t t = FrameTime();
-  TLayer* held = HeldLayer();
-  for (int i = static_cast<int>(LayerList.size()) - 1; i >= 0; --i) {
-    TLayer* layer = LayerList[i];
-    if (!layer->Visible) continue;
-    if (layer == held) {
-      KeysSetAside aside(layer, t);
-      layer->Draw(PreviewFrame, false, t);
-    } else {
-      layer->Draw(PreviewFrame, false, t);
-    }
+  {
+    // The held layer shows its state block as edited, not its keyframes.
+    std::optional<KeysSetAside> aside;
+    if (TLayer* held = HeldLayer(); held && held->Visible) aside.emplace(held, t);
+    compose::TFrameComposer(LayerList, EffectParams, EffectEngine, compose::kEditorPreview).Draw(PreviewFrame, t);
   }
   Preview->SetBitmap(PreviewFrame);
 }

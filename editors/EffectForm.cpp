@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QShowEvent>
-#include <QThread>
 
 #include <algorithm>
 
@@ -14,6 +13,7 @@
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
 #include "editors/EffectSliders.h"
+#include "layers/EffectTable.h"
 #include "layers/KeyframeRule.h"
 #include "platform/media/PlayerSurface.h"
 #include "platform/os/InstallPaths.h"
@@ -69,7 +69,8 @@ void TFitImage::paintEvent(QPaintEvent*) {
   p.drawImage(media::PlayerSurface::Letterbox(picture_.size(), rect(), 0), picture_);
 }
 
-Teffect_form::Teffect_form(const QString& programFolder) : TSecondaryWindow(kLook) {
+Teffect_form::Teffect_form(TEffectEngine& engine, TEffectParams& values, const QString& programFolder)
+    : TSecondaryWindow(kLook), Effects(engine), values_(values) {
   BuildControls();
   PLAY_Timer.setInterval(30);
   Timer2.setInterval(500);
@@ -77,8 +78,7 @@ Teffect_form::Teffect_form(const QString& programFolder) : TSecondaryWindow(kLoo
   connect(&PLAY_Timer, &QTimer::timeout, this, &Teffect_form::PLAY_TimerTimer);
   connect(&Timer2, &QTimer::timeout, this, &Teffect_form::Timer2Timer);
 
-  for (std::atomic<int32_t>* v : {&EffectParams.Mirror, &EffectParams.Flip}) v->store(0);
-  for (int e = 0; e < kEffectCount; ++e) EffectValue(e).store(0);
+  values_.Store({});
   const QString folder = programFolder.isEmpty() ? os::ProgramFolder() : programFolder;
   if (!Effects.OpenClip(folder + QLatin1String(os::kOldFilmClip))) {
     os::ShowMessage(nullptr, QLatin1String(kTipsCaption), QLatin1String(kMissingFilesText));
@@ -111,10 +111,9 @@ void Teffect_form::BuildControls() {
   Image_cz2 = MakeButton(this, {553, 295}, {30, 25}, QStringLiteral("\u21C5"), ui::Glyph::None, ui::ButtonStyle::Primary);
   Image_sp1 = MakeButton(this, {585, 295}, {30, 25}, QStringLiteral("\u21C6"));
   Image_sp2 = MakeButton(this, {585, 295}, {30, 25}, QStringLiteral("\u21C6"), ui::Glyph::None, ui::ButtonStyle::Primary);
-  Image_cz1->setToolTip(QStringLiteral("Flip"));
-  Image_cz2->setToolTip(QStringLiteral("Flip"));
-  Image_sp1->setToolTip(QStringLiteral("Mirror"));
-  Image_sp2->setToolTip(QStringLiteral("Mirror"));
+  for (TZarvButton* flip : {Image_cz1, Image_cz2}) flip->setToolTip(QLatin1String(Effect(TEffectId::Flip).Caption));
+  for (TZarvButton* mirror : {Image_sp1, Image_sp2})
+    mirror->setToolTip(QLatin1String(Effect(TEffectId::Mirror).Caption));
 
   for (int k = 0; k < kEffectCount; ++k) {
     ZarvButton[size_t(k)] =
@@ -171,28 +170,16 @@ void Teffect_form::paintEvent(QPaintEvent*) {
 
 // ---- effects ----
 
-void Teffect_form::ApplyEffects(TFrameBitmap& Bitmap, bool ToFrame) {
-  Effects.Apply(Bitmap, ToFrame ? nullptr : &EffectPreview);
-  if (!ToFrame && QThread::currentThread() == thread()) Image->SetPicture(EffectPreview);
+void Teffect_form::PreviewEffects(bool tryOnly) {
+  const TEffectValues v = values_.Snapshot();
+  if (!tryOnly)
+    Effects.Apply(v, EffectPreviewFrame, &EffectPreview);
+  else if (!Effects.TryApply(v, EffectPreviewFrame, &EffectPreview))
+    return;
+  Image->SetPicture(EffectPreview);
 }
 
-bool Teffect_form::TryApplyEffects(TFrameBitmap& Bitmap, bool ToFrame) {
-  if (!Effects.TryApply(Bitmap, ToFrame ? nullptr : &EffectPreview)) return false;
-  if (!ToFrame && QThread::currentThread() == thread()) Image->SetPicture(EffectPreview);
-  return true;
-}
-
-std::array<int32_t, 11> Teffect_form::CurrentValues() const {
-  const TEffectValues v = CurrentEffectValues();
-  return {v.Mirror, v.Flip, v.Lightness, v.Contrast, v.Saturation, v.Mosaic,
-          v.Blur,   v.Sharpen, v.Emboss, v.Noise,     v.OldFilm};
-}
-
-void Teffect_form::RestoreValues(const std::array<int32_t, 11>& values) {
-  EffectParams.Mirror = values[0];
-  EffectParams.Flip = values[1];
-  for (int e = 0; e < kEffectCount; ++e) EffectValue(e) = values[size_t(e) + 2];
-}
+std::atomic<int32_t>& Teffect_form::Chosen() { return EffectValue(values_, SelectedEffect); }
 
 // ---- activation and the preview ----
 
@@ -205,7 +192,7 @@ void Teffect_form::FormActivate() {
   Effects.RewindClip();
   SetSeekKnob(kSeekLeft);
   ChooseEffect(0);
-  EffectParamsSnapshot = CurrentValues();
+  EffectParamsSnapshot = values_.Snapshot();
   ShowSwitches();
   Play_Button->show();
   Pause_Button->hide();
@@ -246,10 +233,7 @@ void Teffect_form::RefreshPreview() {
     if (!decoder->CopyFrameToBitmap(EffectPreviewFrame)) return;
   }
   Image32->SetPicture(EffectPreviewFrame);
-  if (refreshTry_)
-    TryApplyEffects(EffectPreviewFrame, false);
-  else
-    ApplyEffects(EffectPreviewFrame, false);
+  PreviewEffects(refreshTry_);
 }
 
 void Teffect_form::Timer2Timer() {
@@ -267,15 +251,15 @@ void Teffect_form::done(int result) {
 
 void Teffect_form::ChooseEffect(int effect) {
   SelectedEffect = std::clamp(effect, 0, kEffectCount - 1);
-  EJD_BUTTON->move(SliderKnob(SelectedEffect, EffectValue(SelectedEffect).load()), EJD_BUTTON->y());
+  EJD_BUTTON->move(SliderKnob(SelectedEffect, Chosen().load()), EJD_BUTTON->y());
   ShowValue();
   for (int k = 0; k < kEffectCount; ++k) ZarvButton[size_t(k)]->setEnabled(k != SelectedEffect);
 }
 
-void Teffect_form::ShowValue() { Label1->setText(QString::number(EffectValue(SelectedEffect).load())); }
+void Teffect_form::ShowValue() { Label1->setText(QString::number(Chosen().load())); }
 
 void Teffect_form::ShowSwitches() {
-  const bool mirror = EffectParams.Mirror.load() != 0, flip = EffectParams.Flip.load() != 0;
+  const bool mirror = values_.Mirror.load() != 0, flip = values_.Flip.load() != 0;
   Image_sp1->setVisible(!mirror);
   Image_sp2->setVisible(mirror);
   Image_cz1->setVisible(!flip);
@@ -283,38 +267,38 @@ void Teffect_form::ShowSwitches() {
 }
 
 void Teffect_form::Image_sp1Click() {
-  EffectParams.Mirror = 1;
+  values_.Mirror = 1;
   ShowSwitches();
   RefreshPreview();
 }
 
 void Teffect_form::Image_sp2Click() {
-  EffectParams.Mirror = 0;
+  values_.Mirror = 0;
   ShowSwitches();
   RefreshPreview();
 }
 
 void Teffect_form::Image_cz1Click() {
-  EffectParams.Flip = 1;
+  values_.Flip = 1;
   ShowSwitches();
   RefreshPreview();
 }
 
 void Teffect_form::Image_cz2Click() {
-  EffectParams.Flip = 0;
+  values_.Flip = 0;
   ShowSwitches();
   RefreshPreview();
 }
 
 void Teffect_form::RESET_BUTTONClick() {
-  EffectValue(SelectedEffect) = 0;
+  Chosen() = 0;
   EJD_BUTTON->move(SliderZero(SelectedEffect), EJD_BUTTON->y());
   Label1->setText(QStringLiteral("0"));
   RefreshPreview();
 }
 
 void Teffect_form::RESETALL_BUTTONClick() {
-  RestoreValues({});
+  values_.Store({});
   EJD_BUTTON->move(SliderZero(SelectedEffect), EJD_BUTTON->y());
   Label1->setText(QStringLiteral("0"));
   ShowSwitches();
@@ -324,7 +308,7 @@ void Teffect_form::RESETALL_BUTTONClick() {
 void Teffect_form::OK_BUTTONClick() { accept(); }
 
 void Teffect_form::CANCEL_BUTTONClick() {
-  RestoreValues(EffectParamsSnapshot);
+  values_.Store(EffectParamsSnapshot);
   ShowSwitches();
   reject();
 }
@@ -369,7 +353,7 @@ bool Teffect_form::PreviewTick() {
 }
 
 void Teffect_form::PLAY_TimerTimer() {
-  if (EffectBusy.load()) return;
+  if (Effects.Busy()) return;
   if (!PreviewTick()) {  // the file gives no picture any more
     Pause_ButtonClick();
     return;
@@ -440,9 +424,9 @@ void Teffect_form::EJD_BUTTONMouseMove(QPoint screenPos) {
 void Teffect_form::MoveValueKnob(int left) {
   EJD_BUTTON->move(std::clamp(left, kSliderLow, kSliderHigh), EJD_BUTTON->y());
   const int value = SliderValue(SelectedEffect, EJD_BUTTON->x());
-  EffectValue(SelectedEffect) = value;
+  Chosen() = value;
   ShowValue();
-  if (SelectedEffect == 8) {
+  if (EffectSlider(SelectedEffect).Id == TEffectId::OldFilm) {
     const int width = EffectPreviewFrame.isNull() ? 1 : EffectPreviewFrame.width();
     Effects.RebuildLines(value, width);
   }

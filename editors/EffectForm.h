@@ -1,7 +1,8 @@
 #pragma once
-// The effects dialog: the eleven whole-frame effect values over a live
+// The effects dialog: edits the eleven whole-frame effect values over a live
 // preview of the selected file (before and after the effects, with its own
-// little player), and ApplyEffects, which the frame hooks call for every frame.
+// little player). The values and the engine that applies them are the
+// program's; the dialog is given them.
 
 #include <QImage>
 #include <QTimer>
@@ -11,7 +12,8 @@
 #include <cstdint>
 
 #include "app/SecondaryWindows.h"
-#include "editors/EffectEngine.h"
+#include "layers/EffectEngine.h"
+#include "layers/EffectValues.h"
 #include "layers/Layers.h"
 
 class QLabel;
@@ -33,19 +35,12 @@ class TFitImage : public QWidget {
 
 class Teffect_form : public TSecondaryWindow {
  public:
-  // `programFolder` (ending with '/') holds "Data/OldFilm.Dat"; empty: the
-  // program's own folder.
-  explicit Teffect_form(const QString& programFolder = QString());
+  // Edits `values`, previewed through `engine`, whose old-film clip it opens
+  // from `programFolder` (ending with '/'; empty: the program's own folder)
+  // "Data/OldFilm.Dat" and closes when it goes.
+  Teffect_form(TEffectEngine& engine, TEffectParams& values, const QString& programFolder = QString());
   ~Teffect_form() override;
   static const WindowLook kLook;
-
-  // Applies EffectParams to `Bitmap`; with `ToFrame` set the result goes back
-  // into `Bitmap`, otherwise into the dialog's right-hand preview. Waits for
-  // a pass already running (the encoder's hook).
-  void ApplyEffects(TFrameBitmap& Bitmap, bool ToFrame);
-  // As ApplyEffects, but skips the pass and returns false while another one
-  // runs (the player's hook and the dialog's own playback).
-  bool TryApplyEffects(TFrameBitmap& Bitmap, bool ToFrame);
 
   void FormActivate();
   void ChooseEffect(int effect);  // a choice button
@@ -72,10 +67,10 @@ class Teffect_form : public TSecondaryWindow {
   void MoveSeekKnob(int left);
   void RefreshPreview();
 
-  TEffectEngine Effects;
+  TEffectEngine& Effects;
   QImage EffectPreviewFrame;  // the frame the dialog previews, without effects
   QImage EffectPreview;       // the same with the effects
-  std::array<int32_t, 11> EffectParamsSnapshot{};
+  TEffectValues EffectParamsSnapshot;
   int SelectedEffect = 0;
 
   TFitImage* Image32;
@@ -99,7 +94,11 @@ class Teffect_form : public TSecondaryWindow {
   void ShowValue();
   void SetSeekKnob(int left);
   bool PreviewTick();
-  std::array<int32_t, 11> CurrentValues() const;
-  void RestoreValues(const std::array<int32_t, 11>& values);
+  // The chosen effect's value.
+  std::atomic<int32_t>& Chosen();
+  // The preview with the effects; with `tryOnly` none while a pass runs.
+  void PreviewEffects(bool tryOnly);
+
+  TEffectParams& values_;
   bool refreshTry_ = false;  // the playback tick's refresh gives way to a running pass
 };

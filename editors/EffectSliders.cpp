@@ -7,31 +7,21 @@
 
 namespace {
 
-constexpr std::array<TEffectSlider, kEffectCount> kSliders = {{
-    {"Lightness", SliderScale::Signed255},
-    {"Contrast", SliderScale::Signed255},
-    {"Saturation", SliderScale::Signed255},
-    {"Mosaic", SliderScale::Percent},
-    {"Blur", SliderScale::Ten},
-    {"Sharpen", SliderScale::Ten},
-    {"Emboss", SliderScale::Ten},
-    {"Noise", SliderScale::Byte},
-    {"Old film", SliderScale::Ten},
-}};
+constexpr std::array<const TEffectInfo*, kEffectCount> kChoices = [] {
+  std::array<const TEffectInfo*, kEffectCount> choices{};
+  size_t k = 0;
+  for (const TEffectInfo& e : kEffectTable)
+    if (e.Scale != SliderScale::Switch) choices[k++] = &e;
+  return choices;
+}();
 
 int Round(double v) { return int(layers::RoundHalfEven(v)); }
 
 }  // namespace
 
-const TEffectSlider& EffectSlider(int effect) { return kSliders[size_t(std::clamp(effect, 0, kEffectCount - 1))]; }
+const TEffectInfo& EffectSlider(int effect) { return *kChoices[size_t(std::clamp(effect, 0, kEffectCount - 1))]; }
 
-std::atomic<int32_t>& EffectValue(int effect) {
-  std::atomic<int32_t>* values[kEffectCount] = {
-      &EffectParams.Lightness, &EffectParams.Contrast, &EffectParams.Saturation,
-      &EffectParams.Mosaic,    &EffectParams.Blur,     &EffectParams.Sharpen,
-      &EffectParams.Emboss,    &EffectParams.Noise,    &EffectParams.OldFilm};
-  return *values[std::clamp(effect, 0, kEffectCount - 1)];
-}
+std::atomic<int32_t>& EffectValue(TEffectParams& values, int effect) { return values.*EffectSlider(effect).Param; }
 
 int SliderValue(int effect, int left) {
   switch (EffectSlider(effect).Scale) {
@@ -39,6 +29,7 @@ int SliderValue(int effect, int left) {
     case SliderScale::Percent: return Round((left - kSliderLow) * 100.0 / 416);
     case SliderScale::Ten: return Round((left - kSliderLow) * 10.0 / 416);
     case SliderScale::Byte: return Round((left - kSliderLow) * 255.0 / 416);
+    case SliderScale::Switch: break;
   }
   return 0;
 }
@@ -49,6 +40,7 @@ int SliderKnob(int effect, int value) {
     case SliderScale::Percent: return Round(value * 4.15) + kSliderLow;
     case SliderScale::Ten: return Round(value * 41.5) + kSliderLow;
     case SliderScale::Byte: return Round(value * 415.0 / 255) + kSliderLow;
+    case SliderScale::Switch: break;
   }
   return kSliderLow;
 }

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "app/Globals.h"
-#include "editors/EffectEngine.h"
+#include "layers/EffectEngine.h"
+#include "layers/EffectTable.h"
 #include "platform/gfx/ParallelFor.h"
 #include "platform/media/AVLib.h"
 
@@ -24,18 +24,9 @@ const int32_t kThreads = [] {
   return chosen ? gfx::ChooseParallelThreads(std::atoi(chosen)) : gfx::ParallelThreads();
 }();
 
-struct EffectCase {
-  std::atomic<int32_t>* Param;
-  int32_t Value;
-};
-
-// BM_ApplyEffects/<index>: the rows compare-ffmpeg.sh names.
-const EffectCase kCases[] = {
-    {&EffectParams.Mirror, 1},      {&EffectParams.Flip, 1},   {&EffectParams.Lightness, 100},
-    {&EffectParams.Contrast, 100},  {&EffectParams.Saturation, 100}, {&EffectParams.Mosaic, 10},
-    {&EffectParams.Blur, 3},        {&EffectParams.Sharpen, 3}, {&EffectParams.Emboss, 1},
-    {&EffectParams.Noise, 64},      {&EffectParams.OldFilm, 10},
-};
+// BM_ApplyEffects/<index>: the effect of that row of the effect table at a
+// typical amount, the rows compare-ffmpeg.sh names.
+constexpr int32_t kTypical[kEffectKinds] = {1, 1, 100, 100, 100, 10, 3, 3, 1, 64, 10};
 
 QImage NoisyFrame() {
   QImage frame(1920, 1080, QImage::Format_RGB32);
@@ -58,19 +49,20 @@ TEffectEngine& Engine() {
 }
 
 void BM_ApplyEffects(benchmark::State& state) {
-  const EffectCase& c = kCases[state.range(0)];
+  const TEffectInfo& effect = kEffectTable[size_t(state.range(0))];
+  const int32_t amount = kTypical[state.range(0)];
   TEffectEngine& engine = Engine();
-  if (c.Param == &EffectParams.OldFilm) {
+  if (effect.Id == TEffectId::OldFilm) {
     if (!engine.ClipOpen()) state.SkipWithError("no old-film clip in the Data folder");
-    engine.RebuildLines(c.Value, 1920);
+    engine.RebuildLines(amount, 1920);
   }
   QImage frame = NoisyFrame();
-  c.Param->store(c.Value);
-  for (auto _ : state) engine.Apply(frame, nullptr);
-  c.Param->store(0);
+  TEffectValues values;
+  values.*effect.Value = amount;
+  for (auto _ : state) engine.Apply(values, frame, nullptr);
   state.SetItemsProcessed(state.iterations());
   state.counters["threads"] = kThreads;  // the row loops' pool and the caller
 }
-BENCHMARK(BM_ApplyEffects)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ApplyEffects)->DenseRange(0, kEffectKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The pixel routines on a 1920 x 1080 frame: a 400 x 150 masked picture at
-// opacity 200, placed and turned by 30 degrees, and each effect at a typical
-// and at its largest amount.
+// opacity 200, placed and turned by 30 degrees, and each effect's routine at
+// a typical amount and at the largest its effect's value gives.
 
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "layers/EffectTable.h"
 #include "layers/FastFX_Oxbrel.h"
 
 namespace {
@@ -85,17 +86,19 @@ void FlipHorizontal(TFastBMP& b, int32_t) { layers::FlipHorizontal(b); }
 void FlipVertical(TFastBMP& b, int32_t) { layers::FlipVertical(b); }
 void Emboss(TFastBMP& b, int32_t) { layers::Emboss(b); }
 
+int64_t Highest(TEffectId id) { return Effect(id).High; }
+
 const AmountEffect kEffects[] = {
-    {"Contrast", layers::Contrast, {100, 255}},
-    {"Lightness", layers::Lightness, {100, 255}},
-    {"Saturation", layers::Saturation, {355, 510}},
+    {"Contrast", layers::Contrast, {100, Highest(TEffectId::Contrast)}},
+    {"Lightness", layers::Lightness, {100, Highest(TEffectId::Lightness)}},
+    {"Saturation", layers::Saturation, {355, Highest(TEffectId::Saturation) + 255}},  // the routine takes value + 255
     {"FlipHorizontal", FlipHorizontal, {1}},
     {"FlipVertical", FlipVertical, {1}},
-    {"AddColorNoise", layers::AddColorNoise, {64, 255}},
-    {"GaussianBlur", layers::GaussianBlur, {3, 10}},
-    {"Sharpen", layers::Sharpen, {3, 10}},
+    {"AddColorNoise", layers::AddColorNoise, {64, Highest(TEffectId::Noise)}},
+    {"GaussianBlur", layers::GaussianBlur, {3, Highest(TEffectId::Blur)}},
+    {"Sharpen", layers::Sharpen, {3, Highest(TEffectId::Sharpen)}},
     {"Emboss", Emboss, {1}},
-    {"Mosaic", Mosaic, {10, 100}},
+    {"Mosaic", Mosaic, {10, Highest(TEffectId::Mosaic)}},
 };
 
 // A fresh frame every iteration would measure the copy; effects that wear the

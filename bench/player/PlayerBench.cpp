@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/Globals.h"
-#include "editors/EffectEngine.h"
+#include "compose/FrameComposer.h"
 #include "layers/Layers.h"
 #include "platform/media/AVLib.h"
 #include "platform/media/FFPlayer.h"
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   }
   MakeLayers();
   EffectParams.Lightness = 60;
-  TEffectEngine effects;
+  const compose::TFrameComposer frames(LayerList, EffectParams, EffectEngine, compose::kPlayerFrames);
 
   QWidget display;
   display.resize(400, 300);
@@ -155,9 +155,7 @@ int main(int argc, char** argv) {
   player.OnVideoHook = [&](QImage& bitmap, int64_t pts, bool&) {
     QElapsedTimer t;
     t.start();
-    for (size_t i = LayerList.size(); i-- > 0;)
-      if (LayerList[i]->Visible) LayerList[i]->Draw(bitmap, true, pts);
-    effects.TryApply(bitmap, nullptr);
+    frames.Draw(bitmap, pts);
     hookNanos += t.nsecsElapsed();
     ++hookCalls;
   };

@@ -9,15 +9,12 @@
 #include <QThread>
 
 #include <cstdio>
-#include <memory>
 #include <set>
 
 #include "app/Globals.h"
-#include "app/OutputFrameHook.h"
 #include "app/OutputOptions.h"
-#include "app/Windows.h"
 #include "bench/watermark/WatermarkShared.h"
-#include "editors/EffectForm.h"
+#include "compose/FrameComposer.h"
 #include "layers/Layers.h"
 #include "platform/media/AVLib.h"
 #include "platform/media/FFEncoder.h"
@@ -79,9 +76,6 @@ int main(int argc, char** argv) {
   }
   media::SetConsoleLogLevel(media::TLogLevel::llError);
 
-  // The effects dialog's pass runs on every frame, as in the program.
-  auto effects = std::make_unique<Teffect_form>(programFolder);
-  effect_form = effects.get();
   if (!plain) {
     LayerList.push_back(TextMark());
     LayerList.push_back(PictureMark(QString::fromLocal8Bit(argv[3])));
@@ -102,16 +96,17 @@ int main(int argc, char** argv) {
     std::printf("%s\n", qPrintable(options.Options.trimmed()));
     for (TLayer* layer : LayerList) layer->Release();
     LayerList.clear();
-    effect_form = nullptr;
     return 0;
   }
 
+  // The program's frame hook: the layers, then the effects (none set here).
+  const compose::TFrameComposer frames(LayerList, EffectParams, EffectEngine, compose::kOutputFrames);
   media::TFFEncoder encoder;
-  encoder.OnVideoInputHook = [](const media::THookInfo& info) { DrawOutputFrame(*info.Bitmap, info.FrameTime); };
-  encoder.OnVideoInputHookRegion = [](int, std::int64_t time, int width, int height) {
-    return OutputFrameRegion(time, width, height);
+  encoder.OnVideoInputHook = [frames](const media::THookInfo& info) { frames.Draw(*info.Bitmap, info.FrameTime); };
+  encoder.OnVideoInputHookRegion = [frames](int, std::int64_t time, int width, int height) {
+    return frames.Region(time, width, height);
   };
-  encoder.OnVideoInputHookStill = [](int, std::int64_t from, std::int64_t to) { return OutputFrameStill(from, to); };
+  encoder.OnVideoInputHookStill = [frames](int, std::int64_t from, std::int64_t to) { return frames.Still(from, to); };
   bool ended = false;
   QString failure;
   encoder.OnTerminate = [&](const media::TTerminateInfo& info) {
@@ -126,7 +121,6 @@ int main(int argc, char** argv) {
   while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   for (TLayer* layer : LayerList) layer->Release();
   LayerList.clear();
-  effect_form = nullptr;
   if (!failure.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(failure));
     return 1;

@@ -191,7 +191,7 @@ TEST_F(PreviewPlayerTest, PlayPauseResumeAndStopDriveTheButtons) {
 }
 
 TEST_F(PreviewPlayerTest, TheHookDrawsVisibleLayersFromTheLastThenTheEffects) {
-  Teffect_form effects(folder_.path());
+  Teffect_form effects(EffectEngine, EffectParams, folder_.path());
   effect_form = &effects;
   EffectParams.Mirror = 1;
   DrawLog log;
@@ -213,7 +213,7 @@ TEST_F(PreviewPlayerTest, TheHookDrawsVisibleLayersFromTheLastThenTheEffects) {
 }
 
 TEST_F(PreviewPlayerTest, TheShownPictureCarriesLayersAndEffects) {
-  Teffect_form effects(folder_.path());
+  Teffect_form effects(EffectEngine, EffectParams, folder_.path());
   effect_form = &effects;
   EffectParams.Mirror = 1;
   DrawLog log;

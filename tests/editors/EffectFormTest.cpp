@@ -35,7 +35,7 @@ class EffectFormTest : public ::testing::Test {
     ASSERT_TRUE(form_->FormCreate());
     Form1 = form_.get();
     Select(clip_, 1000000);
-    dialog_ = std::make_unique<Teffect_form>(folder_.path());
+    dialog_ = std::make_unique<Teffect_form>(EffectEngine, EffectParams, folder_.path());
   }
   void TearDown() override {
     dialog_.reset();
@@ -235,7 +235,7 @@ TEST(EffectFormClipTest, AMissingClipIsReportedAtCreation) {
   ASSERT_TRUE(media::LoadAVLib(testing_paths::DataDir()));
   os::MessageBoxRecorder boxes;
   QTemporaryDir empty;
-  Teffect_form d(empty.path() + QLatin1Char('/'));
+  Teffect_form d(EffectEngine, EffectParams, empty.path() + QLatin1Char('/'));
   ASSERT_EQ(boxes.Shown.size(), 1u);
   EXPECT_EQ(boxes.Shown[0].caption, QStringLiteral("Tips"));
   EXPECT_EQ(boxes.Shown[0].text, QStringLiteral("Can not find required files, please reinstall!"));

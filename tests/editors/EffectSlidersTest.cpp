@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Globals.h"
 #include "editors/EffectSliders.h"
 
 namespace {
@@ -44,12 +45,22 @@ TEST(EffectSlidersTest, EveryKnobPlaceGivesAValueInRange) {
   }
 }
 
+// The knob's two ends give the edited effect's lowest and highest value.
+TEST(EffectSlidersTest, TheKnobsEndsAreTheEffectsRange) {
+  for (int e = 0; e < kEffectCount; ++e) {
+    const TEffectInfo& effect = EffectSlider(e);
+    EXPECT_NE(effect.Scale, SliderScale::Switch) << e;
+    EXPECT_EQ(SliderValue(e, kSliderLow), effect.Low) << effect.Caption;
+    EXPECT_EQ(SliderValue(e, kSliderHigh), effect.High) << effect.Caption;
+  }
+}
+
 TEST(EffectSlidersTest, ChoicesEditTheirOwnValue) {
   std::atomic<int32_t>* expected[kEffectCount] = {
       &EffectParams.Lightness, &EffectParams.Contrast, &EffectParams.Saturation,
       &EffectParams.Mosaic,    &EffectParams.Blur,     &EffectParams.Sharpen,
       &EffectParams.Emboss,    &EffectParams.Noise,    &EffectParams.OldFilm};
-  for (int e = 0; e < kEffectCount; ++e) EXPECT_EQ(&EffectValue(e), expected[e]) << e;
+  for (int e = 0; e < kEffectCount; ++e) EXPECT_EQ(&EffectValue(EffectParams, e), expected[e]) << e;
 }
 
 }  // namespace

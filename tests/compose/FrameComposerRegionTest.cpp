@@ -3,17 +3,26 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
-#include "app/OutputFrameHook.h"
-#include "app/Windows.h"
+#include "compose/FrameComposer.h"
+#include "layers/EffectEngine.h"
+#include "layers/EffectValues.h"
 #include "layers/Layers.h"
-#include "editors/EffectEngine.h"
-#include "editors/EffectForm.h"
-#include "platform/os/MessageBox.h"
-
-#include <memory>
 
 namespace {
+
+// A run's inputs: the layer list, the effect values and the engine.
+std::vector<TLayer*> LayerList;
+TEffectParams EffectParams;
+TEffectEngine EffectEngine;
+
+// The encoder's frames, with the effects drawn after the layers.
+compose::TFrameComposer Output() {
+  return compose::TFrameComposer(LayerList, EffectParams, EffectEngine, compose::kOutputFrames);
+}
+// The same frames drawn without the effects.
+compose::TFrameComposer OutputWithoutEffects() {
+  return compose::TFrameComposer(LayerList, EffectParams, EffectEngine, {true, compose::EffectsMode::None});
+}
 
 class PlainLayer : public TLayer {};
 
@@ -47,63 +56,54 @@ class SharedStateTest : public ::testing::TestWithParam<Case> {
   void TearDown() override {
     for (TLayer* layer : LayerList) layer->Release();
     LayerList.clear();
-    effect_form = nullptr;
     EffectParams.Lightness = 0;
   }
 };
 
-using OutputFrameWantedTest = SharedStateTest<WantedCase>;
+using FrameComposerWantedTest = SharedStateTest<WantedCase>;
 
-TEST_P(OutputFrameWantedTest, FollowsTheVisibleLayersAndTheEffects) {
+TEST_P(FrameComposerWantedTest, FollowsTheVisibleLayersAndTheEffects) {
   const WantedCase c = GetParam();
-  effect_form = nullptr;
   EffectParams.Lightness = c.lightness;
   for (bool visible : c.layersVisible) {
     LayerList.push_back(new PlainLayer);
     LayerList.back()->Visible = visible;
   }
-  EXPECT_EQ(!OutputFrameRegion(0, 320, 240).empty(), c.wanted);
-  EXPECT_EQ(!OutputFrameRegion(5000000, 320, 240).empty(), c.wanted);
+  EXPECT_EQ(!OutputWithoutEffects().Region(0, 320, 240).empty(), c.wanted);
+  EXPECT_EQ(!OutputWithoutEffects().Region(5000000, 320, 240).empty(), c.wanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, OutputFrameWantedTest,
+    Cases, FrameComposerWantedTest,
     ::testing::Values(WantedCase{"Nothing", {}, 0, false}, WantedCase{"OnlyHiddenLayers", {false, false}, 0, false},
                       WantedCase{"OneVisibleLayer", {false, true}, 0, true},
                       WantedCase{"VisibleLayerAndEffectValue", {true}, 20, true},
-                      WantedCase{"EffectWithoutItsWindow", {}, 20, false}),
+                      WantedCase{"EffectNotDrawn", {}, 20, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RegionCase {
   const char* name;
   std::vector<std::pair<TRect, bool>> layers;  // bounds at 0 s, visible
-  bool effect;                                   // an effect set, with its window
+  bool effect;                                   // an effect set and drawn
   std::vector<QRect> at2s;                       // the region at 2 s on 320 x 240
 };
 
 void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
 
-using OutputFrameRegionTest = SharedStateTest<RegionCase>;
+using FrameComposerRegionTest = SharedStateTest<RegionCase>;
 
-TEST_P(OutputFrameRegionTest, IsTheVisibleLayersBoundsOrTheWholeFrame) {
+TEST_P(FrameComposerRegionTest, IsTheVisibleLayersBoundsOrTheWholeFrame) {
   const RegionCase c = GetParam();
-  std::unique_ptr<Teffect_form> effects;
-  os::MessageBoxRecorder boxes;  // the dialog's note on its preview clip
-  if (c.effect) {
-    effects = std::make_unique<Teffect_form>(QStringLiteral(VESTREL_BUILD_DIR "/"));
-    effect_form = effects.get();
-    EffectParams.Lightness = 20;
-  }
+  if (c.effect) EffectParams.Lightness = 20;
   for (const auto& [bounds, visible] : c.layers) {
     LayerList.push_back(new BoxLayer(bounds));
     LayerList.back()->Visible = visible;
   }
-  EXPECT_EQ(OutputFrameRegion(2000000, 320, 240), c.at2s);
-  effect_form = nullptr;
+  EXPECT_EQ((c.effect ? Output() : OutputWithoutEffects()).Region(2000000, 320, 240), c.at2s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, OutputFrameRegionTest,
+    Cases, FrameComposerRegionTest,
     ::testing::Values(
         RegionCase{"Nothing", {}, false, {}},
         RegionCase{"HiddenLayer", {{{10, 10, 50, 30}, false}}, false, {}},
@@ -115,16 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"EffectCoversTheFrame", {{{10, 10, 50, 30}, true}}, true, {QRect(0, 0, 320, 240)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OutputFrameRegion, ALayerWithoutBoundsOfItsOwnTakesTheWholeFrame) {
+TEST(FrameComposerRegion, ALayerWithoutBoundsOfItsOwnTakesTheWholeFrame) {
   LayerList.push_back(new PlainLayer);
-  EXPECT_EQ(OutputFrameRegion(0, 640, 360), std::vector<QRect>{QRect(0, 0, 640, 360)});
+  EXPECT_EQ(Output().Region(0, 640, 360), std::vector<QRect>{QRect(0, 0, 640, 360)});
   for (TLayer* layer : LayerList) layer->Release();
   LayerList.clear();
 }
 
 // Whether a run's frames may hand on the region drawn for the frame before:
 // only when no visible layer moves and no effect is set.
-TEST(OutputFrameStill, HoldsWhileNothingVisibleMoves) {
+TEST(FrameComposerStill, HoldsWhileNothingVisibleMoves) {
   struct Case {
     const char* name;
     void (*add)();
@@ -175,21 +175,17 @@ TEST(OutputFrameStill, HoldsWhileNothingVisibleMoves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.add();
-    EXPECT_EQ(OutputFrameStill(0, 40000), c.still);
+    EXPECT_EQ(OutputWithoutEffects().Still(0, 40000), c.still);
     for (TLayer* layer : LayerList) layer->Release();
     LayerList.clear();
   }
 }
 
-TEST(OutputFrameStill, AnEffectIsNeverStill) {
-  os::MessageBoxRecorder boxes;
-  auto effects = std::make_unique<Teffect_form>(QStringLiteral(VESTREL_BUILD_DIR "/"));
-  effect_form = effects.get();
+TEST(FrameComposerStill, AnEffectIsNeverStill) {
   EffectParams.Lightness = 20;
-  EXPECT_FALSE(OutputFrameStill(0, 40000));
+  EXPECT_FALSE(Output().Still(0, 40000));
   EffectParams.Lightness = 0;
-  EXPECT_TRUE(OutputFrameStill(0, 40000));
-  effect_form = nullptr;
+  EXPECT_TRUE(Output().Still(0, 40000));
 }
 
 }  // namespace

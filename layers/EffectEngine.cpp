@@ -1,4 +1,4 @@
-#include "editors/EffectEngine.h"
+#include "layers/EffectEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "app/Globals.h"
+#include "layers/EffectTable.h"
 #include "layers/FastFX_Frame.h"
 #include "layers/FastFX_Rows.h"
 #include "layers/Random.h"
@@ -15,31 +15,7 @@
 #include "platform/media/AVLib.h"
 
 
-bool TEffectValues::Any() const {
-  return Mirror || Flip || Lightness || Contrast || Saturation || Mosaic || Blur || Sharpen || Emboss || Noise ||
-         OldFilm;
-}
-
-TEffectValues CurrentEffectValues() {
-  const TEffectParams& p = EffectParams;
-  TEffectValues v;
-  v.Mirror = p.Mirror.load(std::memory_order_relaxed);
-  v.Flip = p.Flip.load(std::memory_order_relaxed);
-  v.Lightness = p.Lightness.load(std::memory_order_relaxed);
-  v.Contrast = p.Contrast.load(std::memory_order_relaxed);
-  v.Saturation = p.Saturation.load(std::memory_order_relaxed);
-  v.Mosaic = p.Mosaic.load(std::memory_order_relaxed);
-  v.Blur = p.Blur.load(std::memory_order_relaxed);
-  v.Sharpen = p.Sharpen.load(std::memory_order_relaxed);
-  v.Emboss = p.Emboss.load(std::memory_order_relaxed);
-  v.Noise = p.Noise.load(std::memory_order_relaxed);
-  v.OldFilm = p.OldFilm.load(std::memory_order_relaxed);
-  return v;
-}
-
 namespace {
-
-int32_t OldFilmSaturation(int32_t oldFilm) { return std::max(0, 255 - 25 * oldFilm); }
 
 // No step runs between the old-film overlay and its desaturation.
 bool OnlyOldFilm(TEffectValues v) {
@@ -50,17 +26,8 @@ bool OnlyOldFilm(TEffectValues v) {
 }  // namespace
 
 void ApplyEffectSteps(const gfx::TFrameView& F, const TEffectValues& v) {
-  if (v.Mirror) layers::FlipHorizontal(F);
-  if (v.Flip) layers::FlipVertical(F);
-  if (v.Lightness) layers::Lightness(F, v.Lightness);
-  if (v.Contrast) layers::Contrast(F, v.Contrast);
-  if (v.Saturation) layers::Saturation(F, v.Saturation + 255);
-  if (v.Mosaic) layers::Mosaic(F, v.Mosaic, v.Mosaic);
-  if (v.Blur) layers::GaussianBlur(F, v.Blur);
-  if (v.Sharpen) layers::Sharpen(F, v.Sharpen);
-  if (v.Emboss) layers::Emboss(F);
-  if (v.Noise) layers::AddColorNoise(F, v.Noise);
-  if (v.OldFilm) layers::Saturation(F, OldFilmSaturation(v.OldFilm));
+  for (const TEffectInfo& e : kEffectTable)
+    if (const int32_t value = v.*e.Value) e.Step(F, value);
 }
 
 // ---- the overlay clip ----
@@ -134,15 +101,15 @@ void TEffectEngine::AddLine(TOLDLine* line) {
   lines_.push_back(line);
 }
 
-void TEffectEngine::Apply(QImage& Bitmap, QImage* preview) {
+void TEffectEngine::Apply(const TEffectValues& values, QImage& Bitmap, QImage* preview) {
   std::lock_guard<std::mutex> hold(lock_);
-  Pass(Bitmap, preview);
+  Pass(values, Bitmap, preview);
 }
 
-bool TEffectEngine::TryApply(QImage& Bitmap, QImage* preview) {
+bool TEffectEngine::TryApply(const TEffectValues& values, QImage& Bitmap, QImage* preview) {
   std::unique_lock<std::mutex> hold(lock_, std::try_to_lock);
   if (!hold.owns_lock()) return false;
-  Pass(Bitmap, preview);
+  Pass(values, Bitmap, preview);
   return true;
 }
 
@@ -232,11 +199,10 @@ bool TEffectEngine::OldFilmOverlay(const gfx::TFrameView& F, std::optional<int32
   return true;
 }
 
-void TEffectEngine::Pass(QImage& Bitmap, QImage* preview) {
-  EffectBusy.store(true);
-  const TEffectValues v = CurrentEffectValues();
+void TEffectEngine::Pass(const TEffectValues& v, QImage& Bitmap, QImage* preview) {
+  busy_.store(true);
   if (!v.Any() && !preview) {  // the frame would come back unchanged
-    EffectBusy.store(false);
+    busy_.store(false);
     return;
   }
   QImage converted;
@@ -257,5 +223,5 @@ void TEffectEngine::Pass(QImage& Bitmap, QImage* preview) {
       v.OldFilm && OldFilmOverlay(f, OnlyOldFilm(v) ? std::optional(OldFilmSaturation(v.OldFilm)) : std::nullopt);
   if (!desaturated) ApplyEffectSteps(f, v);
   if (!preview && &frame32 != &Bitmap) Bitmap = frame32.convertToFormat(Bitmap.format());
-  EffectBusy.store(false);
+  busy_.store(false);
 }

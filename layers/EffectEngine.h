@@ -1,35 +1,29 @@
 #pragma once
 // The per-frame effects: the old-film overlay (scratch lines, the looping
 // overlay clip, multiplied onto the frame) and then the colour and geometry
-// steps of the effect values, in a fixed order. One lock guards the scratch
-// lines and the clip; only one pass runs at a time.
+// steps of the effect values, in the effect table's order. Each pass is given
+// the values it applies. One lock guards the scratch lines and the clip; only
+// one pass runs at a time.
 
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-#include "editors/OLDline.h"
+#include "layers/EffectValues.h"
+#include "layers/OLDline.h"
 #include "platform/gfx/FastBMP.h"
 #include "platform/gfx/FastBMPOps.h"
 #include "platform/media/FFDecoder.h"
 
-// A copy of the eleven effect values, taken once per pass.
-struct TEffectValues {
-  int32_t Mirror = 0, Flip = 0, Lightness = 0, Contrast = 0, Saturation = 0, Mosaic = 0, Blur = 0, Sharpen = 0,
-          Emboss = 0, Noise = 0, OldFilm = 0;
-  bool Any() const;
-};
-// The values of EffectParams now.
-TEffectValues CurrentEffectValues();
-
-// Mirror, flip, lightness, contrast, saturation, mosaic, blur, sharpen,
-// emboss, noise and the old film's desaturation, each only when its value is
-// not 0.
-// The frame comes back opaque.
+// Each effect's step in the effect table's order (mirror, flip, lightness,
+// contrast, saturation, mosaic, blur, sharpen, emboss, noise and the old
+// film's desaturation), each only when its value is not 0. The frame comes
+// back opaque.
 void ApplyEffectSteps(const gfx::TFrameView& F, const TEffectValues& v);
 
 // The old-film overlay clip, read on and rewound at its end so it repeats.
@@ -56,12 +50,14 @@ class TEffectEngine {
   TEffectEngine(const TEffectEngine&) = delete;
   TEffectEngine& operator=(const TEffectEngine&) = delete;
 
-  // One pass over `Bitmap`, waiting for a pass already running. With
-  // `preview` null the result goes back into `Bitmap`, else into `preview`
-  // and `Bitmap` keeps its pixels.
-  void Apply(QImage& Bitmap, QImage* preview);
+  // One pass of `values` over `Bitmap`, waiting for a pass already running.
+  // With `preview` null the result goes back into `Bitmap`, else into
+  // `preview` and `Bitmap` keeps its pixels.
+  void Apply(const TEffectValues& values, QImage& Bitmap, QImage* preview);
   // As Apply, but returns false at once, doing nothing, while another pass runs.
-  bool TryApply(QImage& Bitmap, QImage* preview);
+  bool TryApply(const TEffectValues& values, QImage& Bitmap, QImage* preview);
+  // Whether a pass is running now (any thread may ask).
+  bool Busy() const { return busy_.load(); }
 
   bool OpenClip(const QString& path);
   void CloseClip();
@@ -80,12 +76,13 @@ class TEffectEngine {
   void AddLine(TOLDLine* line);
 
  private:
-  void Pass(QImage& Bitmap, QImage* preview);
+  void Pass(const TEffectValues& v, QImage& Bitmap, QImage* preview);
   bool OldFilmOverlay(const gfx::TFrameView& F, std::optional<int32_t> thenSaturation);
   void DrawLines(const gfx::TFrameView& frame);
   void FreeLines();
 
   std::mutex lock_;
+  std::atomic<bool> busy_{false};
   std::vector<TOLDLine*> lines_;
   TOldFilmClip clip_;
   gfx::TFastBMP clipFrame_;

@@ -1,4 +1,4 @@
-#include "editors/OLDline.h"
+#include "layers/OLDline.h"
 
 #include <cmath>
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/Globals.h"
-#include "editors/EffectEngine.h"
+#include "layers/EffectEngine.h"
+#include "layers/EffectValues.h"
 #include "layers/FastFX_Oxbrel.h"
 #include "platform/gfx/FastBMPOps.h"
 #include "platform/media/AVLib.h"
@@ -23,6 +23,9 @@
 using test_images::NoisyFrame;
 
 namespace {
+
+// The values the passes below apply, as the program shares them.
+TEffectParams EffectParams;
 
 QImage Flat(int w, int h, QRgb c) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -84,10 +87,10 @@ TEST_F(EffectEngineTest, AllValuesZeroLeaveTheFrameAsItWas) {
   TEffectEngine engine;
   const QImage original = NoisyFrame(97, 61, 3);
   QImage frame = original;
-  engine.Apply(frame, nullptr);
+  engine.Apply(EffectParams.Snapshot(), frame, nullptr);
   EXPECT_EQ(frame, original);
   QImage preview;
-  engine.Apply(frame, &preview);
+  engine.Apply(EffectParams.Snapshot(), frame, &preview);
   EXPECT_EQ(preview, original);
 }
 
@@ -97,7 +100,7 @@ TEST_F(EffectEngineTest, MirrorAndFlipTurnTheFrameHalfRound) {
   QImage frame = original;
   EffectParams.Mirror = 1;
   EffectParams.Flip = 1;
-  engine.Apply(frame, nullptr);
+  engine.Apply(EffectParams.Snapshot(), frame, nullptr);
   QTransform half;
   half.rotate(180);
   EXPECT_EQ(frame, original.transformed(half));
@@ -109,7 +112,7 @@ TEST_F(EffectEngineTest, PreviewTakesTheResultAndTheFrameKeepsItsPixels) {
   QImage frame = original;
   EffectParams.Saturation = -255;
   QImage preview;
-  engine.Apply(frame, &preview);
+  engine.Apply(EffectParams.Snapshot(), frame, &preview);
   EXPECT_EQ(frame, original);
   ASSERT_EQ(preview.size(), original.size());
   for (int y = 0; y < preview.height(); ++y)
@@ -140,7 +143,7 @@ TEST_F(EffectEngineTest, EachValueRunsItsRoutineWithItsAmount) {
     c.Param->store(c.Value);
     TEffectEngine engine;
     QImage frame = original;
-    engine.Apply(frame, nullptr);
+    engine.Apply(EffectParams.Snapshot(), frame, nullptr);
     EXPECT_EQ(frame, Expected(original, c.Step, c.Amount)) << "value " << c.Value;
   }
 }
@@ -154,7 +157,7 @@ TEST_F(EffectEngineTest, OldFilmOverAWhiteClipOnlyDesaturatesByItsLevel) {
     ASSERT_TRUE(engine.OpenClip(white));
     EffectParams.OldFilm = level;
     QImage frame = original;
-    engine.Apply(frame, nullptr);
+    engine.Apply(EffectParams.Snapshot(), frame, nullptr);
     EXPECT_LE(MaxChannelDifference(frame, Expected(original, layers::Saturation, saturation)), 2) << level;
     EXPECT_GT(MaxChannelDifference(frame, original), 10) << level;
   }
@@ -166,7 +169,7 @@ TEST_F(EffectEngineTest, OldFilmOverABlackClipBlackensTheFrame) {
   ASSERT_TRUE(engine.OpenClip(FlatClip(16)));
   EffectParams.OldFilm = 4;
   QImage frame = NoisyFrame(64, 48, 8);
-  engine.Apply(frame, nullptr);
+  engine.Apply(EffectParams.Snapshot(), frame, nullptr);
   EXPECT_LE(MaxChannelDifference(frame, Flat(64, 48, 0xff000000)), 1);
 }
 
@@ -175,7 +178,7 @@ TEST_F(EffectEngineTest, OldFilmWithoutAClipStillDrawsLinesAndDesaturates) {
   EffectParams.OldFilm = 10;
   engine.AddLine(new TOLDLine(3, 50, 0.0, 0));
   QImage frame = Flat(20, 400, qRgb(200, 100, 50));
-  engine.Apply(frame, nullptr);
+  engine.Apply(EffectParams.Snapshot(), frame, nullptr);
   int dark = 0;
   for (int y = 0; y < frame.height(); ++y) dark += qRed(frame.pixel(3, y)) < 20;
   EXPECT_GT(dark, 100);  // most of the column, broken up in places
@@ -192,7 +195,7 @@ TEST_F(EffectEngineTest, ScratchLinesAreBrokenUpByteByByteAtTheRateOfTheRandomCo
   EffectParams.OldFilm = 1;  // saturation 230 keeps black and white bytes apart
   engine.AddLine(new TOLDLine(3, 50, 0.0, 0));
   QImage frame = Flat(w, h, qRgb(255, 255, 255));
-  engine.Apply(frame, nullptr);
+  engine.Apply(EffectParams.Snapshot(), frame, nullptr);
   int restored = 0;
   for (int y = 0; y < h; ++y) {
     const QRgb p = frame.pixel(3, y);
@@ -210,7 +213,7 @@ TEST_F(EffectEngineTest, ScratchLinesMoveAndAreReplacedWhenUsedUp) {
   const int columnsSeen[2] = {10, 9};
   for (int pass = 0; pass < 2; ++pass) {
     QImage frame = Flat(40, 300, 0xffffffff);
-    engine.Apply(frame, nullptr);
+    engine.Apply(EffectParams.Snapshot(), frame, nullptr);
     int dark = 0;
     for (int y = 0; y < frame.height(); ++y) dark += qRed(frame.pixel(columnsSeen[pass], y)) < 128;
     EXPECT_GT(dark, 100) << "pass " << pass;
@@ -235,7 +238,7 @@ TEST_F(EffectEngineTest, LinesDriftedOffTheFrameDrawNothing) {
   }
   const QImage white = Flat(40, 30, 0xffffffff);
   QImage frame = white;
-  engine.Apply(frame, nullptr);
+  engine.Apply(EffectParams.Snapshot(), frame, nullptr);
   EXPECT_EQ(MaxChannelDifference(frame, white), 0);
 }
 
@@ -274,7 +277,7 @@ TEST_F(EffectEngineTest, TryApplyGivesWayWhileAPassHoldsTheLockAndApplyWaits) {
     auto held = engine.Hold();
     QImage frame = original;
     bool tried = true;
-    std::thread hook([&] { tried = engine.TryApply(frame, nullptr); });
+    std::thread hook([&] { tried = engine.TryApply(EffectParams.Snapshot(), frame, nullptr); });
     hook.join();
     EXPECT_FALSE(tried);
     EXPECT_EQ(frame, original);
@@ -283,7 +286,7 @@ TEST_F(EffectEngineTest, TryApplyGivesWayWhileAPassHoldsTheLockAndApplyWaits) {
     waiter = std::thread([&] {
       QImage f = original;
       started = true;
-      engine.Apply(f, nullptr);
+      engine.Apply(EffectParams.Snapshot(), f, nullptr);
       note("applied");
     });
     while (!started) std::this_thread::yield();
@@ -292,9 +295,9 @@ TEST_F(EffectEngineTest, TryApplyGivesWayWhileAPassHoldsTheLockAndApplyWaits) {
   waiter.join();
   EXPECT_EQ(order, (std::vector<std::string>{"released", "applied"}));
   QImage frame = original;
-  EXPECT_TRUE(engine.TryApply(frame, nullptr));
+  EXPECT_TRUE(engine.TryApply(EffectParams.Snapshot(), frame, nullptr));
   EXPECT_NE(frame, original);
-  EXPECT_FALSE(EffectBusy.load());
+  EXPECT_FALSE(engine.Busy());
 }
 
 TEST_F(EffectEngineTest, ClipLoopsThroughTwoRewinds) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
-#include "editors/EffectEngine.h"
+#include "layers/EffectEngine.h"
+#include "layers/EffectValues.h"
 #include "layers/FastFX_Oxbrel.h"
 #include "platform/gfx/FastBMPOps.h"
 #include "platform/media/AVLib.h"
@@ -20,6 +20,9 @@
 #include "tests/support/TestPaths.h"
 
 namespace {
+
+// The values the passes below apply, as the program shares them.
+TEffectParams EffectParams;
 
 // The steps in their order over a 24-bit copy, then back into a frame of
 // the input's format.
@@ -169,7 +172,7 @@ TEST_F(EffectEngineFrameTest, EveryStepGivesTheBitmapRoutinesPixels) {
         SetParams(c.Values);
         TEffectEngine engine;
         QImage frame = original;
-        engine.Apply(frame, nullptr);
+        engine.Apply(EffectParams.Snapshot(), frame, nullptr);
         const QImage want = Reference(original, c.Values);
         EXPECT_EQ(frame.format(), format);
         EXPECT_EQ(FirstDifference(frame, want), "") << c.Name << " on " << s.W << "x" << s.H << " format " << format;
@@ -183,7 +186,7 @@ TEST_F(EffectEngineFrameTest, ThePreviewGetsTheSamePixelsAndTheFrameStaysAsItWas
     TEffectEngine engine;
     QImage frame = original;
     QImage preview(7, 7, QImage::Format_RGB32);  // the wrong size: replaced
-    engine.Apply(frame, &preview);
+    engine.Apply(EffectParams.Snapshot(), frame, &preview);
     EXPECT_EQ(FirstDifference(frame, original), "") << c.Name;
     QImage want = Reference(original, c.Values).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(preview.format(), QImage::Format_RGB32);
@@ -192,7 +195,7 @@ TEST_F(EffectEngineFrameTest, ThePreviewGetsTheSamePixelsAndTheFrameStaysAsItWas
   SetParams({});
   TEffectEngine engine;
   QImage frame = original, preview;
-  engine.Apply(frame, &preview);  // nothing set: an opaque copy
+  engine.Apply(EffectParams.Snapshot(), frame, &preview);  // nothing set: an opaque copy
   EXPECT_EQ(FirstDifference(preview, Reference(original, {}).convertToFormat(QImage::Format_RGB32)), "");
 }
 
@@ -202,7 +205,7 @@ TEST_F(EffectEngineFrameTest, NoiseOffsetsEachColourByteWithinItsRangeAndLeavesI
     SetParams(With(&TEffectValues::Noise, amount));
     TEffectEngine engine;
     QImage frame = original;
-    engine.Apply(frame, nullptr);
+    engine.Apply(EffectParams.Snapshot(), frame, nullptr);
     const int half = amount / 2;
     int lowest = 255, highest = -255;
     for (int y = 0; y < frame.height(); ++y)
@@ -245,7 +248,7 @@ TEST_F(EffectEngineFrameTest, OldFilmMultipliesTheStretchedClipPictureAsTheBitma
   const QImage original = RandomFrame(203, 117, QImage::Format_RGB32, 9);
   for (int pass = 0; pass < 5; ++pass) {  // through a rewind
     QImage frame = original;
-    engine.Apply(frame, nullptr);
+    engine.Apply(EffectParams.Snapshot(), frame, nullptr);
     ASSERT_TRUE(clip.Advance());
     gfx::TFastBMP picture;
     ASSERT_TRUE(clip.CopyFrame(picture));
