@@ -87,8 +87,8 @@ void TForm1::RUN_ButtonClick() {
   StopPreviewPlayer();
   // Every run starts the old-film overlay from the clip's beginning.
   if (effect_form) effect_form->Effects.RewindClip();
-  FFEncoder.ThreadPriority = option_form ? option_form->PriorityIndex()
-                                         : os::SettingsFile(programFolder_).ReadNumber(os::SettingKey::ThreadMode);
+  FFEncoder.SetThreadPriority(option_form ? option_form->PriorityIndex()
+                                          : os::SettingsFile(programFolder_).ReadNumber(os::SettingKey::ThreadMode));
   if (!OutPut_form) return;
   ui::CentreOnScreen(OutPut_form);
   OutPut_form->ShowModal();
