@@ -85,8 +85,8 @@ void TForm1::RUN_ButtonClick() {
   StopPreviewPlayer();
   // Every run starts the old-film overlay from the clip's beginning.
   EffectEngine.RewindClip();
-  FFEncoder.ThreadPriority = option_form ? option_form->PriorityIndex()
-                                         : os::SettingsFile(programFolder_).ReadNumber(os::SettingKey::ThreadMode);
+  FFEncoder.SetThreadPriority(option_form ? option_form->PriorityIndex()
+                                          : os::SettingsFile(programFolder_).ReadNumber(os::SettingKey::ThreadMode));
   if (!OutPut_form) return;
   ui::CentreOnScreen(OutPut_form);
   OutPut_form->ShowModal();

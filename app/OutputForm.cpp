@@ -445,7 +445,7 @@ void TOutPut_form::run_buttonClick() {
   LastOutputFile.clear();
   back_button->setEnabled(true);
   SetRunning();
-  if (!encoder.StartTask(1)) {
+  if (!encoder.StartTask()) {
     // Nothing to convert, or the encoder refused: say so rather than wait.
     encoder.ClearTasks();
     Timer1.stop();

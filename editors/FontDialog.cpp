@@ -59,14 +59,28 @@ TTEXT_setup_Form::TTEXT_setup_Form() : TSecondaryWindow(kLook) {
 }
 
 void TTEXT_setup_Form::CreateControls() {
-  using editor_art::MakeLabel;
   setAutoFillBackground(true);
   setPalette(editor_art::WindowPalette());
   setFont(editor_art::WindowFont());
   // Toggle buttons that are down show it plainly.
   setStyleSheet(QStringLiteral("QToolButton:checked { background: %1; color: white; border: 1px solid %2; }")
                     .arg(ui::theme::kAccentDark.name(), ui::theme::kAccent.name()));
+  CreateFontControls();
+  CreateStyleToggles();
+  CreateSpacingControls();
+  CreateShadowAndOutline();
+  CreateArcControls();
+  CreateSymbolButtons();
+  ADD_TEXT_BUTTON = editor_art::MakeButton(this, {150, 370, 80, 26}, "OK", ui::Glyph::None, ui::ButtonStyle::Primary);
+  ZarvButton1 = editor_art::MakeButton(this, {244, 370, 80, 26}, "Cancel");
+  connect(ADD_TEXT_BUTTON, &TZarvButton::OnClick, this, &TTEXT_setup_Form::OkClick);
+  connect(ZarvButton1, &TZarvButton::OnClick, this, &TTEXT_setup_Form::CancelClick);
+  ConnectChanges();
+}
 
+// Face, size and colour.
+void TTEXT_setup_Form::CreateFontControls() {
+  using editor_art::MakeLabel;
   MakeLabel(this, "Font:", {14, 16});
   font_list1 = new QComboBox(this);
   font_list1->setEditable(true);
@@ -89,7 +103,10 @@ void TTEXT_setup_Form::CreateControls() {
   Shape12 = new TColorSwatch(this);
   Shape12->setGeometry(214, 45, 22, 22);
   Shape12->SetColour(0x0000FF);
+}
 
+// Bold, italic and the three exclusive alignments.
+void TTEXT_setup_Form::CreateStyleToggles() {
   const int y = 78;
   checkbox16 = MakeToggle(this, {14, y, 28, 24}, QStringLiteral("B"));
   CheckBox9 = MakeToggle(this, {46, y, 28, 24}, QStringLiteral("I"));
@@ -106,7 +123,10 @@ void TTEXT_setup_Form::CreateControls() {
   align->setExclusive(true);
   for (QToolButton* b : {SpeedButton5, SpeedButton6, SpeedButton7}) align->addButton(b);
   SpeedButton5->setChecked(true);
+}
 
+void TTEXT_setup_Form::CreateSpacingControls() {
+  using editor_art::MakeLabel;
   MakeLabel(this, "Line spacing:", {14, 116});
   LabeledEdit1 = MakeSpin(this, {100, 112, 64, 22}, -10000, 10000, 5, 10);
   MakeLabel(this, "Char spacing:", {176, 116});
@@ -117,7 +137,10 @@ void TTEXT_setup_Form::CreateControls() {
   MakeLabel(this, "Height:", {186, 146});
   Scale_h = MakeSpin(this, {240, 142, 64, 22}, 1, 500, 5, 100);
   MakeLabel(this, "%", {307, 146});
+}
 
+void TTEXT_setup_Form::CreateShadowAndOutline() {
+  using editor_art::MakeLabel;
   MakeLabel(this, "Shadow", {14, 180}, editor_art::kLime);
   CheckBox14 = MakeCheck(this, {100, 178}, "Enable");
   MakeLabel(this, "Offset:", {176, 180});
@@ -135,7 +158,10 @@ void TTEXT_setup_Form::CreateControls() {
   Shape1 = new TColorSwatch(this);
   Shape1->setGeometry(156, 240, 22, 22);
   Shape1->SetColour(0x00FFFF);
+}
 
+void TTEXT_setup_Form::CreateArcControls() {
+  using editor_art::MakeLabel;
   MakeLabel(this, "Arc", {14, 278}, editor_art::kLime);
   TEXT3D = MakeCheck(this, {100, 276}, "Enable");
   MakeLabel(this, "Radius:", {176, 278});
@@ -144,8 +170,10 @@ void TTEXT_setup_Form::CreateControls() {
   MakeLabel(this, "Angles:", {176, 306});
   circle_box3 = MakeSpin(this, {222, 302, 50, 22}, -359, 359, 1, 0);
   circle_box4 = MakeSpin(this, {276, 302, 50, 22}, -359, 359, 1, 359);
+}
 
-  MakeLabel(this, "Symbols:", {14, 338});
+void TTEXT_setup_Form::CreateSymbolButtons() {
+  editor_art::MakeLabel(this, "Symbols:", {14, 338});
   SpeedButton8 = new QToolButton(this);
   SpeedButton1 = new QToolButton(this);
   SpeedButton2 = new QToolButton(this);
@@ -158,13 +186,10 @@ void TTEXT_setup_Form::CreateControls() {
     const QChar symbol = symbols[i];
     connect(symbolButtons[i], &QToolButton::clicked, this, [this, symbol] { AddSymbol(symbol); });
   }
+}
 
-  ADD_TEXT_BUTTON = editor_art::MakeButton(this, {150, 370, 80, 26}, "OK", ui::Glyph::None, ui::ButtonStyle::Primary);
-  ZarvButton1 = editor_art::MakeButton(this, {244, 370, 80, 26}, "Cancel");
-  connect(ADD_TEXT_BUTTON, &TZarvButton::OnClick, this, &TTEXT_setup_Form::OkClick);
-  connect(ZarvButton1, &TZarvButton::OnClick, this, &TTEXT_setup_Form::CancelClick);
-
-  // Change handlers: the size-dependent values recompute the auto size.
+// The size-dependent values recompute the auto size.
+void TTEXT_setup_Form::ConnectChanges() {
   connect(font_list1, &QComboBox::currentTextChanged, this, [this] { Changed(true); });
   connect(fontsizeBox, &QComboBox::currentTextChanged, this, [this] { Changed(true); });
   for (QSpinBox* spin : {LabeledEdit1, bsSkinSpinEdit1, Scale_w, Scale_h, edit2})

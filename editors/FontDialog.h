@@ -80,6 +80,13 @@ class TTEXT_setup_Form : public TSecondaryWindow {
 
  private:
   void CreateControls();
+  void CreateFontControls();
+  void CreateStyleToggles();
+  void CreateSpacingControls();
+  void CreateShadowAndOutline();
+  void CreateArcControls();
+  void CreateSymbolButtons();
+  void ConnectChanges();
   TTextLayer* ConcernedLayer() const;
   // The common change step; `resizes` marks the values the auto size
   // depends on.

@@ -24,6 +24,8 @@
 #include "setup/SetupEnvironment.h"
 #include "setup/SetupSettings.h"
 
+class QFrame;
+
 namespace setup {
 
 enum class SetupPage { Welcome = 0, Licence, Destination, MenuFolder, Tasks, Ready, Installing, Completing };
@@ -83,6 +85,15 @@ class SetupForm : public QWidget {
 
  private:
   void buildPages();
+  void buildWelcomePage();
+  void buildLicencePage();
+  void buildDestinationPage();
+  void buildMenuFolderPage();
+  void buildTasksPage();
+  void buildReadyPage();
+  QFrame* buildSummary(QWidget* page);
+  void buildInstallingPage();
+  void buildCompletingPage();
   void showPage(SetupPage page);
   void enterDestination();
   void fillMenuFolders();

@@ -20,6 +20,7 @@ namespace setup {
 namespace {
 
 constexpr int kSideWidth = 164;
+constexpr QSize kPageSize(496, 362 - 50);
 
 QLabel* text(const QString& s, QWidget* parent, bool bold = false, int pixelSize = 0, bool dim = false) {
   auto* l = new QLabel(s, parent);
@@ -133,20 +134,29 @@ QWidget* bandPage(QWidget* parent, const QString& title, const QString& subtitle
 }  // namespace
 
 void SetupForm::buildPages() {
-  const QSize pageSize(496, 362 - 50);
-  const QString product = QLatin1String(kProductName);
-  QVBoxLayout* col = nullptr;
+  buildWelcomePage();
+  buildLicencePage();
+  buildDestinationPage();
+  buildMenuFolderPage();
+  buildTasksPage();
+  buildReadyPage();
+  buildInstallingPage();
+  buildCompletingPage();
+}
 
-  // 0 Welcome
-  PageControl1->addWidget(sidePage(PageControl1, pageSize,
+void SetupForm::buildWelcomePage() {
+  QVBoxLayout* col = nullptr;
+  PageControl1->addWidget(sidePage(PageControl1, kPageSize,
                                    {QStringLiteral("Welcome to the Quindle Watermark Velmor"),
                                     QStringLiteral("Setup Wizard")},
                                    {QStringLiteral("This will install Quindle Watermark Velmor 3.0 on your computer."),
                                     QString(), QStringLiteral("Click Next to continue,or Cancel to exit Setup.")},
                                    &col));
   col->addStretch();
+}
 
-  // 1 Licence
+void SetupForm::buildLicencePage() {
+  QVBoxLayout* col = nullptr;
   QWidget* licence = bandPage(PageControl1, QStringLiteral("License Agreement"),
                               QStringLiteral("Please read the following important information before continuing."),
                               &col);
@@ -166,8 +176,10 @@ void SetupForm::buildPages() {
   col->addWidget(AcceptRadio);
   col->addWidget(DeclineRadio);
   PageControl1->addWidget(licence);
+}
 
-  // 2 Destination
+void SetupForm::buildDestinationPage() {
+  QVBoxLayout* col = nullptr;
   QWidget* destination =
       bandPage(PageControl1, QStringLiteral("Select Destination Location"),
                QStringLiteral("Where should Quindle Watermark Velmor be install?"), &col);
@@ -190,8 +202,11 @@ void SetupForm::buildPages() {
   col->addWidget(FreeSpaceLabel);
   col->addWidget(text(QStringLiteral("The program requires at least 21 MB of disk space."), destination));
   PageControl1->addWidget(destination);
+}
 
-  // 3 Menu folder
+void SetupForm::buildMenuFolderPage() {
+  const QString product = QLatin1String(kProductName);
+  QVBoxLayout* col = nullptr;
   QWidget* menu = bandPage(PageControl1, QStringLiteral("Choose Start Menu Folder"),
                            QStringLiteral("Choose a Start Menu folder for the Quindle Watermark Velmor shortcuts."),
                            &col);
@@ -208,8 +223,10 @@ void SetupForm::buildPages() {
   NoShortcutsCheck = new QCheckBox(QStringLiteral("Do not create shortcuts"), menu);
   col->addWidget(NoShortcutsCheck);
   PageControl1->addWidget(menu);
+}
 
-  // 4 Tasks
+void SetupForm::buildTasksPage() {
+  QVBoxLayout* col = nullptr;
   QWidget* tasks = bandPage(PageControl1, QStringLiteral("Select Additional Tasks"),
                             QStringLiteral("which additional tasks should be performed?"), &col);
   auto* tasksText = text(QStringLiteral("Select the additional tasks you would like setup to perform while installing "
@@ -224,8 +241,10 @@ void SetupForm::buildPages() {
   col->addWidget(DesktopIconCheck);
   col->addStretch();
   PageControl1->addWidget(tasks);
+}
 
-  // 5 Ready
+void SetupForm::buildReadyPage() {
+  QVBoxLayout* col = nullptr;
   QWidget* ready = bandPage(PageControl1, QStringLiteral("Ready to install"),
                             QStringLiteral("Setup now ready to begin installing Quindle Watermark Velmor on your computer."),
                             &col);
@@ -234,7 +253,13 @@ void SetupForm::buildPages() {
                          ready);
   readyText->setWordWrap(true);
   col->addWidget(readyText);
-  QFrame* summary = colouredFrame(ready, ui::light::kPanel);
+  col->addWidget(buildSummary(ready), 1);
+  PageControl1->addWidget(ready);
+}
+
+// The summary of the choices, one section a heading.
+QFrame* SetupForm::buildSummary(QWidget* page) {
+  QFrame* summary = colouredFrame(page, ui::light::kPanel);
   auto* s = new QVBoxLayout(summary);
   s->setContentsMargins(12, 8, 12, 8);
   s->setSpacing(8);
@@ -268,10 +293,11 @@ void SetupForm::buildPages() {
   SummaryDesktopIcon =
       line(taskLines, text(QStringLiteral("Create a desktop icon"), summaryTasksSection_, false, 0, true), 44);
   s->addStretch();
-  col->addWidget(summary, 1);
-  PageControl1->addWidget(ready);
+  return summary;
+}
 
-  // 6 Installing
+void SetupForm::buildInstallingPage() {
+  QVBoxLayout* col = nullptr;
   QWidget* installing = bandPage(PageControl1, QStringLiteral("Installing"),
                                  QStringLiteral("Please wait while Setup installs Quindle Watermark Velmor on your Computer."),
                                  &col);
@@ -286,9 +312,11 @@ void SetupForm::buildPages() {
   col->addWidget(ProgressBar1);
   col->addStretch();
   PageControl1->addWidget(installing);
+}
 
-  // 7 Completing
-  PageControl1->addWidget(sidePage(PageControl1, pageSize,
+void SetupForm::buildCompletingPage() {
+  QVBoxLayout* col = nullptr;
+  PageControl1->addWidget(sidePage(PageControl1, kPageSize,
                                    {QStringLiteral("Completing the Quindle Watermark Velmor "),
                                     QStringLiteral("Setup Wizard.")},
                                    {QStringLiteral("Setup has finished installing Quindle Watermark Velmor on your "

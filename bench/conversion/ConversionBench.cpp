@@ -110,7 +110,7 @@ bool runOurs(const QString& source, Timing& best) {
   options.Options = QLatin1Char(' ') + outputOptions().join(QLatin1Char(' '));
   options.VideoInputHook = true;
   options.VideoHookBitsPixel = 32;
-  if (encoder.SetOutput(0, options) != 0 || !encoder.StartTask(1)) {
+  if (encoder.SetOutput(0, options) != 0 || !encoder.StartTask()) {
     std::fprintf(stderr, "%s\n", qPrintable(encoder.LastError()));
     return false;
   }

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     if (info.Exception) failure = info.ExceptionMsg;
     ended |= info.TaskIndex == -1;
   };
-  if (encoder.AddTask(BuildInputOptions(values)) != 0 || encoder.SetOutput(0, options) != 0 || !encoder.StartTask(1)) {
+  if (encoder.AddTask(BuildInputOptions(values)) != 0 || encoder.SetOutput(0, options) != 0 || !encoder.StartTask()) {
     std::fprintf(stderr, "%s\n", qPrintable(encoder.LastError()));
     return 1;
   }

@@ -129,11 +129,11 @@ void TFFEncoder::ClearTasks() {
   tasks_.clear();
 }
 
-bool TFFEncoder::StartTask(int workers) {
-  if (workers != 1) {
-    setError(QStringLiteral("Tasks are converted by one worker, not %1").arg(workers));
-    return false;
-  }
+void TFFEncoder::SetThreadPriority(int priority) { threadPriority_ = priority; }
+
+void TFFEncoder::SetProgressInterval(int milliseconds) { progressInterval_ = milliseconds; }
+
+bool TFFEncoder::StartTask() {
   if (working_) {
     setError(QStringLiteral("The encoder is already working"));
     return false;
@@ -154,11 +154,11 @@ bool TFFEncoder::StartTask(int workers) {
     runHookRegion_ = OnVideoInputHookRegion ? std::make_shared<const HookRegion>(OnVideoInputHookRegion) : nullptr;
     runHookStill_ = OnVideoInputHookStill ? std::make_shared<const HookStill>(OnVideoInputHookStill) : nullptr;
   }
-  runProgressInterval_ = std::max(1, ProgressInterval);
+  runProgressInterval_ = std::max(1, progressInterval_);
   stopRequested_ = false;
   working_ = true;
   workerDone_ = false;
-  const int priority = std::clamp(ThreadPriority, 0, static_cast<int>(std::size(kThreadPriorityNice)) - 1);
+  const int priority = std::clamp(threadPriority_, 0, static_cast<int>(std::size(kThreadPriorityNice)) - 1);
   worker_ = std::thread(&TFFEncoder::runWorker, this, kThreadPriorityNice[priority]);
   return true;
 }
@@ -202,8 +202,6 @@ void TFFEncoder::DetachEvents() {
   OnVideoInputHookWanted = nullptr;
   OnVideoInputHookRegion = nullptr;
   OnVideoInputHookStill = nullptr;
-  OnVideoOutputHook = nullptr;
-  OnPreviewBitmap = nullptr;
   OnProgress = nullptr;
   OnTerminate = nullptr;
   std::lock_guard lock(hookMutex_);

@@ -79,10 +79,9 @@ class TFFEncoder : public QObject {
   // Removes every task (the one being converted runs to its end).
   void ClearTasks();
 
-  // Converts the tasks one after another on one worker (the only count the
-  // program asks for); false (LastError) for another count, when working
-  // already or when there is nothing to convert.
-  bool StartTask(int workers = 1);
+  // Converts the tasks one after another on one worker; false (LastError)
+  // when working already or when there is nothing to convert.
+  bool StartTask();
   void PauseTasks();
   void ResumeTasks();
   // The file being converted is completed and kept; no further task starts.
@@ -94,8 +93,9 @@ class TFFEncoder : public QObject {
   bool Paused() const;
   QString LastError() const;
 
-  int ThreadPriority = 3;     // 0 Idle .. 5 Highest, for the next StartTask
-  int ProgressInterval = 500; // milliseconds between progress events, for the next StartTask
+  // Both are read by the next StartTask; a run under way keeps its own.
+  void SetThreadPriority(int priority);       // 0 Idle .. 5 Highest (kThreadPriorityNice); default 3
+  void SetProgressInterval(int milliseconds); // between progress events; default 500
 
   // Runs on a pipeline thread; the one set at StartTask serves that run
   // until DetachEvents.
@@ -116,11 +116,6 @@ class TFFEncoder : public QObject {
   std::function<bool(int TaskIndex, std::int64_t From, std::int64_t To)> OnVideoInputHookStill;
   std::function<void(const TProgressInfo&)> OnProgress;
   std::function<void(const TTerminateInfo&)> OnTerminate;
-  // Output-side hooks and preview pictures: tasks here never ask for them
-  // (the output options have no switch for them), so these are never raised;
-  // they exist so that a window can detach every event it may have bound.
-  std::function<void(const THookInfo&)> OnVideoOutputHook;
-  std::function<void(const QImage&)> OnPreviewBitmap;
 
   // Unbinds every event, the hook of a run under way included: no handler
   // is called after this returns.
@@ -172,6 +167,8 @@ class TFFEncoder : public QObject {
   std::shared_ptr<const HookRegion> runHookRegion_;
   using HookStill = std::function<bool(int, std::int64_t, std::int64_t)>;
   std::shared_ptr<const HookStill> runHookStill_;
+  int threadPriority_ = 3;
+  int progressInterval_ = 500;
   int runProgressInterval_ = 500;
 
   std::atomic<bool> working_{false};

@@ -67,7 +67,7 @@ TEST(MainFormWorkersTest, DestructionStopsTheEncoderBeforeReleasingLayers) {
     out.Options = QStringLiteral(" -b:v 1200k -b:a 128k -ac 2 -c:a libmp3lame -c:v mpeg4");
     out.VideoInputHook = true;
     ASSERT_EQ(form.FFEncoder.SetOutput(index, out), 0) << form.FFEncoder.LastError().toStdString();
-    ASSERT_TRUE(form.FFEncoder.StartTask(1));
+    ASSERT_TRUE(form.FFEncoder.StartTask());
     ASSERT_TRUE(app_test::waitFor([&] { return hookCalls > 3; }, 30000));
   }
   EXPECT_TRUE(released);

@@ -177,7 +177,7 @@ TEST_P(WatermarkConversion, LayersDrawnOnTheHookThreadShowWhereAndWhenTheirKeysS
   const QString output = folder.filePath(QStringLiteral("source_(new)") + target.suffix);
   // The hook gets 32-bit frames, what the main window asks for.
   ASSERT_EQ(encoder_test::AddTask(encoder, source, output, target.options), 0) << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_EQ(record.terminations.size(), 2u);
   ASSERT_TRUE(record.terminations[0].Finished) << record.terminations[0].ExceptionMsg.toStdString();

@@ -26,7 +26,7 @@ class FFEncoderDamageTest : public ::testing::Test {
     encoder_test::Record(encoder_, record_);
   }
   bool run(const QString& input, const QString& output) {
-    return encoder_test::AddTask(encoder_, input, output, QLatin1String(kMkvText)) == 0 && encoder_.StartTask(1) &&
+    return encoder_test::AddTask(encoder_, input, output, QLatin1String(kMkvText)) == 0 && encoder_.StartTask() &&
            encoder_test::WaitForEnd(record_);
   }
   // A copy of the source with `length` bytes from `at` replaced or, with

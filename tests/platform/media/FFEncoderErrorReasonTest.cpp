@@ -32,7 +32,7 @@ TEST(FFEncoderErrorReason, MuxerFailureNamesWhatTheMuxerRefused) {
                                   QStringLiteral(" -b:v 1200k -b:a 128k -ac 2 -c:v rv20"), false),
             0)
       << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_EQ(record.terminations.size(), 2u);
   const media::TTerminateInfo& task = record.terminations[0];

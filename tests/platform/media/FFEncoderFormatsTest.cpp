@@ -68,7 +68,7 @@ TEST_P(FFEncoderFormatsTest, ConvertsToAFileThatIndependentReadersAccept) {
   encoder_test::Record(encoder, record);
   ASSERT_EQ(encoder_test::AddTask(encoder, source_, output, QString::fromLatin1(format.OptionText)), 0)
       << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
 
   ASSERT_EQ(record.terminations.size(), 2u);

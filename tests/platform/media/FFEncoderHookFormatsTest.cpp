@@ -42,7 +42,7 @@ class FFEncoderHookFormatsTest : public ::testing::TestWithParam<FormatCase> {
     encoder.OnVideoInputHook = std::move(paint);
     EXPECT_EQ(encoder_test::AddTask(encoder, source, output, QStringLiteral(" -c:v ffv1"), hook), 0)
         << encoder.LastError().toStdString();
-    EXPECT_TRUE(encoder.StartTask(1));
+    EXPECT_TRUE(encoder.StartTask());
     EXPECT_TRUE(encoder_test::WaitForEnd(record));
     EXPECT_FALSE(record.terminations.empty() || record.terminations[0].Exception)
         << (record.terminations.empty() ? "" : record.terminations[0].ExceptionMsg.toStdString());

@@ -77,7 +77,7 @@ TEST_P(FFEncoderHookPaintTest, PaintedSquareShowsInTheEncodedPicturesFromItsTime
   out.VideoInputHook = true;
   out.VideoHookBitsPixel = hookCase.bitsPerPixel;
   ASSERT_EQ(encoder.SetOutput(index, out), 0) << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
 
@@ -135,7 +135,7 @@ TEST(FFEncoderHook, FramesNotWantedSkipTheHookAndStayAsDecoded) {
   out.VideoInputHook = true;
   out.VideoHookBitsPixel = 32;
   ASSERT_EQ(encoder.SetOutput(0, out), 0) << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
 
@@ -187,7 +187,7 @@ TEST(FFEncoderHook, ReceivesEveryPictureAtSourceSizeWithItsTimeOnAWorkerThread) 
   };
   ASSERT_EQ(encoder_test::AddTask(encoder, source, output, default_options::kVcdPal.OptionText), 0)
       << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
 
@@ -224,7 +224,7 @@ TEST(FFEncoderHook, HookThatThrowsFailsTheTaskAndLeavesNoFile) {
     if (info.FrameTime >= kPaintFrom) throw std::runtime_error("layer failed");
   };
   ASSERT_EQ(encoder_test::AddTask(encoder, source, output, default_options::kDefaultOutputs[0].OptionText), 0);
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_EQ(record.terminations.size(), 2u);
   EXPECT_TRUE(record.terminations[0].Exception);
@@ -259,7 +259,7 @@ TEST(FFEncoderHook, PicturesWithoutTimestampsAreTimedByTheFrameRate) {
   };
   ASSERT_EQ(encoder_test::AddTask(encoder, source, folder.filePath("timed.mkv"), QStringLiteral(" -c:v mpeg4")), 0)
       << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
 

@@ -75,7 +75,7 @@ TEST_P(FFEncoderOddSizeHookTest, ConvertsWithAWatermarkDrawn) {
   };
   ASSERT_EQ(encoder_test::AddTask(encoder, source_, output, optionTextFor(format)), 0)
       << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_EQ(record.terminations.size(), 2u);
   EXPECT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();

@@ -36,7 +36,7 @@ class FFEncoderRunTest : public ::testing::Test {
     source_ = encoder_test::WriteSource(folder_.path(), "long.mkv", recipe);
     ASSERT_FALSE(source_.isEmpty());
     encoder_test::Record(encoder_, record_);
-    encoder_.ProgressInterval = 1;
+    encoder_.SetProgressInterval(1);
   }
   QString out(const char* name) const { return folder_.filePath(QLatin1String(name)); }
   // Holds the conversion at picture `frame` (counted from 1) until gate_
@@ -85,7 +85,7 @@ TEST_F(FFEncoderRunTest, StopInTheMiddleFinishesTheFileAndStartsNoFurtherTask) {
   };
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("first.avi"), kAviText), 0);
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("second.avi"), kAviText), 1);
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));
 
   EXPECT_TRUE(endedInsideStop);
@@ -117,7 +117,7 @@ TEST_F(FFEncoderRunTest, StopCalledAgainFromTheLastTerminationReturns) {
     encoder_.ClearTasks();
   };
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("once.avi"), kAviText), 0);
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   encoder_.StopTasks(true);
   EXPECT_TRUE(record_.ended());
   EXPECT_EQ(finals, 1);
@@ -133,7 +133,7 @@ TEST_F(FFEncoderRunTest, PauseHoldsThePositionUntilResumed) {
   const int holdAt = 40;
   holdHookAt(holdAt);
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("paused.avi"), kAviText), 0);
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   ASSERT_TRUE(waitFor([&] { return held_.load(); }));
   // Paused while a picture is in the hook: that picture finishes, no further
   // one reaches the hook until the resume.
@@ -174,7 +174,7 @@ TEST_F(FFEncoderRunTest, NoHandlerRunsOnceTheEventsAreDetached) {
     callsAtDetach = hookCalls_;
   };
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("detached.avi"), kAviText), 0);
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   ASSERT_TRUE(waitFor([&] { return callsAtDetach >= 0 || !encoder_.Working(); }));
   ASSERT_GE(callsAtDetach, 0);
   encoder_.StopTasks(true);
@@ -192,7 +192,7 @@ TEST_F(FFEncoderRunTest, StopWhilePausedStillFinishesTheFile) {
     gate_.Open();
   };
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("held.avi"), kAviText), 0);
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   ASSERT_TRUE(waitFor([&] { return encoder_.Paused() || record_.ended(); }));
   ASSERT_TRUE(encoder_.Paused());
   encoder_.StopTasks(true);
@@ -208,7 +208,7 @@ TEST_F(FFEncoderRunTest, StopWhilePausedStillFinishesTheFile) {
   record_.terminations.clear();
   encoder_.OnProgress = nullptr;
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("next.avi"), kAviText), 0);
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));
   EXPECT_TRUE(record_.terminations[0].Finished);
 }
@@ -244,7 +244,7 @@ TEST_F(FFEncoderRunTest, FailedTaskIsReportedAndHoldsTheRunWhileItsHandlerRuns) 
     }));
     boxUp = false;
   };
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));
 
   EXPECT_EQ(taskBeforeBox, 0);
@@ -278,7 +278,7 @@ TEST_F(FFEncoderRunTest, StopFromAFailureHandlerEndsTheRunInsideIt) {
     encoder_.StopTasks(true);  // the user cancels while the failure box is up
     endedInsideHandler = record_.ended();
   };
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));
   EXPECT_TRUE(endedInsideHandler);
   ASSERT_EQ(record_.terminations.size(), 2u);
@@ -293,7 +293,7 @@ TEST_F(FFEncoderRunTest, ExistingOutputIsNeverOverwritten) {
   existing.write("keep");
   existing.close();
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("taken.avi"), kAviText), 0);
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));
   ASSERT_EQ(record_.terminations.size(), 2u);
   EXPECT_TRUE(record_.terminations[0].Exception);
@@ -317,7 +317,7 @@ TEST_F(FFEncoderRunTest, EventsComeOnTheMainThreadInOrderWithTheSourceLength) {
     record_.terminations.push_back(info);
   };
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("events.avi"), kAviText), 0);
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   EXPECT_TRUE(encoder_.Working());
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));
   EXPECT_FALSE(offMain);
@@ -339,21 +339,20 @@ TEST_F(FFEncoderRunTest, ThreadPriorityReachesThePipelineThreads) {
   encoder_.OnVideoInputHook = [&](const media::THookInfo&) {
     niceSeen = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
   };
-  encoder_.ThreadPriority = 0;  // Idle
+  encoder_.SetThreadPriority(0);  // Idle
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("idle.avi"), kAviText), 0);
-  ASSERT_TRUE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));
   EXPECT_EQ(niceSeen, media::kThreadPriorityNice[0]);
   EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))), 0);
 }
 
-TEST_F(FFEncoderRunTest, StartingWithoutTasksTwiceOrWithMoreWorkersIsRefused) {
-  EXPECT_FALSE(encoder_.StartTask(1));
+TEST_F(FFEncoderRunTest, StartingWithoutTasksOrTwiceIsRefused) {
+  EXPECT_FALSE(encoder_.StartTask());
   EXPECT_FALSE(encoder_.LastError().isEmpty());
   ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("twice.avi"), kAviText), 0);
-  EXPECT_FALSE(encoder_.StartTask(2));
-  ASSERT_TRUE(encoder_.StartTask(1));
-  EXPECT_FALSE(encoder_.StartTask(1));
+  ASSERT_TRUE(encoder_.StartTask());
+  EXPECT_FALSE(encoder_.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record_));
   EXPECT_EQ(record_.terminations.size(), 2u);
 }

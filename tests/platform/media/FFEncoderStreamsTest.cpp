@@ -76,7 +76,7 @@ TEST(FFEncoderStreams, TakesTheLargestPictureAndTheMostChannels) {
   const QString output = folder.filePath("chosen.mkv");
   ASSERT_EQ(encoder_test::AddTask(encoder, source, output, QStringLiteral(" -c:v libx264 -c:a ac3")), 0)
       << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
 

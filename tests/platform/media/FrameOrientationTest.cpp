@@ -114,7 +114,7 @@ TEST_P(FrameOrientationTest, ConversionPaintsAndWritesTheUprightPictureWithoutAR
                                   QStringLiteral(" -b:v 1200k -b:a 128k -ac 2 -c:a aac -astrict experimental -c:v mpeg4")),
             0)
       << encoder.LastError().toStdString();
-  ASSERT_TRUE(encoder.StartTask(1));
+  ASSERT_TRUE(encoder.StartTask());
   ASSERT_TRUE(encoder_test::WaitForEnd(record));
   ASSERT_FALSE(record.terminations[0].Exception) << record.terminations[0].ExceptionMsg.toStdString();
 

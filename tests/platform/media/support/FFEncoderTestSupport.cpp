@@ -53,7 +53,7 @@ int AddTask(media::TFFEncoder& encoder, const QString& input, const QString& out
   Record(encoder, record);
   if (AddTask(encoder, input, output, options) != 0)
     return ::testing::AssertionFailure() << "task not added: " << encoder.LastError().toStdString();
-  if (!encoder.StartTask(1)) return ::testing::AssertionFailure() << "not started: " << encoder.LastError().toStdString();
+  if (!encoder.StartTask()) return ::testing::AssertionFailure() << "not started: " << encoder.LastError().toStdString();
   if (!WaitForEnd(record)) return ::testing::AssertionFailure() << "the run did not end";
   if (record.terminations[0].Exception)
     return ::testing::AssertionFailure() << record.terminations[0].ExceptionMsg.toStdString();
