@@ -259,17 +259,16 @@ TEST_F(OutputDialog, CancelDuringARunHandlesNoOtherEventAndClosesWhenTheRunEnds)
 TEST_F(OutputDialog, TrayExitWhoseEncoderDoesNotEndClosesTheProgramAfterItsLimit) {
   Form1->show();
   QObject context;
-  bool otherRanInside = true;
+  bool otherRan = false, otherRanInside = true;
   // The first picture is held until the test lets it go: the stop cannot end.
-  Form1->FFEncoder.OnVideoInputHook = [this, &context, &otherRanInside, first = true](
+  Form1->FFEncoder.OnVideoInputHook = [this, &context, &otherRan, &otherRanInside, first = true](
                                           const media::THookInfo& info) mutable {
     Form1->FFEncoderVideoInputHook(info);
     if (!first) return;
     first = false;
     QMetaObject::invokeMethod(
         OutPut_form,
-        [&context, &otherRanInside] {
-          bool otherRan = false;
+        [&context, &otherRan, &otherRanInside] {
           QTimer::singleShot(0, &context, [&otherRan] { otherRan = true; });
           Form1->TrayIcon1->Exit2->trigger();
           otherRanInside = otherRan;
