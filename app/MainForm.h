@@ -227,6 +227,8 @@ class TForm1 : public QWidget {
   // Stops the workers and waits for them, so no frame hook is inside a
   // layer's Draw when the layers are released.
   void StopWorkers();
+  // The end of the tray's Exit once the run is over.
+  void FinishExit();
   void CreateListControls();
   void BuildPreviewArea();
   void ResetSeekBar();
@@ -235,4 +237,6 @@ class TForm1 : public QWidget {
   bool hooksInstalled_ = false;
   bool listsCreated_ = false;
   bool destroyed_ = false;
+  bool exitPending_ = false;  // the tray's Exit waits for the run to end
+  QTimer exitLimit_;          // how long it waits at most
 };

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QScrollBar>
-#include <QThread>
 
 #include "app/AfterDone.h"
 #include "app/Globals.h"
@@ -42,6 +41,8 @@ compose::TFrameComposer OutputFrames() {
 
 enum AfterDone { kNoAction = 0, kExit, kOpenFolder, kExitAndOpenFolder, kRestart, kShutDown };
 
+constexpr int kExitWaitMs = 10000;  // longest wait of the tray's Exit for the encoder
+
 }  // namespace
 
 void TForm1::CreateRunControls() {
@@ -73,6 +74,9 @@ void TForm1::BindEncoderEvents() {
   connect(&Timer_close, &QTimer::timeout, this, &TForm1::Timer_closeTimer, Qt::UniqueConnection);
   connect(TrayIcon1->Pause1, &QAction::triggered, this, &TForm1::Pause1Click, Qt::UniqueConnection);
   connect(TrayIcon1->Exit2, &QAction::triggered, this, &TForm1::Exit2Click, Qt::UniqueConnection);
+  exitLimit_.setSingleShot(true);
+  exitLimit_.setInterval(kExitWaitMs);
+  connect(&exitLimit_, &QTimer::timeout, this, &TForm1::FinishExit, Qt::UniqueConnection);
 }
 
 void TForm1::RUN_ButtonClick() {
@@ -205,6 +209,7 @@ void TForm1::Pause1Click() {
 }
 
 void TForm1::Exit2Click() {
+  if (exitPending_) return;
   if (FFEncoder.Working()) {
     FFEncoder.PauseTasks();
     if (os::ShowMessage(this, QStringLiteral("Warning"), QLatin1String(kStopQuestion), os::MessageButtons::YesNo,
@@ -215,11 +220,17 @@ void TForm1::Exit2Click() {
   }
   StopRequested = true;
   if (OutPut_form) OutPut_form->Timer1.stop();
-  FFEncoder.StopTasks(true);
-  for (int pass = 0; pass < 1000 && FFEncoder.Working(); ++pass) {
-    QThread::msleep(10);
-    QCoreApplication::processEvents();
-  }
+  // The program goes once the run's last event is handled, or after ten
+  // seconds when the encoder does not end.
+  exitPending_ = true;
+  exitLimit_.start();
+  FFEncoder.StopTasksThen([this] { FinishExit(); });
+}
+
+void TForm1::FinishExit() {
+  if (!exitPending_) return;
+  exitPending_ = false;
+  exitLimit_.stop();
   FFEncoder.ClearTasks();
   if (OutPut_form) OutPut_form->close();
   close();

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/Globals.h"
@@ -264,7 +265,7 @@ void TOutPut_form::ShowModal() {
   modalLoop_ = &loop;
   closed_ = false;
   show();
-  // Showing processes events, which may already have closed the dialog.
+  // A handler of the showing may have closed the dialog already.
   if (!closed_) loop.exec(QEventLoop::DialogExec);
   modalLoop_ = nullptr;
 }
@@ -293,9 +294,6 @@ void TOutPut_form::FormActivate() {
   VideoBitrate->setEnabled(!VBR_CHECK->isChecked());
   VBR_CHECK->setToolTip(VbrHintText());
   VBR_CHECK->setToolTipDuration(5000);
-  // Pending messages only once the dialog is prepared, so a click waiting
-  // among them finds it ready.
-  QCoreApplication::processEvents();
 }
 
 void TOutPut_form::FormClose() {
@@ -307,16 +305,32 @@ void TOutPut_form::FormClose() {
 }
 
 void TOutPut_form::FormCloseQuery(bool& CanClose) {
-  CanClose = true;
-  if (StopRequested) return;
+  // A stop under way closes the dialog when it ends.
+  CanClose = !closePending_;
+  if (!CanClose || StopRequested) return;
   const bool working = Encoder().Working();
   if (working && os::ShowMessage(this, QLatin1String(kWarning), QLatin1String(kCloseQuestion),
                                  os::MessageButtons::YesNo, os::MessageIcon::Warning) == os::MessageAnswer::No) {
     CanClose = false;
     return;
   }
-  if (working) StopRequested = true;
-  Encoder().StopTasks(true);
+  if (working) {
+    StopRequested = true;
+    CloseWhenRunOver();
+    CanClose = false;
+    return;
+  }
+  Encoder().StopTasks(true);  // nothing converts: only the run's last events may be left
+}
+
+void TOutPut_form::CloseWhenRunOver() {
+  closePending_ = true;
+  QPointer<TOutPut_form> self(this);
+  Encoder().StopTasksThen([self] {
+    if (!self) return;
+    self->closePending_ = false;
+    self->close();
+  });
 }
 
 void TOutPut_form::closeEvent(QCloseEvent* event) {
@@ -386,7 +400,6 @@ void TOutPut_form::RadioButton2Click() {
 
 void TOutPut_form::openfolderbuttonClick() {
   const QString start = OutputFolderSetting();
-  QCoreApplication::processEvents();
   const QString chosen = FolderBrowseDlg1 ? FolderBrowseDlg1(this, start) : QString();
   if (chosen.isEmpty()) return;
   Edit1->setText(WithTrailingSlash(chosen));
@@ -435,7 +448,7 @@ void TOutPut_form::run_buttonClick() {
     const media::TInputOptions input = BuildInputOptions(Source);
     if (!AddEncoderTask(input, output)) return;
     Gauge->SetProgress(i * (100 / count));
-    QCoreApplication::processEvents();
+    Gauge->repaint();  // painted at once: no event is processed while tasks are added
   }
   Gauge->SetProgress(0);
   // The controls show the working state before the encoder starts, so no
@@ -484,17 +497,21 @@ void TOutPut_form::pauseClick() {
 }
 
 void TOutPut_form::back_buttonClick() {
-  QCoreApplication::processEvents();
   if (Form1) Form1->TrayIcon1->MinimizeToTray();
 }
 
 void TOutPut_form::ZarvButton2Click() {
+  if (closePending_) return;  // stopping already
   if (Encoder().Working() &&
       os::ShowMessage(this, QLatin1String(kWarning), QLatin1String(kCancelQuestion), os::MessageButtons::YesNo,
                       os::MessageIcon::Warning) == os::MessageAnswer::No)
     return;
   StopRequested = true;
-  Encoder().StopTasks(true);
+  if (Encoder().Working()) {
+    CloseWhenRunOver();
+    return;
+  }
+  Encoder().StopTasks(true);  // nothing converts: only the run's last events may be left
   close();
 }
 

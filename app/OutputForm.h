@@ -107,8 +107,11 @@ class TOutPut_form : public TSecondaryWindow {
   void SetDestinationEnabled(bool enabled);
   void SetRunning();  // pause shown, timer on
   QString OutputFolderSetting() const;
+  // Stops the run and closes the dialog from the run's last event.
+  void CloseWhenRunOver();
 
   QString programFolder_;
   QEventLoop* modalLoop_ = nullptr;
   bool closed_ = false;
+  bool closePending_ = false;  // a stop is under way; the dialog closes at its end
 };

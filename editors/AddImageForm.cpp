@@ -1,6 +1,5 @@
 #include "editors/AddImageForm.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -246,7 +245,6 @@ void TADD_IMAGE_FORM::ChoosePicture() {
   ResumeAfterSeek = PLAY_Timer.isActive();
   if (ResumeAfterSeek) Pause_ButtonClick();
   const bool confirmed = ShowBrowser();
-  QCoreApplication::processEvents();
   if (ResumeAfterSeek) {
     ResumeAfterSeek = false;
     Play_ButtonClick();

@@ -1,6 +1,5 @@
 #include "platform/media/FFEncoder.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
 
@@ -155,6 +154,7 @@ bool TFFEncoder::StartTask() {
     runHookStill_ = OnVideoInputHookStill ? std::make_shared<const HookStill>(OnVideoInputHookStill) : nullptr;
   }
   runProgressInterval_ = std::max(1, progressInterval_);
+  ++openRuns_;
   stopRequested_ = false;
   working_ = true;
   workerDone_ = false;
@@ -188,13 +188,18 @@ void TFFEncoder::StopTasks(bool wait) {
     handledChanged_.notify_all();
   }
   if (!wait) return;
-  while (!workerDone_) {
-    DeliverEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!workerDone_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  // Once a stop is asked the worker waits for no handler, so it ends on its own.
   joinWorker();
   DeliverEvents();
+}
+
+void TFFEncoder::StopTasksThen(std::function<void()> then) {
+  StopTasks(false);
+  if (!then) return;
+  if (openRuns_ > 0)
+    whenOver_.push_back(std::move(then));
+  else
+    then();
 }
 
 void TFFEncoder::DetachEvents() {
@@ -204,6 +209,7 @@ void TFFEncoder::DetachEvents() {
   OnVideoInputHookStill = nullptr;
   OnProgress = nullptr;
   OnTerminate = nullptr;
+  whenOver_.clear();
   std::lock_guard lock(hookMutex_);
   runHook_.reset();
   runHookWanted_.reset();
@@ -252,10 +258,22 @@ void TFFEncoder::DeliverEvents() {
     } else if (OnProgress) {
       OnProgress(event.progress);
     }
-    std::lock_guard lock(mutex_);
-    if (event.sequence > handled_) handled_ = event.sequence;
-    handledChanged_.notify_all();
+    {
+      std::lock_guard lock(mutex_);
+      if (event.sequence > handled_) handled_ = event.sequence;
+      handledChanged_.notify_all();
+    }
+    if (event.terminate && event.termination.TaskIndex == -1) runOver();
   }
+}
+
+void TFFEncoder::runOver() {
+  if (openRuns_ > 0) --openRuns_;
+  if (openRuns_ > 0) return;
+  // Taken first: a continuation may start the next run or ask again.
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(whenOver_);
+  for (const std::function<void()>& then : waiting) then();
 }
 
 void TFFEncoder::runWorker(int niceValue) {

@@ -86,8 +86,13 @@ class TFFEncoder : public QObject {
   void ResumeTasks();
   // The file being converted is completed and kept; no further task starts.
   // With `wait`, returns when the run is over and its last events have been
-  // delivered; events are processed meanwhile, also when called from one.
+  // delivered to the handlers, from inside this call; no other event of the
+  // thread is processed meanwhile, so the window is not re-entered.
   void StopTasks(bool wait);
+  // Stops like StopTasks(false) and calls `then` on this thread once the run
+  // is over: just after the handler of its last termination has returned, or
+  // at once when no run is under way. DetachEvents drops it.
+  void StopTasksThen(std::function<void()> then);
 
   bool Working() const { return working_.load(); }
   bool Paused() const;
@@ -147,6 +152,7 @@ class TFFEncoder : public QObject {
   void postTermination(const TTerminateInfo& info, bool waitForHandler);
   void setError(const QString& text);
   void joinWorker();
+  void runOver();
 
   mutable std::mutex mutex_;  // tasks_, lastError_, control_, paused_, events_
   std::vector<Task> tasks_;
@@ -157,6 +163,10 @@ class TFFEncoder : public QObject {
   std::uint64_t posted_ = 0;
   std::uint64_t handled_ = 0;
   std::condition_variable handledChanged_;
+  // This thread only: runs started whose last termination is undelivered,
+  // and what waits for that delivery.
+  int openRuns_ = 0;
+  std::vector<std::function<void()>> whenOver_;
 
   using HookHandler = std::function<void(const THookInfo&)>;
   std::mutex hookMutex_;  // held while the hook runs, so detaching waits for it

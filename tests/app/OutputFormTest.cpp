@@ -232,6 +232,62 @@ TEST_F(OutputDialog, TrayExitAnsweredNoResumesAndYesStopsAndClosesTheProgram) {
   EXPECT_TRUE(desktop_.Requests.empty());
 }
 
+TEST_F(OutputDialog, CancelDuringARunHandlesNoOtherEventAndClosesWhenTheRunEnds) {
+  QObject context;
+  bool otherRan = false, otherRanInside = true, openWhileStopping = false;
+  OnFirstPicture([&] {
+    QTimer::singleShot(0, &context, [&] { otherRan = true; });
+    OutPut_form->ZarvButton2Click();
+    otherRanInside = otherRan;
+    openWhileStopping = OutPut_form->isVisible();
+    // While it stops, a second cancel and the close button ask nothing.
+    OutPut_form->ZarvButton2Click();
+    OutPut_form->close();
+  });
+  ASSERT_TRUE(RunWith("AVI  (*.avi) Audio Video Interleaved"));
+  EXPECT_FALSE(otherRanInside) << "an event was handled inside the cancel";
+  EXPECT_TRUE(openWhileStopping);
+  EXPECT_FALSE(OutPut_form->isVisible());
+  EXPECT_FALSE(Form1->FFEncoder.Working());
+  int questions = 0;
+  for (const os::MessageRequest& r : boxes_.Shown) questions += r.caption == QLatin1String("Warning");
+  EXPECT_EQ(questions, 1);
+  EXPECT_TRUE(app_test::waitFor([] { return !OutPut_form->Timer2.isActive(); }));
+  EXPECT_TRUE(desktop_.Requests.empty());
+}
+
+TEST_F(OutputDialog, TrayExitWhoseEncoderDoesNotEndClosesTheProgramAfterItsLimit) {
+  Form1->show();
+  QObject context;
+  bool otherRan = false, otherRanInside = true;
+  // The first picture is held until the test lets it go: the stop cannot end.
+  Form1->FFEncoder.OnVideoInputHook = [this, &context, &otherRan, &otherRanInside, first = true](
+                                          const media::THookInfo& info) mutable {
+    Form1->FFEncoderVideoInputHook(info);
+    if (!first) return;
+    first = false;
+    QMetaObject::invokeMethod(
+        OutPut_form,
+        [&context, &otherRan, &otherRanInside] {
+          QTimer::singleShot(0, &context, [&otherRan] { otherRan = true; });
+          Form1->TrayIcon1->Exit2->trigger();
+          otherRanInside = otherRan;
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(gateMutex_);
+    gateChanged_.wait(lock, [this] { return released_; });
+  };
+  QTimer::singleShot(60000, &context, [this] { Release(); });  // should the exit wait for the encoder
+  ASSERT_TRUE(RunWith("AVI  (*.avi) Audio Video Interleaved"));
+  EXPECT_FALSE(otherRanInside) << "an event was handled inside the tray's Exit";
+  EXPECT_TRUE(Form1->FFEncoder.Working()) << "the exit went on without the encoder's end";
+  EXPECT_FALSE(Form1->isVisible());
+  EXPECT_TRUE(AppClosing);
+  Release();
+  EXPECT_TRUE(app_test::waitFor([] { return !Form1->FFEncoder.Working(); }, 60000));
+  EXPECT_TRUE(desktop_.Requests.empty());
+}
+
 TEST_F(OutputDialog, TimesShowUndeterminedUntilTheWholeRunGaugeMoves) {
   ASSERT_TRUE(RunDialog([&] {
     OutPut_form->Timer1Timer();

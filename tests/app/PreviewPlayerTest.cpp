@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdlib>
 #include <mutex>
@@ -210,6 +211,31 @@ TEST_F(PreviewPlayerTest, TheHookDrawsVisibleLayersFromTheLastThenTheEffects) {
   }
   EXPECT_TRUE(log.AllOutput);
   effect_form = nullptr;
+}
+
+TEST_F(PreviewPlayerTest, StopWhilePlayingEndsTheHookBeforeReturningAndTheButtonsFollowTheStopEvent) {
+  TForm1& f = *form_;
+  DrawLog log;
+  LayerList.push_back(new RecordingLayer(0, log));
+  f.Play_ButtonClick();
+  ASSERT_TRUE(WaitShown());
+  QObject context;
+  bool otherRan = false;
+  QTimer::singleShot(0, &context, [&] { otherRan = true; });
+  f.StopPreviewPlayer();
+  EXPECT_FALSE(otherRan) << "an event was handled inside the stop";
+  size_t drawn = 0;
+  {
+    std::lock_guard<std::mutex> hold(log.Lock);
+    drawn = log.Order.size();
+  }
+  EXPECT_GT(drawn, 0u);
+  EXPECT_TRUE(f.FFPlayer.FileName().isEmpty());
+  ASSERT_TRUE(app_test::waitFor([&] { return !f.Stop_Button->isEnabled(); }));
+  EXPECT_FALSE(f.Play_Button->isHidden());
+  EXPECT_TRUE(f.Pause_Button->isHidden());
+  std::lock_guard<std::mutex> hold(log.Lock);
+  EXPECT_EQ(log.Order.size(), drawn) << "the hook ran after the stop";
 }
 
 TEST_F(PreviewPlayerTest, TheShownPictureCarriesLayersAndEffects) {

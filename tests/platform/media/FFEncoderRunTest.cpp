@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -162,6 +163,68 @@ TEST_F(FFEncoderRunTest, PauseHoldsThePositionUntilResumed) {
   const encoder_test::FileProbe probe = encoder_test::Probe(out("paused.avi"));
   ASSERT_NE(probe.first("video"), nullptr);
   EXPECT_EQ(probe.first("video")->frames, kLongFrames);
+}
+
+TEST_F(FFEncoderRunTest, WaitingStopDeliversTheRunsEventsButNoOtherEvent) {
+  holdHookAt(kLongFrames / 2);
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("waited.avi"), kAviText), 0);
+  ASSERT_TRUE(encoder_.StartTask());
+  ASSERT_TRUE(waitFor([&] { return held_.load(); }));
+  QObject context;
+  bool otherRan = false;
+  QTimer::singleShot(0, &context, [&] { otherRan = true; });
+  gate_.Open();
+  encoder_.StopTasks(true);
+  EXPECT_TRUE(record_.ended());
+  EXPECT_FALSE(encoder_.Working());
+  EXPECT_FALSE(otherRan) << "a window's event was handled inside the stop";
+  EXPECT_TRUE(waitFor([&] { return otherRan; }));
+}
+
+TEST_F(FFEncoderRunTest, StopThenContinuesJustAfterTheLastTerminationIsHandled) {
+  std::vector<QString> order;
+  encoder_.OnTerminate = [&](const media::TTerminateInfo& info) {
+    record_.terminations.push_back(info);
+    order.push_back(info.TaskIndex == -1 ? QStringLiteral("last") : QStringLiteral("task %1").arg(info.TaskIndex));
+  };
+  bool idleCalled = false;
+  encoder_.StopTasksThen([&] { idleCalled = true; });
+  EXPECT_TRUE(idleCalled) << "nothing runs: at once";
+
+  holdHookAt(kLongFrames / 2);
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("first.avi"), kAviText), 0);
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("second.avi"), kAviText), 1);
+  ASSERT_TRUE(encoder_.StartTask());
+  ASSERT_TRUE(waitFor([&] { return held_.load(); }));
+  encoder_.StopTasksThen([&] { order.push_back(QStringLiteral("then")); });
+  EXPECT_TRUE(order.empty()) << "a busy run is not waited for inside the call";
+  gate_.Open();
+  ASSERT_TRUE(waitFor([&] { return order.size() >= 3; }));
+  encoder_.DeliverEvents();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(order, (std::vector<QString>{"task 0", "last", "then"}));
+  EXPECT_FALSE(encoder_.Working());
+  EXPECT_FALSE(QFileInfo::exists(out("second.avi")));
+
+  bool afterCalled = false;
+  encoder_.StopTasksThen([&] { afterCalled = true; });
+  EXPECT_TRUE(afterCalled) << "the run is over: at once";
+}
+
+TEST_F(FFEncoderRunTest, DetachingDropsWhatWaitsForTheEndOfTheRun) {
+  holdHookAt(5);
+  ASSERT_EQ(encoder_test::AddTask(encoder_, source_, out("dropped.avi"), kAviText), 0);
+  ASSERT_TRUE(encoder_.StartTask());
+  ASSERT_TRUE(waitFor([&] { return held_.load(); }));
+  bool called = false;
+  encoder_.StopTasksThen([&] { called = true; });
+  gate_.Open();  // detaching waits for the hook
+  encoder_.DetachEvents();
+  encoder_.StopTasks(true);
+  QCoreApplication::sendPostedEvents();
+  encoder_.DeliverEvents();
+  EXPECT_FALSE(encoder_.Working());
+  EXPECT_FALSE(called);
 }
 
 TEST_F(FFEncoderRunTest, NoHandlerRunsOnceTheEventsAreDetached) {
