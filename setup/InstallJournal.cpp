@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,7 +52,8 @@ bool InstallJournal::WriteFile(const QString& file, const QByteArray& content, u
 bool InstallJournal::WriteFile(const QString& file, const char* data, qint64 size, uint32_t mode, QString* error) {
   const QString temporary = sibling(file, ".vestrel-new");
   ::unlink(native(temporary).constData());
-  if (!os::WriteNewFile(native(temporary).constData(), data, size_t(std::max<qint64>(size, 0)), mode)) return fail(error, systemError());
+  if (!os::WriteNewFile(native(temporary).constData(), data, size_t(std::max<qint64>(size, 0)), mode))
+    return fail(error, systemError());
 
   Written written{file, {}};
   struct stat st {};
