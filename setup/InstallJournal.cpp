@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/os/DurableWrite.h"
 
 namespace setup {
 namespace {
@@ -21,32 +23,6 @@ QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 bool fail(QString* error, const QString& text) {
   if (error) *error = text;
   return false;
-}
-
-// Writes all of `data` to a new file; false with errno set.
-bool writeNew(const QByteArray& path, const char* data, qint64 size, uint32_t mode) {
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  qint64 done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size_t(std::min<qint64>(size - done, 1 << 20)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int saved = errno;
-      ::close(fd);
-      ::unlink(path.constData());
-      errno = saved ? saved : EIO;
-      return false;
-    }
-    done += n;
-  }
-  if (::fchmod(fd, mode & 07777) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int saved = errno;
-    ::unlink(path.constData());
-    errno = saved;
-    return false;
-  }
-  return true;
 }
 
 QString sibling(const QString& file, const char* suffix) {
@@ -76,7 +52,8 @@ bool InstallJournal::WriteFile(const QString& file, const QByteArray& content, u
 bool InstallJournal::WriteFile(const QString& file, const char* data, qint64 size, uint32_t mode, QString* error) {
   const QString temporary = sibling(file, ".vestrel-new");
   ::unlink(native(temporary).constData());
-  if (!writeNew(native(temporary), data, size, mode)) return fail(error, systemError());
+  if (!os::WriteNewFile(native(temporary).constData(), data, size_t(std::max<qint64>(size, 0)), mode))
+    return fail(error, systemError());
 
   Written written{file, {}};
   struct stat st {};
@@ -99,6 +76,8 @@ bool InstallJournal::WriteFile(const QString& file, const char* data, qint64 siz
     return fail(error, text);
   }
   files_.push_back(written);
+  // Recorded first: a name that may not be on disk is still taken back.
+  if (!os::SyncFolderOf(native(file).constData())) return fail(error, systemError());
   return true;
 }
 

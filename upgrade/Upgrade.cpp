@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <cerrno>
@@ -12,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/os/DurableWrite.h"
 #include "platform/os/InstallPaths.h"
+#include "platform/os/UniqueFd.h"
 
 namespace upgrade {
 namespace {
@@ -28,27 +32,6 @@ bool retry(const UpgradeHooks& hooks, const std::function<bool()>& attempt) {
     hooks.pause();
   }
   return true;
-}
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-bool copyAll(int from, int to) {
-  char buffer[1 << 16];
-  while (true) {
-    const ssize_t n = ::read(from, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) return false;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(to, buffer + done, size_t(n - done));
-      if (w <= 0) return false;
-      done += w;
-    }
-  }
 }
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
@@ -93,6 +76,18 @@ UpgradeOutcome swapAll(const std::vector<Replacement>& list, const UpgradeHooks&
   return {UpgradeResult::Updated, {}, {}};
 }
 
+bool syncTargetFolders(const std::vector<Replacement>& list) {
+  QSet<QString> done;
+  bool synced = true;
+  for (const Replacement& r : list) {
+    const QString folder = QFileInfo(r.target).path();
+    if (done.contains(folder)) continue;
+    done.insert(folder);
+    synced = os::SyncFolderOf(native(r.target).constData()) && synced;
+  }
+  return synced;
+}
+
 }  // namespace
 
 QString PreparedPath(const QString& target) { return target + QStringLiteral(".upgrade-new"); }
@@ -102,22 +97,14 @@ bool PrepareReplacement(const Replacement& r) {
   const QByteArray from = native(r.download);
   const QByteArray to = native(r.target);
   const QByteArray temporary = native(PreparedPath(r.target));
-  Fd in{::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+  const os::UniqueFd in(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   struct stat source {};
-  if (in.fd < 0 || ::fstat(in.fd, &source) != 0 || !S_ISREG(source.st_mode)) return false;
+  if (!in || ::fstat(in.get(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
   struct stat existing {};
   const mode_t mode = (::stat(to.constData(), &existing) == 0 ? existing.st_mode : source.st_mode) & 07777;
 
   ::unlink(temporary.constData());
-  Fd out{::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
-  const bool written = out.fd >= 0 && copyAll(in.fd, out.fd) && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
-  const bool closed = out.fd < 0 || ::close(out.fd) == 0;
-  out.fd = -1;
-  if (!written || !closed) {
-    ::unlink(temporary.constData());
-    return false;
-  }
-  return true;
+  return os::WriteNewFile(temporary.constData(), mode, [&](int out) { return os::CopyAll(in.get(), out); });
 }
 
 bool SwapIn(const Replacement& r) {
@@ -168,8 +155,10 @@ UpgradeOutcome RunUpgrade(const QString& folder, const UpgradeHooks& hooks) {
   }
   const UpgradeOutcome swapped = swapAll(list.replacements, hooks);
   if (swapped.result != UpgradeResult::Updated) return swapped;
+  // The old files go only once the new names are known to be on disk.
+  const bool onDisk = syncTargetFolders(list.replacements);
   for (const Replacement& r : list.replacements) {
-    ::unlink(native(KeptPath(r.target)).constData());
+    if (onDisk) ::unlink(native(KeptPath(r.target)).constData());
     QFile::remove(r.download);
   }
   QFile::remove(QDir(folder).filePath(QLatin1String(os::kUpdateList)));

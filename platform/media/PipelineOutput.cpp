@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/media/PipelineInput.h"
+#include "platform/os/DurableWrite.h"
 
 namespace media {
 namespace {
@@ -45,30 +46,28 @@ bool isTemporaryName(std::string_view name) {
 // Deletes `path` when it is a file nobody holds locked. The lock is taken
 // on what was opened, and the name must still lead there when it is deleted.
 void removeIfAbandoned(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
+  const os::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return;
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      sameFile(fd, path))
+  if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+      sameFile(fd.get(), path))
     ::unlink(path.c_str());
-  ::close(fd);
 }
 
 // "<dir>/.<name>.<n>.part", created exclusively so two tasks never share it,
 // and locked for as long as it is ours (`fd`).
-std::string reserveTemporary(const std::string& finalPath, int& fd, std::string& error) {
+std::string reserveTemporary(const std::string& finalPath, os::UniqueFd& fd, std::string& error) {
   const std::size_t slash = finalPath.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
   for (int n = 0; n < 1000; ++n) {
     const std::string candidate = dir + "." + name + "." + std::to_string(n) + ".part";
-    fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
+    fd.reset(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd) {
       // A clean-up that found it before the lock may have removed it.
-      const bool locked = ::flock(fd, LOCK_EX) == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
-      if (locked && sameFile(fd, candidate)) return candidate;
-      ::close(fd);
-      fd = -1;
+      const bool locked = ::flock(fd.get(), LOCK_EX) == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
+      if (locked && sameFile(fd.get(), candidate)) return candidate;
+      fd.reset();
       continue;
     }
     if (errno != EEXIST) {
@@ -89,11 +88,6 @@ void RemoveAbandonedTemporaries(const std::string& folder) {
   while (const dirent* entry = ::readdir(listing.get()))
     if (isTemporaryName(entry->d_name)) found.emplace_back(entry->d_name);
   for (const std::string& name : found) removeIfAbandoned(folder + name);
-}
-
-void PipelineOutput::Hold::Reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
 }
 
 bool RenameWithoutReplacing(const std::string& temporary, const std::string& final, std::string& error) {
@@ -118,7 +112,7 @@ void PipelineOutput::discard() {
   format_.reset();
   if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
   temporaryPath_.clear();
-  hold_.Reset();
+  hold_.reset();
 }
 
 bool PipelineOutput::Create(const std::string& finalPath, const MuxSettings& mux, std::string& error) {
@@ -134,9 +128,7 @@ bool PipelineOutput::Create(const std::string& finalPath, const MuxSettings& mux
   }
   const std::size_t slash = finalPath.rfind('/');
   RemoveAbandonedTemporaries(slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1));
-  int held = -1;
-  temporaryPath_ = reserveTemporary(finalPath, held, error);
-  hold_.Reset(held);
+  temporaryPath_ = reserveTemporary(finalPath, hold_, error);
   if (temporaryPath_.empty()) return false;
   AVFormatContext* context = nullptr;
   const int ret = av::avformat_alloc_output_context2(&context, muxer, nullptr, temporaryPath_.c_str());
@@ -230,6 +222,9 @@ bool PipelineOutput::Finish(std::string& error) {
   AVFormatContext* context = format_.get();
   int ret = headerWritten_ ? av::av_write_trailer(context) : AVERROR(EINVAL);
   if (ret >= 0 && context->pb) ret = av::avio_closep(&context->pb);
+  // On disk before it takes the final name, so a crash never leaves a short
+  // file under that name.
+  if (ret >= 0 && ::fsync(hold_.get()) != 0) ret = AVERROR(errno);
   if (ret < 0) {
     error = "Error while finishing " + finalPath_ + ": " + PipelineErrorText(ret);
     discard();
@@ -241,7 +236,13 @@ bool PipelineOutput::Finish(std::string& error) {
     return false;
   }
   temporaryPath_.clear();
-  hold_.Reset();
+  if (!os::SyncFolderOf(finalPath_.c_str())) {
+    error = "Error while finishing " + finalPath_ + ": " + PipelineErrorText(AVERROR(errno));
+    ::unlink(finalPath_.c_str());
+    hold_.reset();
+    return false;
+  }
+  hold_.reset();
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/media/AVOwners.h"
 #include "platform/media/EncodeSettings.h"
+#include "platform/os/UniqueFd.h"
 
 namespace media {
 
@@ -42,21 +43,8 @@ class PipelineOutput {
  private:
   void discard();
 
-  // The open, locked descriptor of the temporary file.
-  class Hold {
-   public:
-    Hold() = default;
-    ~Hold() { Reset(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-    void Reset(int fd = -1);
-
-   private:
-    int fd_ = -1;
-  };
-
   OutputFormatPtr format_;
-  Hold hold_;
+  os::UniqueFd hold_;  // the temporary file, open and locked
   std::string finalPath_;
   std::string temporaryPath_;
   MuxSettings mux_;
