@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
 #include "app/Windows.h"
@@ -22,7 +22,7 @@ void ChooseAfterDone(int index) {
   if (option_form)
     option_form->SetAfterDone(index);
   else {
-    AfterDoneAction = index;
+    Session().AfterDoneAction = index;
     MirrorAfterDoneToMenu(index);
   }
 }

@@ -8,7 +8,7 @@
 #include <QThread>
 
 #include "app/AfterDone.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
@@ -37,7 +37,7 @@ const char* const kStopQuestion =
     "Are you sure to stop converting?\rUnfinished-conversion file in some formats cannot be played properly.";
 
 bool NoEffects() {
-  const TEffectParams& e = EffectParams;
+  const TEffectParams& e = Session().EffectParams;
   for (const std::atomic<int32_t>* v : {&e.Mirror, &e.Flip, &e.Lightness, &e.Contrast, &e.Saturation, &e.Mosaic,
                                         &e.Blur, &e.Sharpen, &e.Emboss, &e.Noise, &e.OldFilm})
     if (v->load() != 0) return false;
@@ -78,9 +78,9 @@ void TForm1::BindEncoderEvents() {
 }
 
 void TForm1::RUN_ButtonClick() {
-  FailureCount = 0;
+  Session().FailureCount = 0;
   if (Form_log) Form_log->Memo1->clear();
-  if (LayerList.empty() && NoEffects() &&
+  if (Session().LayerList.empty() && NoEffects() &&
       os::ShowMessage(this, QStringLiteral("Tips"), QLatin1String(kNoChangesText), os::MessageButtons::OkCancel) ==
           os::MessageAnswer::Cancel)
     return;
@@ -93,9 +93,9 @@ void TForm1::RUN_ButtonClick() {
   ui::CentreOnScreen(OutPut_form);
   OutPut_form->ShowModal();
 
-  if (FailureCount > 0 && Form_log) {
+  if (Session().FailureCount > 0 && Form_log) {
     QPlainTextEdit* memo = Form_log->Memo1;
-    memo->setPlainText(QLatin1Char('\n') + FailureSummary(FailureCount) + QLatin1Char('\n') + memo->toPlainText());
+    memo->setPlainText(QLatin1Char('\n') + FailureSummary(Session().FailureCount) + QLatin1Char('\n') + memo->toPlainText());
     memo->ensureCursorVisible();
     // Opened centred; a log window already open stays where the user put it.
     if (!Form_log->isVisible()) ui::CentreOnScreen(Form_log);
@@ -126,7 +126,7 @@ void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
       OutPut_form->raise();
       OutPut_form->activateWindow();
     }
-    StopRequested = true;
+    Session().StopRequested = true;
     os::ShowMessage(OutPut_form, QLatin1String(kApplicationTitle), info.ExceptionMsg, os::MessageButtons::Ok,
                     os::MessageIcon::Warning);
   }
@@ -143,8 +143,8 @@ void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
     TrayIcon1->SetHint(FinishedTrayHint());
     TrayIcon1->RestoreFromTray();
     if (OutPut_form) OutPut_form->Timer2.start();
-    if (!StopRequested) {
-      switch (AfterDoneAction) {
+    if (!Session().StopRequested) {
+      switch (Session().AfterDoneAction) {
         case kExit:
           Timer_close.start();
           break;
@@ -168,14 +168,14 @@ void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
     FFEncoder.ClearTasks();
   } else if (info.Finished) {
     if (OutPut_form) OutPut_form->Gauge->SetProgressNow(100);
-    LastOutputFile = FFEncoder.GetOutputOptions(info.TaskIndex).FileName;
+    Session().LastOutputFile = FFEncoder.GetOutputOptions(info.TaskIndex).FileName;
     if (option_form && option_form->Sound_complete->isChecked()) media::PlaySoundAsync(option_form->Edit3->text());
   }
-  if (info.Exception) ++FailureCount;
+  if (info.Exception) ++Session().FailureCount;
 }
 
 void TForm1::OpenDestinationFolder() {
-  OpenOutput(this, LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
+  OpenOutput(this, Session().LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
 }
 
 void TForm1::ShutdownComputer(bool Restart) {
@@ -215,7 +215,7 @@ void TForm1::Exit2Click() {
       return;
     }
   }
-  StopRequested = true;
+  Session().StopRequested = true;
   if (OutPut_form) OutPut_form->Timer1.stop();
   FFEncoder.StopTasks(true);
   for (int pass = 0; pass < 1000 && FFEncoder.Working(); ++pass) {

@@ -9,7 +9,7 @@
 #include "app/AboutForm.h"
 #include "app/AfterDone.h"
 #include "app/DesktopOpen.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/InfoForm.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
@@ -191,7 +191,7 @@ void TForm1::About1Click() { showCentredModal(ABOUT_Form); }
 void TForm1::ZarvButton1Click() { showCentredModal(option_form); }
 
 void TForm1::ZarvButton2Click() {
-  OpenOutput(this, LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
+  OpenOutput(this, Session().LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
 }
 
 void TForm1::ZarvButton3Click() { OpenPage(os::SettingKey::LatestPage); }

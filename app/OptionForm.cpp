@@ -8,7 +8,7 @@
 #include "app/ControlArt.h"
 #include "app/AfterDone.h"
 #include "app/FileListRules.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/UpdateCheck.h"
 #include "app/ZarvButton.h"
 #include "platform/ui/ButtonArt.h"
@@ -124,12 +124,12 @@ void Toption_form::FormCreate() {
   Edit3->setEnabled(Sound_complete->isChecked());
   openfolderbutton->setEnabled(Sound_complete->isChecked());
   ComboBox3->setEnabled(update_check->isChecked());
-  AfterDoneAction = ComboBox1->currentIndex();
+  Session().AfterDoneAction = ComboBox1->currentIndex();
 }
 
 void Toption_form::ComboBox1Click() {
-  AfterDoneAction = ComboBox1->currentIndex();
-  MirrorAfterDoneToMenu(AfterDoneAction);
+  Session().AfterDoneAction = ComboBox1->currentIndex();
+  MirrorAfterDoneToMenu(Session().AfterDoneAction);
 }
 
 int Toption_form::PriorityIndex() const { return grpPriorityButtons->checkedId(); }

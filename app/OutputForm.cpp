@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/ProgramTitle.h"
 #include "app/RunProgress.h"
@@ -277,8 +277,8 @@ void TOutPut_form::showEvent(QShowEvent* event) {
 void TOutPut_form::FormActivate() {
   if (DialogActive) return;
   DialogActive = true;
-  StopRequested = false;
-  Label20->setText(QStringLiteral("Current Clip [1/%1]: ").arg(FileList.size()));
+  Session().StopRequested = false;
+  Label20->setText(QStringLiteral("Current Clip [1/%1]: ").arg(Session().FileList.size()));
   ElapsedMicroseconds = 0;
   Label16->setText(QStringLiteral("00:00:00"));
   Label19->setText(QStringLiteral("00:00:00"));
@@ -308,14 +308,14 @@ void TOutPut_form::FormClose() {
 
 void TOutPut_form::FormCloseQuery(bool& CanClose) {
   CanClose = true;
-  if (StopRequested) return;
+  if (Session().StopRequested) return;
   const bool working = Encoder().Working();
   if (working && os::ShowMessage(this, QLatin1String(kWarning), QLatin1String(kCloseQuestion),
                                  os::MessageButtons::YesNo, os::MessageIcon::Warning) == os::MessageAnswer::No) {
     CanClose = false;
     return;
   }
-  if (working) StopRequested = true;
+  if (working) Session().StopRequested = true;
   Encoder().StopTasks(true);
 }
 
@@ -425,9 +425,9 @@ void TOutPut_form::run_buttonClick() {
   Gauge->SetProgress(0);
   const TBuildEnvironment environment = MachineEnvironment();
   std::set<QString> taken;
-  const int count = static_cast<int>(FileList.size());
+  const int count = static_cast<int>(Session().FileList.size());
   for (int i = 0; i < count; ++i) {
-    const TList_item& item = FileList[i];
+    const TList_item& item = Session().FileList[i];
     Source = {item.FullPath,         item.InputFormat, item.VideoBitrateText,
               item.AudioBitrateText, item.VideoWidth,  item.VideoHeight};
     if (RadioButton2->isChecked()) Edit1->setText(WithTrailingSlash(Edit1->text()));
@@ -442,7 +442,7 @@ void TOutPut_form::run_buttonClick() {
   // event of the run can arrive before them.
   SetDestinationEnabled(false);
   SetProfileEnabled(false);
-  LastOutputFile.clear();
+  Session().LastOutputFile.clear();
   back_button->setEnabled(true);
   SetRunning();
   if (!encoder.StartTask(1)) {
@@ -493,7 +493,7 @@ void TOutPut_form::ZarvButton2Click() {
       os::ShowMessage(this, QLatin1String(kWarning), QLatin1String(kCancelQuestion), os::MessageButtons::YesNo,
                       os::MessageIcon::Warning) == os::MessageAnswer::No)
     return;
-  StopRequested = true;
+  Session().StopRequested = true;
   Encoder().StopTasks(true);
   close();
 }
@@ -513,6 +513,6 @@ void TOutPut_form::Timer2Timer() {
   Timer2.stop();
   Encoder().StopTasks(true);
   Encoder().ClearTasks();
-  if (AfterDoneAction == 0) os::ShowMessage(this, QLatin1String(kTips), QLatin1String(kFinishedText));
+  if (Session().AfterDoneAction == 0) os::ShowMessage(this, QLatin1String(kTips), QLatin1String(kFinishedText));
   close();
 }

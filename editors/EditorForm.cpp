@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/ProgramTitle.h"
 #include "app/TimeText.h"
@@ -74,23 +74,23 @@ void TEditorForm::ResetKnobsOnActivate() {
 }
 
 void TEditorForm::FormActivate() {
-  if (AppClosing) return;
-  MouseDragging = false;
-  ResumeAfterSeek = false;
-  ShiftLockActive = false;
+  if (Session().AppClosing) return;
+  Session().MouseDragging = false;
+  Session().ResumeAfterSeek = false;
+  Session().ShiftLockActive = false;
   draggedKey_ = nullptr;
   draggedKnob_ = nullptr;
   heldLayer_ = nullptr;
-  LoadingControls = true;
+  Session().LoadingControls = true;
   ResetKnobsOnActivate();
-  LoadingControls = false;
+  Session().LoadingControls = false;
   Play_Button->show();
   Pause_Button->hide();
 
   media::TFFDecoder& decoder = Form1->FFDecoder;
-  const bool haveEntry = SelectedFileIndex >= 0 && SelectedFileIndex < static_cast<int32_t>(FileList.size());
-  PreviewDuration = haveEntry ? FileList[SelectedFileIndex].Duration : 0;
-  if (!haveEntry || !decoder.LoadFile(FileList[SelectedFileIndex].FullPath)) {
+  const bool haveEntry = Session().SelectedFileIndex >= 0 && Session().SelectedFileIndex < static_cast<int32_t>(Session().FileList.size());
+  Session().PreviewDuration = haveEntry ? Session().FileList[Session().SelectedFileIndex].Duration : 0;
+  if (!haveEntry || !decoder.LoadFile(Session().FileList[Session().SelectedFileIndex].FullPath)) {
     decoder.CloseFile();
     Timer2.start();
     return;
@@ -105,13 +105,13 @@ void TEditorForm::FormActivate() {
   TimeLinePaint();
   const int64_t T = decoder.LastPictureTime();
   Label10->setText(MicrosecondsToHMS(T == media::kNoPictureTime ? 0 : T));
-  Label12->setText(MicrosecondsToHMS(PreviewDuration));
+  Label12->setText(MicrosecondsToHMS(Session().PreviewDuration));
 
   layer_list->Clear();
-  if (!LayerList.empty()) {
-    for (size_t i = 0; i < LayerList.size(); ++i) layer_list->AddItem();
+  if (!Session().LayerList.empty()) {
+    for (size_t i = 0; i < Session().LayerList.size(); ++i) layer_list->AddItem();
     layer_list->show();
-    SelectedLayerIndex = static_cast<int32_t>(LayerList.size()) - 1;
+    Session().SelectedLayerIndex = static_cast<int32_t>(Session().LayerList.size()) - 1;
     layer_list->setFocus();
     layer_list->SetItemIndex(0);
     LayerListUpdate();
@@ -126,23 +126,23 @@ void TEditorForm::Timer2Timer() {
 }
 
 void TEditorForm::RefreshPreview() {
-  if (AppClosing || !Form1) return;
+  if (Session().AppClosing || !Form1) return;
   media::TFFDecoder& decoder = Form1->FFDecoder;
   decoder.SetOutputBitsPixel(32);
-  if (!decoder.CopyFrameToBitmap(PreviewFrame)) return;
+  if (!decoder.CopyFrameToBitmap(Session().PreviewFrame)) return;
   const int64_t t = FrameTime();
   TLayer* held = HeldLayer();
-  for (int i = static_cast<int>(LayerList.size()) - 1; i >= 0; --i) {
-    TLayer* layer = LayerList[i];
+  for (int i = static_cast<int>(Session().LayerList.size()) - 1; i >= 0; --i) {
+    TLayer* layer = Session().LayerList[i];
     if (!layer->Visible) continue;
     if (layer == held) {
       KeysSetAside aside(layer, t);
-      layer->Draw(PreviewFrame, false, t);
+      layer->Draw(Session().PreviewFrame, false, t);
     } else {
-      layer->Draw(PreviewFrame, false, t);
+      layer->Draw(Session().PreviewFrame, false, t);
     }
   }
-  Preview->SetBitmap(PreviewFrame);
+  Preview->SetBitmap(Session().PreviewFrame);
 }
 
 void TEditorForm::HoldEdit(TLayer* layer) {
@@ -158,13 +158,13 @@ TLayer* TEditorForm::HeldLayer() {
   return heldLayer_;
 }
 
-int64_t TEditorForm::FrameTime() const { return FrameTimeAtPosition(TimelinePosition); }
+int64_t TEditorForm::FrameTime() const { return FrameTimeAtPosition(Session().TimelinePosition); }
 
 void TEditorForm::FormClose() {
   PLAY_Timer.stop();
-  MouseDragging = false;
-  ResumeAfterSeek = false;
-  ShiftLockActive = false;
+  Session().MouseDragging = false;
+  Session().ResumeAfterSeek = false;
+  Session().ShiftLockActive = false;
   draggedKey_ = nullptr;
   draggedKnob_ = nullptr;
 }
@@ -186,14 +186,14 @@ void TEditorForm::reject() {
 }
 
 TLayer* TEditorForm::SelectedLayerOfKind() const {
-  if (SelectedLayerIndex < 0 || SelectedLayerIndex >= static_cast<int32_t>(LayerList.size())) return nullptr;
-  TLayer* layer = LayerList[SelectedLayerIndex];
+  if (Session().SelectedLayerIndex < 0 || Session().SelectedLayerIndex >= static_cast<int32_t>(Session().LayerList.size())) return nullptr;
+  TLayer* layer = Session().LayerList[Session().SelectedLayerIndex];
   return layer->LayerKind == kind_ ? layer : nullptr;
 }
 
 TLayer* TEditorForm::ItemLayerOfKind() const {
   const int i = layer_list->ItemIndex();
-  if (i < 0 || i >= static_cast<int>(LayerList.size())) return nullptr;
-  TLayer* layer = LayerList[i];
+  if (i < 0 || i >= static_cast<int>(Session().LayerList.size())) return nullptr;
+  TLayer* layer = Session().LayerList[i];
   return layer->LayerKind == kind_ ? layer : nullptr;
 }

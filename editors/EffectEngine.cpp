@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "layers/FastFX_Frame.h"
 #include "layers/FastFX_Rows.h"
 #include "layers/Random.h"
@@ -21,7 +21,7 @@ bool TEffectValues::Any() const {
 }
 
 TEffectValues CurrentEffectValues() {
-  const TEffectParams& p = EffectParams;
+  const TEffectParams& p = Session().EffectParams;
   TEffectValues v;
   v.Mirror = p.Mirror.load(std::memory_order_relaxed);
   v.Flip = p.Flip.load(std::memory_order_relaxed);
@@ -233,10 +233,10 @@ bool TEffectEngine::OldFilmOverlay(const gfx::TFrameView& F, std::optional<int32
 }
 
 void TEffectEngine::Pass(QImage& Bitmap, QImage* preview) {
-  EffectBusy.store(true);
+  Session().EffectBusy.store(true);
   const TEffectValues v = CurrentEffectValues();
   if (!v.Any() && !preview) {  // the frame would come back unchanged
-    EffectBusy.store(false);
+    Session().EffectBusy.store(false);
     return;
   }
   QImage converted;
@@ -257,5 +257,5 @@ void TEffectEngine::Pass(QImage& Bitmap, QImage* preview) {
       v.OldFilm && OldFilmOverlay(f, OnlyOldFilm(v) ? std::optional(OldFilmSaturation(v.OldFilm)) : std::nullopt);
   if (!desaturated) ApplyEffectSteps(f, v);
   if (!preview && &frame32 != &Bitmap) Bitmap = frame32.convertToFormat(Bitmap.format());
-  EffectBusy.store(false);
+  Session().EffectBusy.store(false);
 }

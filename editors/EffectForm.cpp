@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "app/ControlArt.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/ProgramTitle.h"
 #include "app/Windows.h"
@@ -50,8 +50,8 @@ TZarvButton* MakeButton(QWidget* parent, QPoint at, QSize size, const QString& l
 media::TFFDecoder* MainDecoder() { return Form1 ? &Form1->FFDecoder : nullptr; }
 
 const TList_item* SelectedItem() {
-  if (SelectedFileIndex < 0 || SelectedFileIndex >= int(FileList.size())) return nullptr;
-  return &FileList[size_t(SelectedFileIndex)];
+  if (Session().SelectedFileIndex < 0 || Session().SelectedFileIndex >= int(Session().FileList.size())) return nullptr;
+  return &Session().FileList[size_t(Session().SelectedFileIndex)];
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ Teffect_form::Teffect_form(const QString& programFolder) : TSecondaryWindow(kLoo
   connect(&PLAY_Timer, &QTimer::timeout, this, &Teffect_form::PLAY_TimerTimer);
   connect(&Timer2, &QTimer::timeout, this, &Teffect_form::Timer2Timer);
 
-  for (std::atomic<int32_t>* v : {&EffectParams.Mirror, &EffectParams.Flip}) v->store(0);
+  for (std::atomic<int32_t>* v : {&Session().EffectParams.Mirror, &Session().EffectParams.Flip}) v->store(0);
   for (int e = 0; e < kEffectCount; ++e) EffectValue(e).store(0);
   const QString folder = programFolder.isEmpty() ? os::ProgramFolder() : programFolder;
   if (!Effects.OpenClip(folder + QLatin1String(os::kOldFilmClip))) {
@@ -189,8 +189,8 @@ std::array<int32_t, 11> Teffect_form::CurrentValues() const {
 }
 
 void Teffect_form::RestoreValues(const std::array<int32_t, 11>& values) {
-  EffectParams.Mirror = values[0];
-  EffectParams.Flip = values[1];
+  Session().EffectParams.Mirror = values[0];
+  Session().EffectParams.Flip = values[1];
   for (int e = 0; e < kEffectCount; ++e) EffectValue(e) = values[size_t(e) + 2];
 }
 
@@ -216,7 +216,7 @@ void Teffect_form::FormActivate() {
     Timer2.start();
     return;
   }
-  PreviewDuration = item->Duration;
+  Session().PreviewDuration = item->Duration;
   decoder->SetOutputBitsPixel(32);
   if (!decoder->LoadFile(item->FullPath) || !decoder->SeekFile(0) || !decoder->DecodeFrame()) {
     decoder->CloseFile();
@@ -275,7 +275,7 @@ void Teffect_form::ChooseEffect(int effect) {
 void Teffect_form::ShowValue() { Label1->setText(QString::number(EffectValue(SelectedEffect).load())); }
 
 void Teffect_form::ShowSwitches() {
-  const bool mirror = EffectParams.Mirror.load() != 0, flip = EffectParams.Flip.load() != 0;
+  const bool mirror = Session().EffectParams.Mirror.load() != 0, flip = Session().EffectParams.Flip.load() != 0;
   Image_sp1->setVisible(!mirror);
   Image_sp2->setVisible(mirror);
   Image_cz1->setVisible(!flip);
@@ -283,25 +283,25 @@ void Teffect_form::ShowSwitches() {
 }
 
 void Teffect_form::Image_sp1Click() {
-  EffectParams.Mirror = 1;
+  Session().EffectParams.Mirror = 1;
   ShowSwitches();
   RefreshPreview();
 }
 
 void Teffect_form::Image_sp2Click() {
-  EffectParams.Mirror = 0;
+  Session().EffectParams.Mirror = 0;
   ShowSwitches();
   RefreshPreview();
 }
 
 void Teffect_form::Image_cz1Click() {
-  EffectParams.Flip = 1;
+  Session().EffectParams.Flip = 1;
   ShowSwitches();
   RefreshPreview();
 }
 
 void Teffect_form::Image_cz2Click() {
-  EffectParams.Flip = 0;
+  Session().EffectParams.Flip = 0;
   ShowSwitches();
   RefreshPreview();
 }
@@ -369,15 +369,15 @@ bool Teffect_form::PreviewTick() {
 }
 
 void Teffect_form::PLAY_TimerTimer() {
-  if (EffectBusy.load()) return;
+  if (Session().EffectBusy.load()) return;
   if (!PreviewTick()) {  // the file gives no picture any more
     Pause_ButtonClick();
     return;
   }
-  if (MouseDragging) return;
+  if (Session().MouseDragging) return;
   const int64_t time = MainDecoder()->LastPictureTime();
-  const int left = PreviewDuration > 0 ? int(std::clamp<int64_t>(int64_t(kSeekSteps + 1) * std::max<int64_t>(time, 0) /
-                                                                     PreviewDuration + kSeekLowest,
+  const int left = Session().PreviewDuration > 0 ? int(std::clamp<int64_t>(int64_t(kSeekSteps + 1) * std::max<int64_t>(time, 0) /
+                                                                     Session().PreviewDuration + kSeekLowest,
                                                                  kSeekLowest, kSeekHighest))
                                        : kSeekLeft;
   SetSeekKnob(left);
@@ -394,15 +394,15 @@ void Teffect_form::SetSeekKnob(int left) {
 }
 
 void Teffect_form::KnobMouseDown(QPoint screenPos) {
-  MouseDragging = true;
-  DragCursorPos = screenPos;
+  Session().MouseDragging = true;
+  Session().DragCursorPos = screenPos;
 }
 
 void Teffect_form::KnobMouseUp() {
-  MouseDragging = false;
-  if (ResumeAfterSeek) {
+  Session().MouseDragging = false;
+  if (Session().ResumeAfterSeek) {
     PLAY_Timer.start();
-    ResumeAfterSeek = false;
+    Session().ResumeAfterSeek = false;
   }
 }
 
@@ -416,23 +416,23 @@ int Moved(int left, int dx, int lowest, int highest) {
 }  // namespace
 
 void Teffect_form::JD_ButtonMouseMove(QPoint screenPos) {
-  if (!MouseDragging) return;
-  const int left = Moved(JD_Button->x(), screenPos.x() - DragCursorPos.x(), kSeekLowest, kSeekHighest);
-  DragCursorPos = screenPos;
+  if (!Session().MouseDragging) return;
+  const int left = Moved(JD_Button->x(), screenPos.x() - Session().DragCursorPos.x(), kSeekLowest, kSeekHighest);
+  Session().DragCursorPos = screenPos;
   if (PLAY_Timer.isActive()) {
     PLAY_Timer.stop();
-    ResumeAfterSeek = true;
+    Session().ResumeAfterSeek = true;
   }
   MoveSeekKnob(left);
 }
 
 void Teffect_form::EJD_BUTTONMouseMove(QPoint screenPos) {
-  if (!MouseDragging) return;
-  const int left = Moved(EJD_BUTTON->x(), screenPos.x() - DragCursorPos.x(), kSliderLow, kSliderHigh);
-  DragCursorPos = screenPos;
+  if (!Session().MouseDragging) return;
+  const int left = Moved(EJD_BUTTON->x(), screenPos.x() - Session().DragCursorPos.x(), kSliderLow, kSliderHigh);
+  Session().DragCursorPos = screenPos;
   if (PLAY_Timer.isActive()) {
     PLAY_Timer.stop();
-    ResumeAfterSeek = true;
+    Session().ResumeAfterSeek = true;
   }
   MoveValueKnob(left);
 }
@@ -453,13 +453,13 @@ void Teffect_form::MoveSeekKnob(int left) {
   SetSeekKnob(std::clamp(left, kSeekLowest, kSeekHighest));
   media::TFFDecoder* decoder = MainDecoder();
   if (!decoder || !decoder->IsOpen()) return;
-  const int64_t step = PreviewDuration > 0 ? layers::RoundHalfEven(double(PreviewDuration) / kSeekSteps) : 0;
-  SeekTarget = std::clamp<int64_t>(int64_t(JD_Button->x() - kSeekLeft) * step, 0, std::max<int64_t>(PreviewDuration, 0));
-  decoder->SeekFile(SeekTarget);
+  const int64_t step = Session().PreviewDuration > 0 ? layers::RoundHalfEven(double(Session().PreviewDuration) / kSeekSteps) : 0;
+  Session().SeekTarget = std::clamp<int64_t>(int64_t(JD_Button->x() - kSeekLeft) * step, 0, std::max<int64_t>(Session().PreviewDuration, 0));
+  decoder->SeekFile(Session().SeekTarget);
   if (!decoder->DecodeFrame()) {
     // Past the last picture that decodes: step back from the end until one does.
     for (int k = 1; k <= kMaxStepsBack && decoder->LastPictureTime() < 0; ++k) {
-      const int64_t position = PreviewDuration - int64_t(k) * kStepBack;
+      const int64_t position = Session().PreviewDuration - int64_t(k) * kStepBack;
       if (position < 0) break;
       decoder->SeekFile(position);
       decoder->DecodeFrame();

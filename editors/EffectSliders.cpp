@@ -27,9 +27,9 @@ const TEffectSlider& EffectSlider(int effect) { return kSliders[size_t(std::clam
 
 std::atomic<int32_t>& EffectValue(int effect) {
   std::atomic<int32_t>* values[kEffectCount] = {
-      &EffectParams.Lightness, &EffectParams.Contrast, &EffectParams.Saturation,
-      &EffectParams.Mosaic,    &EffectParams.Blur,     &EffectParams.Sharpen,
-      &EffectParams.Emboss,    &EffectParams.Noise,    &EffectParams.OldFilm};
+      &Session().EffectParams.Lightness, &Session().EffectParams.Contrast, &Session().EffectParams.Saturation,
+      &Session().EffectParams.Mosaic,    &Session().EffectParams.Blur,     &Session().EffectParams.Sharpen,
+      &Session().EffectParams.Emboss,    &Session().EffectParams.Noise,    &Session().EffectParams.OldFilm};
   return *values[std::clamp(effect, 0, kEffectCount - 1)];
 }
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 
 inline constexpr int kSliderLow = 108;     // knob lefts stay above 107 ...
 inline constexpr int kSliderHigh = 524;    // ... and below 525

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "editors/EffectEngine.h"
 #include "platform/gfx/ParallelFor.h"
 #include "platform/media/AVLib.h"
@@ -31,10 +31,10 @@ struct EffectCase {
 
 // BM_ApplyEffects/<index>: the rows compare-ffmpeg.sh names.
 const EffectCase kCases[] = {
-    {&EffectParams.Mirror, 1},      {&EffectParams.Flip, 1},   {&EffectParams.Lightness, 100},
-    {&EffectParams.Contrast, 100},  {&EffectParams.Saturation, 100}, {&EffectParams.Mosaic, 10},
-    {&EffectParams.Blur, 3},        {&EffectParams.Sharpen, 3}, {&EffectParams.Emboss, 1},
-    {&EffectParams.Noise, 64},      {&EffectParams.OldFilm, 10},
+    {&Session().EffectParams.Mirror, 1},      {&Session().EffectParams.Flip, 1},   {&Session().EffectParams.Lightness, 100},
+    {&Session().EffectParams.Contrast, 100},  {&Session().EffectParams.Saturation, 100}, {&Session().EffectParams.Mosaic, 10},
+    {&Session().EffectParams.Blur, 3},        {&Session().EffectParams.Sharpen, 3}, {&Session().EffectParams.Emboss, 1},
+    {&Session().EffectParams.Noise, 64},      {&Session().EffectParams.OldFilm, 10},
 };
 
 QImage NoisyFrame() {
@@ -60,7 +60,7 @@ TEffectEngine& Engine() {
 void BM_ApplyEffects(benchmark::State& state) {
   const EffectCase& c = kCases[state.range(0)];
   TEffectEngine& engine = Engine();
-  if (c.Param == &EffectParams.OldFilm) {
+  if (c.Param == &Session().EffectParams.OldFilm) {
     if (!engine.ClipOpen()) state.SkipWithError("no old-film clip in the Data folder");
     engine.RebuildLines(c.Value, 1920);
   }

@@ -27,7 +27,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "editors/EffectEngine.h"
 #include "layers/Layers.h"
 #include "platform/media/AVLib.h"
@@ -81,7 +81,9 @@ void MakeLayers() {
   p.WidthPercent = p.HeightPercent = 100;
   p.X = 700.0 * 100 / 1920;
   p.Y = 400.0 * 100 / 1080;
-  LayerList = {text, picture};
+  Session().LayerList.Clear();
+  Session().LayerList.PushBack(text);
+  Session().LayerList.PushBack(picture);
 }
 
 QString LoadAverage() {
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   MakeLayers();
-  EffectParams.Lightness = 60;
+  Session().EffectParams.Lightness = 60;
   TEffectEngine effects;
 
   QWidget display;
@@ -155,8 +157,8 @@ int main(int argc, char** argv) {
   player.OnVideoHook = [&](QImage& bitmap, int64_t pts, bool&) {
     QElapsedTimer t;
     t.start();
-    for (size_t i = LayerList.size(); i-- > 0;)
-      if (LayerList[i]->Visible) LayerList[i]->Draw(bitmap, true, pts);
+    for (size_t i = Session().LayerList.size(); i-- > 0;)
+      if (Session().LayerList[i]->Visible) Session().LayerList[i]->Draw(bitmap, true, pts);
     effects.TryApply(bitmap, nullptr);
     hookNanos += t.nsecsElapsed();
     ++hookCalls;
@@ -203,7 +205,6 @@ int main(int argc, char** argv) {
   player.StopPlayback(true);
   PrintSeekFigures(figures);
   std::printf("load average after: %s\n", qPrintable(LoadAverage()));
-  for (TLayer* layer : LayerList) layer->Release();
-  LayerList.clear();
+  Session().LayerList.Clear();
   return 0;
 }

@@ -12,7 +12,7 @@
 #include <memory>
 #include <set>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/OutputFrameHook.h"
 #include "app/OutputOptions.h"
 #include "app/Windows.h"
@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
   auto effects = std::make_unique<Teffect_form>(programFolder);
   effect_form = effects.get();
   if (!plain) {
-    LayerList.push_back(TextMark());
-    LayerList.push_back(PictureMark(QString::fromLocal8Bit(argv[3])));
+    Session().LayerList.PushBack(TextMark());
+    Session().LayerList.PushBack(PictureMark(QString::fromLocal8Bit(argv[3])));
   }
 
   TOutputProfile profile = WithFormat(TOutputProfile(), "MP4  (*.mp4) Optimized for portable device");
@@ -100,8 +100,7 @@ int main(int argc, char** argv) {
   options.FileName = output;
   if (optionsOnly) {
     std::printf("%s\n", qPrintable(options.Options.trimmed()));
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
+    Session().LayerList.Clear();
     effect_form = nullptr;
     return 0;
   }
@@ -124,8 +123,7 @@ int main(int argc, char** argv) {
   }
   // The timed overload drops WaitForMoreEvents and would spin a core.
   while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  for (TLayer* layer : LayerList) layer->Release();
-  LayerList.clear();
+  Session().LayerList.Clear();
   effect_form = nullptr;
   if (!failure.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(failure));

@@ -12,7 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OutputForm.h"
@@ -155,7 +155,7 @@ TEST_F(MainWindowTray, TheTrayMenusExitEndsTheProgramPutAwayInTheTray) {
     Form1->hide();  // where a tray is, the program's windows are hidden in it
     Form1->TrayIcon1->Exit2->trigger();
   }));
-  EXPECT_TRUE(AppClosing);
+  EXPECT_TRUE(Session().AppClosing);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/OutputFrameHook.h"
 #include "app/Windows.h"
 #include "layers/Layers.h"
@@ -45,10 +45,9 @@ template <typename Case>
 class SharedStateTest : public ::testing::TestWithParam<Case> {
  protected:
   void TearDown() override {
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
+    Session().LayerList.Clear();
     effect_form = nullptr;
-    EffectParams.Lightness = 0;
+    Session().EffectParams.Lightness = 0;
   }
 };
 
@@ -57,10 +56,10 @@ using OutputFrameWantedTest = SharedStateTest<WantedCase>;
 TEST_P(OutputFrameWantedTest, FollowsTheVisibleLayersAndTheEffects) {
   const WantedCase c = GetParam();
   effect_form = nullptr;
-  EffectParams.Lightness = c.lightness;
+  Session().EffectParams.Lightness = c.lightness;
   for (bool visible : c.layersVisible) {
-    LayerList.push_back(new PlainLayer);
-    LayerList.back()->Visible = visible;
+    Session().LayerList.PushBack(new PlainLayer);
+    Session().LayerList.back()->Visible = visible;
   }
   EXPECT_EQ(!OutputFrameRegion(0, 320, 240).empty(), c.wanted);
   EXPECT_EQ(!OutputFrameRegion(5000000, 320, 240).empty(), c.wanted);
@@ -92,11 +91,11 @@ TEST_P(OutputFrameRegionTest, IsTheVisibleLayersBoundsOrTheWholeFrame) {
   if (c.effect) {
     effects = std::make_unique<Teffect_form>(QStringLiteral(VESTREL_BUILD_DIR "/"));
     effect_form = effects.get();
-    EffectParams.Lightness = 20;
+    Session().EffectParams.Lightness = 20;
   }
   for (const auto& [bounds, visible] : c.layers) {
-    LayerList.push_back(new BoxLayer(bounds));
-    LayerList.back()->Visible = visible;
+    Session().LayerList.PushBack(new BoxLayer(bounds));
+    Session().LayerList.back()->Visible = visible;
   }
   EXPECT_EQ(OutputFrameRegion(2000000, 320, 240), c.at2s);
   effect_form = nullptr;
@@ -116,10 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputFrameRegion, ALayerWithoutBoundsOfItsOwnTakesTheWholeFrame) {
-  LayerList.push_back(new PlainLayer);
+  Session().LayerList.PushBack(new PlainLayer);
   EXPECT_EQ(OutputFrameRegion(0, 640, 360), std::vector<QRect>{QRect(0, 0, 640, 360)});
-  for (TLayer* layer : LayerList) layer->Release();
-  LayerList.clear();
+  Session().LayerList.Clear();
 }
 
 // Whether a run's frames may hand on the region drawn for the frame before:
@@ -131,19 +129,19 @@ TEST(OutputFrameStill, HoldsWhileNothingVisibleMoves) {
     bool still;
   } const cases[] = {
       {"no layer", [] {}, true},
-      {"a plain text", [] { LayerList.push_back(new TTextLayer(QStringList{"mark"})); }, true},
+      {"a plain text", [] { Session().LayerList.PushBack(new TTextLayer(QStringList{"mark"})); }, true},
       {"a scrolling text",
        [] {
          auto* t = new TTextLayer(QStringList{"mark"});
          t->State.Scrolling = true;
-         LayerList.push_back(t);
+         Session().LayerList.PushBack(t);
        },
        false},
       {"a keyframed text",
        [] {
          auto* t = new TTextLayer(QStringList{"mark"});
          t->Keys.push_back(std::make_unique<TMyTEXT_LAYER>(t->State));
-         LayerList.push_back(t);
+         Session().LayerList.PushBack(t);
        },
        false},
       {"a hidden keyframed text",
@@ -151,33 +149,32 @@ TEST(OutputFrameStill, HoldsWhileNothingVisibleMoves) {
          auto* t = new TTextLayer(QStringList{"mark"});
          t->Keys.push_back(std::make_unique<TMyTEXT_LAYER>(t->State));
          t->Visible = false;
-         LayerList.push_back(t);
+         Session().LayerList.PushBack(t);
        },
        true},
-      {"a picture", [] { LayerList.push_back(new TImageLayer({}, {}, QString())); }, true},
+      {"a picture", [] { Session().LayerList.PushBack(new TImageLayer({}, {}, QString())); }, true},
       {"an animated picture",
        [] {
          auto* p = new TImageLayer({}, {}, QString());
          p->Animated = true;
-         LayerList.push_back(p);
+         Session().LayerList.PushBack(p);
        },
        false},
-      {"a shape", [] { LayerList.push_back(new TSignLayer(2)); }, true},
+      {"a shape", [] { Session().LayerList.PushBack(new TSignLayer(2)); }, true},
       {"a keyframed shape",
        [] {
          auto* s = new TSignLayer(2);
          s->Keys.push_back(std::make_unique<TMySign_LAYER>(s->State));
-         LayerList.push_back(s);
+         Session().LayerList.PushBack(s);
        },
        false},
-      {"a layer that does not say", [] { LayerList.push_back(new PlainLayer); }, false},
+      {"a layer that does not say", [] { Session().LayerList.PushBack(new PlainLayer); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.add();
     EXPECT_EQ(OutputFrameStill(0, 40000), c.still);
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
+    Session().LayerList.Clear();
   }
 }
 
@@ -185,9 +182,9 @@ TEST(OutputFrameStill, AnEffectIsNeverStill) {
   os::MessageBoxRecorder boxes;
   auto effects = std::make_unique<Teffect_form>(QStringLiteral(VESTREL_BUILD_DIR "/"));
   effect_form = effects.get();
-  EffectParams.Lightness = 20;
+  Session().EffectParams.Lightness = 20;
   EXPECT_FALSE(OutputFrameStill(0, 40000));
-  EffectParams.Lightness = 0;
+  Session().EffectParams.Lightness = 0;
   EXPECT_TRUE(OutputFrameStill(0, 40000));
   effect_form = nullptr;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "editors/EffectEngine.h"
 #include "layers/FastFX_Oxbrel.h"
 #include "platform/gfx/FastBMPOps.h"
@@ -49,17 +49,17 @@ QImage Reference(const QImage& frame, const TEffectValues& v, const gfx::TFastBM
 }
 
 void SetParams(const TEffectValues& v) {
-  EffectParams.Mirror = v.Mirror;
-  EffectParams.Flip = v.Flip;
-  EffectParams.Lightness = v.Lightness;
-  EffectParams.Contrast = v.Contrast;
-  EffectParams.Saturation = v.Saturation;
-  EffectParams.Mosaic = v.Mosaic;
-  EffectParams.Blur = v.Blur;
-  EffectParams.Sharpen = v.Sharpen;
-  EffectParams.Emboss = v.Emboss;
-  EffectParams.Noise = v.Noise;
-  EffectParams.OldFilm = v.OldFilm;
+  Session().EffectParams.Mirror = v.Mirror;
+  Session().EffectParams.Flip = v.Flip;
+  Session().EffectParams.Lightness = v.Lightness;
+  Session().EffectParams.Contrast = v.Contrast;
+  Session().EffectParams.Saturation = v.Saturation;
+  Session().EffectParams.Mosaic = v.Mosaic;
+  Session().EffectParams.Blur = v.Blur;
+  Session().EffectParams.Sharpen = v.Sharpen;
+  Session().EffectParams.Emboss = v.Emboss;
+  Session().EffectParams.Noise = v.Noise;
+  Session().EffectParams.OldFilm = v.OldFilm;
 }
 
 // Random colours and, for ARGB32, random alpha: the pass must make it opaque.

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "editors/EffectEngine.h"
 #include "layers/FastFX_Oxbrel.h"
 #include "platform/gfx/FastBMPOps.h"
@@ -31,10 +31,10 @@ QImage Flat(int w, int h, QRgb c) {
 }
 
 void ResetParams() {
-  for (std::atomic<int32_t>* p : {&EffectParams.Mirror, &EffectParams.Flip, &EffectParams.Lightness,
-                                  &EffectParams.Contrast, &EffectParams.Saturation, &EffectParams.Mosaic,
-                                  &EffectParams.Blur, &EffectParams.Sharpen, &EffectParams.Emboss,
-                                  &EffectParams.Noise, &EffectParams.OldFilm})
+  for (std::atomic<int32_t>* p : {&Session().EffectParams.Mirror, &Session().EffectParams.Flip, &Session().EffectParams.Lightness,
+                                  &Session().EffectParams.Contrast, &Session().EffectParams.Saturation, &Session().EffectParams.Mosaic,
+                                  &Session().EffectParams.Blur, &Session().EffectParams.Sharpen, &Session().EffectParams.Emboss,
+                                  &Session().EffectParams.Noise, &Session().EffectParams.OldFilm})
     p->store(0);
 }
 
@@ -95,8 +95,8 @@ TEST_F(EffectEngineTest, MirrorAndFlipTurnTheFrameHalfRound) {
   TEffectEngine engine;
   const QImage original = NoisyFrame(97, 61, 4);
   QImage frame = original;
-  EffectParams.Mirror = 1;
-  EffectParams.Flip = 1;
+  Session().EffectParams.Mirror = 1;
+  Session().EffectParams.Flip = 1;
   engine.Apply(frame, nullptr);
   QTransform half;
   half.rotate(180);
@@ -107,7 +107,7 @@ TEST_F(EffectEngineTest, PreviewTakesTheResultAndTheFrameKeepsItsPixels) {
   TEffectEngine engine;
   const QImage original = NoisyFrame(40, 30, 5);
   QImage frame = original;
-  EffectParams.Saturation = -255;
+  Session().EffectParams.Saturation = -255;
   QImage preview;
   engine.Apply(frame, &preview);
   EXPECT_EQ(frame, original);
@@ -127,12 +127,12 @@ TEST_F(EffectEngineTest, EachValueRunsItsRoutineWithItsAmount) {
     int32_t Amount;
   };
   const Case cases[] = {
-      {&EffectParams.Lightness, -90, layers::Lightness, -90},
-      {&EffectParams.Contrast, 120, layers::Contrast, 120},
-      {&EffectParams.Saturation, -200, layers::Saturation, 55},
-      {&EffectParams.Mosaic, 7, [](gfx::TFastBMP& b, int32_t a) { layers::Mosaic(b, a, a); }, 7},
-      {&EffectParams.Sharpen, 2, layers::Sharpen, 2},
-      {&EffectParams.Emboss, 4, [](gfx::TFastBMP& b, int32_t) { layers::Emboss(b); }, 0},
+      {&Session().EffectParams.Lightness, -90, layers::Lightness, -90},
+      {&Session().EffectParams.Contrast, 120, layers::Contrast, 120},
+      {&Session().EffectParams.Saturation, -200, layers::Saturation, 55},
+      {&Session().EffectParams.Mosaic, 7, [](gfx::TFastBMP& b, int32_t a) { layers::Mosaic(b, a, a); }, 7},
+      {&Session().EffectParams.Sharpen, 2, layers::Sharpen, 2},
+      {&Session().EffectParams.Emboss, 4, [](gfx::TFastBMP& b, int32_t) { layers::Emboss(b); }, 0},
   };
   const QImage original = NoisyFrame(50, 40, 6);
   for (const Case& c : cases) {
@@ -152,7 +152,7 @@ TEST_F(EffectEngineTest, OldFilmOverAWhiteClipOnlyDesaturatesByItsLevel) {
   for (auto [level, saturation] : {std::pair{10, 5}, std::pair{1, 230}}) {
     TEffectEngine engine;
     ASSERT_TRUE(engine.OpenClip(white));
-    EffectParams.OldFilm = level;
+    Session().EffectParams.OldFilm = level;
     QImage frame = original;
     engine.Apply(frame, nullptr);
     EXPECT_LE(MaxChannelDifference(frame, Expected(original, layers::Saturation, saturation)), 2) << level;
@@ -164,7 +164,7 @@ TEST_F(EffectEngineTest, OldFilmOverABlackClipBlackensTheFrame) {
   ASSERT_TRUE(media::LoadAVLib(testing_paths::DataDir()));
   TEffectEngine engine;
   ASSERT_TRUE(engine.OpenClip(FlatClip(16)));
-  EffectParams.OldFilm = 4;
+  Session().EffectParams.OldFilm = 4;
   QImage frame = NoisyFrame(64, 48, 8);
   engine.Apply(frame, nullptr);
   EXPECT_LE(MaxChannelDifference(frame, Flat(64, 48, 0xff000000)), 1);
@@ -172,7 +172,7 @@ TEST_F(EffectEngineTest, OldFilmOverABlackClipBlackensTheFrame) {
 
 TEST_F(EffectEngineTest, OldFilmWithoutAClipStillDrawsLinesAndDesaturates) {
   TEffectEngine engine;
-  EffectParams.OldFilm = 10;
+  Session().EffectParams.OldFilm = 10;
   engine.AddLine(new TOLDLine(3, 50, 0.0, 0));
   QImage frame = Flat(20, 400, qRgb(200, 100, 50));
   engine.Apply(frame, nullptr);
@@ -189,7 +189,7 @@ TEST_F(EffectEngineTest, ScratchLinesAreBrokenUpByteByByteAtTheRateOfTheRandomCo
   const int w = 64, h = 4000;
   const double hit = 1.0 - std::exp(double(w) * h * std::log1p(-1.0 / (3.0 * w * h)));
   TEffectEngine engine;
-  EffectParams.OldFilm = 1;  // saturation 230 keeps black and white bytes apart
+  Session().EffectParams.OldFilm = 1;  // saturation 230 keeps black and white bytes apart
   engine.AddLine(new TOLDLine(3, 50, 0.0, 0));
   QImage frame = Flat(w, h, qRgb(255, 255, 255));
   engine.Apply(frame, nullptr);
@@ -204,7 +204,7 @@ TEST_F(EffectEngineTest, ScratchLinesAreBrokenUpByteByByteAtTheRateOfTheRandomCo
 
 TEST_F(EffectEngineTest, ScratchLinesMoveAndAreReplacedWhenUsedUp) {
   TEffectEngine engine;
-  EffectParams.OldFilm = 1;
+  Session().EffectParams.OldFilm = 1;
   engine.AddLine(new TOLDLine(10, 2, -1.0, 0));
   engine.AddLine(new TOLDLine(30, 50, 0.8, 0));
   const int columnsSeen[2] = {10, 9};
@@ -227,7 +227,7 @@ TEST_F(EffectEngineTest, ScratchLinesMoveAndAreReplacedWhenUsedUp) {
 
 TEST_F(EffectEngineTest, LinesDriftedOffTheFrameDrawNothing) {
   TEffectEngine engine;
-  EffectParams.OldFilm = 1;
+  Session().EffectParams.OldFilm = 1;
   for (double x : {-1.0, 40.0, 5e9, -5e9}) {
     auto* line = new TOLDLine(0, 50, 0, 0);
     line->X = x;
@@ -261,7 +261,7 @@ TEST_F(EffectEngineTest, RebuildingMakesExactlyTheRequestedLines) {
 
 TEST_F(EffectEngineTest, TryApplyGivesWayWhileAPassHoldsTheLockAndApplyWaits) {
   TEffectEngine engine;
-  EffectParams.Lightness = 50;
+  Session().EffectParams.Lightness = 50;
   const QImage original = NoisyFrame(30, 20, 9);
   std::vector<std::string> order;
   std::mutex orderLock;
@@ -294,7 +294,7 @@ TEST_F(EffectEngineTest, TryApplyGivesWayWhileAPassHoldsTheLockAndApplyWaits) {
   QImage frame = original;
   EXPECT_TRUE(engine.TryApply(frame, nullptr));
   EXPECT_NE(frame, original);
-  EXPECT_FALSE(EffectBusy.load());
+  EXPECT_FALSE(Session().EffectBusy.load());
 }
 
 TEST_F(EffectEngineTest, ClipLoopsThroughTwoRewinds) {

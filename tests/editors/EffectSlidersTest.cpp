@@ -46,9 +46,9 @@ TEST(EffectSlidersTest, EveryKnobPlaceGivesAValueInRange) {
 
 TEST(EffectSlidersTest, ChoicesEditTheirOwnValue) {
   std::atomic<int32_t>* expected[kEffectCount] = {
-      &EffectParams.Lightness, &EffectParams.Contrast, &EffectParams.Saturation,
-      &EffectParams.Mosaic,    &EffectParams.Blur,     &EffectParams.Sharpen,
-      &EffectParams.Emboss,    &EffectParams.Noise,    &EffectParams.OldFilm};
+      &Session().EffectParams.Lightness, &Session().EffectParams.Contrast, &Session().EffectParams.Saturation,
+      &Session().EffectParams.Mosaic,    &Session().EffectParams.Blur,     &Session().EffectParams.Sharpen,
+      &Session().EffectParams.Emboss,    &Session().EffectParams.Noise,    &Session().EffectParams.OldFilm};
   for (int e = 0; e < kEffectCount; ++e) EXPECT_EQ(&EffectValue(e), expected[e]) << e;
 }
 
