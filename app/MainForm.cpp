@@ -40,6 +40,7 @@ TForm1::TForm1(QString programFolder)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       programFolder_(std::move(programFolder)) {
+  Session().Options.SetProgramFolder(programFolder_);
   setWindowTitle(QLatin1String(kApplicationTitle));
   setFixedSize(kClientSize);
 

@@ -87,8 +87,7 @@ void TForm1::RUN_ButtonClick() {
   StopPreviewPlayer();
   // Every run starts the old-film overlay from the clip's beginning.
   if (effect_form) effect_form->Effects.RewindClip();
-  FFEncoder.ThreadPriority = option_form ? option_form->PriorityIndex()
-                                         : os::SettingsFile(programFolder_).ReadNumber(os::SettingKey::ThreadMode);
+  FFEncoder.ThreadPriority = Session().Options.Priority();
   if (!OutPut_form) return;
   ui::CentreOnScreen(OutPut_form);
   OutPut_form->ShowModal();
@@ -169,7 +168,8 @@ void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
   } else if (info.Finished) {
     if (OutPut_form) OutPut_form->Gauge->SetProgressNow(100);
     Session().LastOutputFile = FFEncoder.GetOutputOptions(info.TaskIndex).FileName;
-    if (option_form && option_form->Sound_complete->isChecked()) media::PlaySoundAsync(option_form->Edit3->text());
+    const TOptions& options = Session().Options;
+    if (options.Sound()) media::PlaySoundAsync(options.SoundFile());
   }
   if (info.Exception) ++Session().FailureCount;
 }

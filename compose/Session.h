@@ -25,6 +25,7 @@
 #include "compose/EffectParams.h"
 #include "compose/LayerList.h"
 #include "compose/ListItem.h"
+#include "compose/Options.h"
 #include "layers/Layers.h"
 
 struct TSession {
@@ -69,6 +70,9 @@ struct TSession {
   double TimelinePosition = 0;  // 1/50 s (fractions from playback)
   bool ShiftLockActive = false;
   QPoint ShiftLockOrigin;
+
+  // The options dialog's settings; the program's windows name its folder.
+  TOptions Options;
 
   // The picture confirmed last in the clip-art browser.
   QString ChosenClipArtFile;

@@ -332,8 +332,8 @@ TEST_F(MainMenuTest, TheCheckButtonIsOffWhileAnyCheckRuns) {
   app_test::LocalHttpServer server;
   server.Serve(QStringLiteral("/update/vestrel/up.txt"), QByteArray("0.1\nOld\n<download>\n<end>\n"));
   folder_.writeSetup("[Setup]\r\nUpdateServer=" + server.BaseUrl().toUtf8() + "\r\nDate=2020-01-01\r\n");
-  option_form->ComboBox3->setCurrentIndex(0);  // every day: the start-up check is due
-  option_form->update_check->setChecked(true);
+  option_form->SetPeriod(0);  // every day: the start-up check is due
+  option_form->SetUpdate(true);
   const QString programFolder = folder_.path();
   const struct {
     const char* name;
