@@ -197,6 +197,7 @@ bool TForm1::FormCreate() {
   Session().LoadingControls = false;
   Session().FirstShow = true;
   Session().LastOutputFile.clear();
+  Session().RunState.Set(TRunState::Idle);
 
   const bool jpeg = os::SettingsFile(programFolder_).ReadText(os::SettingKey::Snap) == QLatin1String("JPEG");
   Jpeg1->setChecked(jpeg);

@@ -44,8 +44,6 @@ bool NoEffects() {
   return true;
 }
 
-enum AfterDone { kNoAction = 0, kExit, kOpenFolder, kExitAndOpenFolder, kRestart, kShutDown };
-
 }  // namespace
 
 void TForm1::CreateRunControls() {
@@ -133,34 +131,32 @@ void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
     if (OutPut_form) {
       OutPut_form->Gauge->SetProgressNow(100);
       OutPut_form->Main_Gauge->SetProgressNow(100);
-      OutPut_form->run_button->show();
-      OutPut_form->pause->hide();
-      OutPut_form->Timer1.stop();
-      OutPut_form->back_button->setEnabled(false);
     }
+    Session().RunState.Set(TRunState::Idle);
+    if (OutPut_form) OutPut_form->back_button->setEnabled(false);
     TrayIcon1->SetImage(10);
     TrayIcon1->SetHint(FinishedTrayHint());
     TrayIcon1->RestoreFromTray();
     if (OutPut_form) OutPut_form->Timer2.start();
     if (!Session().StopRequested) {
-      switch (Session().AfterDoneAction) {
-        case kExit:
+      switch (Session().AfterDoneAction.Value()) {
+        case TAfterDone::Exit:
           Timer_close.start();
           break;
-        case kOpenFolder:
+        case TAfterDone::OpenFolder:
           OpenDestinationFolder();
           break;
-        case kExitAndOpenFolder:
+        case TAfterDone::ExitAndOpenFolder:
           OpenDestinationFolder();
           Timer_close.start();
           break;
-        case kRestart:
+        case TAfterDone::Restart:
           ShutdownComputer(true);
           break;
-        case kShutDown:
+        case TAfterDone::ShutDown:
           ShutdownComputer(false);
           break;
-        default:
+        case TAfterDone::NoAction:
           break;
       }
     }
@@ -186,23 +182,13 @@ void TForm1::ShutdownComputer(bool Restart) {
 }
 
 void TForm1::Pause1Click() {
-  QAction* item = TrayIcon1->Pause1;
-  if (item->text() == QLatin1String("Pause")) {
-    item->setText(QStringLiteral("Resume"));
+  TRunStateModel& run = Session().RunState;
+  if (run.State() == TRunState::Running) {
     FFEncoder.PauseTasks();
-    if (OutPut_form) {
-      OutPut_form->Timer1.stop();
-      OutPut_form->run_button->show();
-      OutPut_form->pause->hide();
-    }
-  } else if (item->text() == QLatin1String("Resume")) {
-    item->setText(QStringLiteral("Pause"));
+    run.Set(TRunState::Paused);
+  } else if (run.State() == TRunState::Paused) {
     FFEncoder.ResumeTasks();
-    if (OutPut_form) {
-      OutPut_form->Timer1.start();
-      OutPut_form->run_button->hide();
-      OutPut_form->pause->show();
-    }
+    run.Set(TRunState::Running);
   }
 }
 
@@ -227,12 +213,12 @@ void TForm1::Exit2Click() {
   close();
 }
 
-void TForm1::NoActions1Click() { ChooseAfterDone(kNoAction); }
-void TForm1::Exit1Click() { ChooseAfterDone(kExit); }
-void TForm1::OpenDestinationFolder1Click() { ChooseAfterDone(kOpenFolder); }
-void TForm1::ExitandOpenDestinationFolder1Click() { ChooseAfterDone(kExitAndOpenFolder); }
-void TForm1::RestartComputer1Click() { ChooseAfterDone(kRestart); }
-void TForm1::ShutDown1Click() { ChooseAfterDone(kShutDown); }
+void TForm1::NoActions1Click() { ChooseAfterDone(int(TAfterDone::NoAction)); }
+void TForm1::Exit1Click() { ChooseAfterDone(int(TAfterDone::Exit)); }
+void TForm1::OpenDestinationFolder1Click() { ChooseAfterDone(int(TAfterDone::OpenFolder)); }
+void TForm1::ExitandOpenDestinationFolder1Click() { ChooseAfterDone(int(TAfterDone::ExitAndOpenFolder)); }
+void TForm1::RestartComputer1Click() { ChooseAfterDone(int(TAfterDone::Restart)); }
+void TForm1::ShutDown1Click() { ChooseAfterDone(int(TAfterDone::ShutDown)); }
 
 void TForm1::Timer_closeTimer() {
   Timer_close.stop();

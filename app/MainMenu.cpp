@@ -99,7 +99,11 @@ void TForm1::CreateMainMenu() {
     AfterDoneItems[size_t(i)] = item;
     connect(item, &QAction::triggered, this, handlers[i]);
   }
-  AfterDoneItems[size_t(kAfterDoneAtStart)]->setChecked(true);
+  AfterDoneItems[size_t(Session().AfterDoneAction.Index())]->setChecked(true);
+  connect(&Session().AfterDoneAction, &TAfterDoneModel::Changed, this, [this](TAfterDone choice) {
+    for (int i = 0; i < kAfterDoneCount; ++i)
+      if (QAction* item = AfterDoneItems[size_t(i)]) item->setChecked(i == int(choice));
+  });
 
   QMenu* help = bsSkinMainMenuBar1->addMenu(QStringLiteral("Help"));
   HelpContent1 = addItem(help, "Help Content");

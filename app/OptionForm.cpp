@@ -62,6 +62,8 @@ void Toption_form::BuildControls() {
   ComboBox1->setCurrentIndex(kAfterDoneAtStart);
   ComboBox1->setGeometry(120, 23, width() - 144, 26);
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(); });
+  connect(&Session().AfterDoneAction, &TAfterDoneModel::Changed, ComboBox1,
+          [this](TAfterDone choice) { ComboBox1->setCurrentIndex(int(choice)); });
 
   grpPriority = new QGroupBox(QStringLiteral("Thread Priority"), this);
   grpPriority->setGeometry(14, 70, width() - 28, 66);
@@ -125,13 +127,10 @@ void Toption_form::FormCreate() {
   Edit3->setEnabled(Sound_complete->isChecked());
   openfolderbutton->setEnabled(Sound_complete->isChecked());
   ComboBox3->setEnabled(update_check->isChecked());
-  Session().AfterDoneAction = ComboBox1->currentIndex();
+  Session().AfterDoneAction.SetIndex(ComboBox1->currentIndex());
 }
 
-void Toption_form::ComboBox1Click() {
-  Session().AfterDoneAction = ComboBox1->currentIndex();
-  MirrorAfterDoneToMenu(Session().AfterDoneAction);
-}
+void Toption_form::ComboBox1Click() { Session().AfterDoneAction.SetIndex(ComboBox1->currentIndex()); }
 
 int Toption_form::PriorityIndex() const { return grpPriorityButtons->checkedId(); }
 

@@ -102,6 +102,7 @@ TOutPut_form::TOutPut_form(QString programFolder)
   Timer2.setSingleShot(false);
   connect(&Timer1, &QTimer::timeout, this, &TOutPut_form::Timer1Timer);
   connect(&Timer2, &QTimer::timeout, this, &TOutPut_form::Timer2Timer);
+  connect(&Session().RunState, &TRunStateModel::Changed, this, &TOutPut_form::ShowRunState);
   FolderBrowseDlg1 = [](QWidget* parent, const QString& start) {
     return QFileDialog::getExistingDirectory(parent, QStringLiteral("Output Folder"), start);
   };
@@ -415,7 +416,7 @@ void TOutPut_form::run_buttonClick() {
   media::TFFEncoder& encoder = Encoder();
   if (encoder.Working()) {
     encoder.ResumeTasks();
-    SetRunning();
+    Session().RunState.Set(TRunState::Running);
     return;
   }
   if (RadioButton2->isChecked() && (Edit1->text().trimmed().isEmpty() || !QDir(Edit1->text()).exists())) {
@@ -444,13 +445,11 @@ void TOutPut_form::run_buttonClick() {
   SetProfileEnabled(false);
   Session().LastOutputFile.clear();
   back_button->setEnabled(true);
-  SetRunning();
+  Session().RunState.Set(TRunState::Running);
   if (!encoder.StartTask(1)) {
     // Nothing to convert, or the encoder refused: say so rather than wait.
     encoder.ClearTasks();
-    Timer1.stop();
-    pause->hide();
-    run_button->show();
+    Session().RunState.Set(TRunState::Idle);
     back_button->setEnabled(false);
     SetDestinationEnabled(true);
     SetProfileEnabled(true);
@@ -468,19 +467,21 @@ void TOutPut_form::SetDestinationEnabled(bool enabled) {
   openfolderbutton->setEnabled(folder);
 }
 
-void TOutPut_form::SetRunning() {
-  run_button->hide();
-  pause->show();
-  if (Form1) Form1->TrayIcon1->Pause1->setText(QStringLiteral("Pause"));
-  Timer1.start();
+void TOutPut_form::ShowRunState(TRunState state) {
+  if (state == TRunState::Running) {
+    run_button->hide();
+    pause->show();
+    Timer1.start();
+  } else {
+    Timer1.stop();
+    run_button->show();
+    pause->hide();
+  }
 }
 
 void TOutPut_form::pauseClick() {
   Encoder().PauseTasks();
-  Timer1.stop();
-  run_button->show();
-  pause->hide();
-  if (Form1) Form1->TrayIcon1->Pause1->setText(QStringLiteral("Resume"));
+  Session().RunState.Set(TRunState::Paused);
 }
 
 void TOutPut_form::back_buttonClick() {
@@ -513,6 +514,6 @@ void TOutPut_form::Timer2Timer() {
   Timer2.stop();
   Encoder().StopTasks(true);
   Encoder().ClearTasks();
-  if (Session().AfterDoneAction == 0) os::ShowMessage(this, QLatin1String(kTips), QLatin1String(kFinishedText));
+  if (Session().AfterDoneAction.Value() == TAfterDone::NoAction) os::ShowMessage(this, QLatin1String(kTips), QLatin1String(kFinishedText));
   close();
 }

@@ -22,10 +22,12 @@
 #include <mutex>
 #include <vector>
 
+#include "compose/AfterDoneChoice.h"
 #include "compose/EffectParams.h"
 #include "compose/LayerList.h"
 #include "compose/ListItem.h"
 #include "compose/Options.h"
+#include "compose/RunState.h"
 #include "layers/Layers.h"
 
 struct TSession {
@@ -48,10 +50,8 @@ struct TSession {
   QString LastOutputFile;
   bool StopRequested = false;
   int32_t FailureCount = 0;
-  // What follows a run that ended without failure or stop: 0 No Action, 1 Exit,
-  // 2 Open Destination Folder, 3 Exit and Open Destination Folder, 4 Restart
-  // Computer, 5 Shut Down. Not saved; 2 at every start.
-  int32_t AfterDoneAction = 2;
+  TRunStateModel RunState;
+  TAfterDoneModel AfterDoneAction;
 
   // Playback and drag state shared by the main window and the editors.
   int64_t PreviewDuration = 0;

@@ -36,7 +36,7 @@ class DesktopRefusal : public ::testing::Test {
   }
   void TearDown() override {
     Session().LastOutputFile.clear();
-    Session().AfterDoneAction = 2;
+    Session().AfterDoneAction.SetIndex(2);
     Session().StopRequested = false;
   }
 
@@ -49,7 +49,7 @@ class DesktopRefusal : public ::testing::Test {
 
 // The run's end with "Open Destination Folder" chosen.
 void EndARun() {
-  Session().AfterDoneAction = 2;
+  Session().AfterDoneAction.SetIndex(2);
   Session().StopRequested = false;
   Form1->FFEncoderTerminate(media::TTerminateInfo{});
   OutPut_form->Timer2.stop();

@@ -132,7 +132,7 @@ TEST_F(MainMenuTest, AfterDoneItemsMirrorTheOptionsCombo) {
   f.ShutDown1->trigger();
   EXPECT_EQ(checked(), 5);
   EXPECT_EQ(option_form->ComboBox1->currentIndex(), 5);
-  EXPECT_EQ(Session().AfterDoneAction, 5);
+  EXPECT_EQ(Session().AfterDoneAction.Index(), 5);
 
   f.ShutDown1->trigger();  // choosing the checked item keeps it
   EXPECT_EQ(checked(), 5);
@@ -141,7 +141,7 @@ TEST_F(MainMenuTest, AfterDoneItemsMirrorTheOptionsCombo) {
   EXPECT_EQ(checked(), 0);
   EXPECT_TRUE(f.NoActions1->isChecked());
   f.ExitandOpenDestinationFolder1->trigger();
-  EXPECT_EQ(Session().AfterDoneAction, 3);
+  EXPECT_EQ(Session().AfterDoneAction.Index(), 3);
   EXPECT_EQ(checked(), 3);
 }
 

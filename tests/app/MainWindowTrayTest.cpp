@@ -158,4 +158,17 @@ TEST_F(MainWindowTray, TheTrayMenusExitEndsTheProgramPutAwayInTheTray) {
   EXPECT_TRUE(Session().AppClosing);
 }
 
+TEST_F(MainWindowTray, PauseInTheTrayMenuDoesNothingWithoutARun) {
+  SendToTray();
+  QAction* pause = Form1->TrayIcon1->Pause1;
+  for (int click = 0; click < 2; ++click) {
+    SCOPED_TRACE(click);
+    pause->trigger();
+    EXPECT_EQ(pause->text(), QStringLiteral("Pause"));
+    EXPECT_EQ(Session().RunState.State(), TRunState::Idle);
+    EXPECT_FALSE(Form1->FFEncoder.Paused());
+    EXPECT_TRUE(OutPut_form->run_button->isVisibleTo(OutPut_form));
+  }
+}
+
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(OutputDialog, GaugeStepsWhileTasksAreAddedThenTheRunCanBeCancelled) {
   Session().FileList.push_back(Session().FileList[0]);  // four files
   std::vector<int> values;
   QObject::connect(OutPut_form->Gauge, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
-  Session().AfterDoneAction = 0;
+  Session().AfterDoneAction.SetIndex(0);
   OnFirstPicture([] { OutPut_form->ZarvButton2Click(); });
   ASSERT_TRUE(RunWith("AVI  (*.avi) Audio Video Interleaved"));
   ASSERT_GE(values.size(), 4u);
@@ -252,7 +252,7 @@ TEST_F(OutputDialog, TimesShowUndeterminedUntilTheWholeRunGaugeMoves) {
 }
 
 TEST_F(OutputDialog, ShowingAgainResetsTimesAndGaugesAndKeepsTheProfile) {
-  Session().AfterDoneAction = 0;
+  Session().AfterDoneAction.SetIndex(0);
   OnFirstPicture([] { OutPut_form->ZarvButton2Click(); });
   ASSERT_TRUE(RunWith("MOV  (*.mov) Apple QuickTime format"));
   app_test::waitFor([] { return !OutPut_form->Timer2.isActive(); });

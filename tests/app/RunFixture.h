@@ -107,7 +107,7 @@ class RunFixture : public ::testing::Test {
   }
   void TearDown() override {
     Session().EffectParams.Lightness = 0;
-    Session().AfterDoneAction = 2;
+    Session().AfterDoneAction.SetIndex(2);
   }
 
   // Adds files as dropping them on the main window does.
