@@ -92,7 +92,8 @@ void TForm1::RUN_ButtonClick() {
 
   if (Session().FailureCount > 0 && Form_log) {
     QPlainTextEdit* memo = Form_log->Memo1;
-    memo->setPlainText(QLatin1Char('\n') + FailureSummary(Session().FailureCount) + QLatin1Char('\n') + memo->toPlainText());
+    const QString summary = FailureSummary(Session().FailureCount);
+    memo->setPlainText(QLatin1Char('\n') + summary + QLatin1Char('\n') + memo->toPlainText());
     memo->ensureCursorVisible();
     // Opened centred; a log window already open stays where the user put it.
     if (!Form_log->isVisible()) ui::CentreOnScreen(Form_log);

@@ -514,6 +514,7 @@ void TOutPut_form::Timer2Timer() {
   Timer2.stop();
   Encoder().StopTasks(true);
   Encoder().ClearTasks();
-  if (Session().AfterDoneAction.Value() == TAfterDone::NoAction) os::ShowMessage(this, QLatin1String(kTips), QLatin1String(kFinishedText));
+  if (Session().AfterDoneAction.Value() == TAfterDone::NoAction)
+    os::ShowMessage(this, QLatin1String(kTips), QLatin1String(kFinishedText));
   close();
 }

@@ -62,7 +62,9 @@ struct TSession {
 
   // Written on the main thread, read by the frame hooks' threads (atomics).
   TEffectParams EffectParams;
-  std::atomic<bool> EffectBusy{false};  // ApplyEffects is running
+  // ApplyEffects is running: set on the thread that applies them (a hook's
+  // or the main thread), read on the main thread.
+  std::atomic<bool> EffectBusy{false};
 
   // The editors' timeline cursor and preview-drag axis lock.
   int32_t TimelineCursor = 10;  // x in timeline pixels; its y is always 3

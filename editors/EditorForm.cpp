@@ -88,9 +88,11 @@ void TEditorForm::FormActivate() {
   Pause_Button->hide();
 
   media::TFFDecoder& decoder = Form1->FFDecoder;
-  const bool haveEntry = Session().SelectedFileIndex >= 0 && Session().SelectedFileIndex < static_cast<int32_t>(Session().FileList.size());
-  Session().PreviewDuration = haveEntry ? Session().FileList[Session().SelectedFileIndex].Duration : 0;
-  if (!haveEntry || !decoder.LoadFile(Session().FileList[Session().SelectedFileIndex].FullPath)) {
+  TSession& session = Session();
+  const int32_t entry = session.SelectedFileIndex;
+  const bool haveEntry = entry >= 0 && entry < static_cast<int32_t>(session.FileList.size());
+  session.PreviewDuration = haveEntry ? session.FileList[entry].Duration : 0;
+  if (!haveEntry || !decoder.LoadFile(session.FileList[entry].FullPath)) {
     decoder.CloseFile();
     Timer2.start();
     return;
@@ -186,8 +188,10 @@ void TEditorForm::reject() {
 }
 
 TLayer* TEditorForm::SelectedLayerOfKind() const {
-  if (Session().SelectedLayerIndex < 0 || Session().SelectedLayerIndex >= static_cast<int32_t>(Session().LayerList.size())) return nullptr;
-  TLayer* layer = Session().LayerList[Session().SelectedLayerIndex];
+  const TSession& session = Session();
+  const int32_t selected = session.SelectedLayerIndex;
+  if (selected < 0 || selected >= static_cast<int32_t>(session.LayerList.size())) return nullptr;
+  TLayer* layer = session.LayerList[selected];
   return layer->LayerKind == kind_ ? layer : nullptr;
 }
 

@@ -122,39 +122,44 @@ void TEditorForm::DrawLayerRowContent(QPainter& p, TLayer* layer, const QRect& r
 
 void TEditorForm::layer_listMouseDown(Qt::MouseButton button, QPoint pos) {
   if (button != Qt::LeftButton && button != Qt::MiddleButton) return;
+  const TLayerList& layers = Session().LayerList;
   const int row = pos.y() / TLayerListBox::kItemHeight + layer_list->TopIndex();
-  if (row < 0 || row >= static_cast<int>(Session().LayerList.size())) return;
+  if (row < 0 || row >= static_cast<int>(layers.size())) return;
   const int inRow = pos.y() % TLayerListBox::kItemHeight;
-  if (8 < pos.x() && pos.x() < 35 && 10 < inRow && inRow < 35) Session().LayerList[row]->Visible = !Session().LayerList[row]->Visible;
+  if (8 < pos.x() && pos.x() < 35 && 10 < inRow && inRow < 35) layers[row]->Visible = !layers[row]->Visible;
   LayerListUpdate();
   RefreshPreview();
 }
 
 void TEditorForm::SpeedButton2Click() {
-  if (Session().SelectedLayerIndex < 0 || Session().SelectedLayerIndex >= layer_list->Count() ||
-      Session().SelectedLayerIndex >= static_cast<int32_t>(Session().LayerList.size()))
-    return;
-  Session().LayerList.Erase(Session().SelectedLayerIndex);
-  layer_list->DeleteItem(Session().SelectedLayerIndex);
-  if (Session().SelectedLayerIndex > layer_list->Count() - 1) --Session().SelectedLayerIndex;
-  if (Session().SelectedLayerIndex >= 0 && Session().LayerList[Session().SelectedLayerIndex]->LayerKind != kind_) Session().SelectedLayerIndex = -1;
-  layer_list->SetItemIndex(Session().SelectedLayerIndex);
+  TSession& s = Session();
+  int32_t& selected = s.SelectedLayerIndex;
+  if (selected < 0 || selected >= layer_list->Count() || selected >= static_cast<int32_t>(s.LayerList.size())) return;
+  s.LayerList.Erase(selected);
+  layer_list->DeleteItem(selected);
+  if (selected > layer_list->Count() - 1) --selected;
+  if (selected >= 0 && s.LayerList[selected]->LayerKind != kind_) selected = -1;
+  layer_list->SetItemIndex(selected);
   LayerListAfterChange();
 }
 
 void TEditorForm::SpeedButton3Click() {
-  if (Session().SelectedLayerIndex <= 0 || Session().SelectedLayerIndex >= static_cast<int32_t>(Session().LayerList.size())) return;
-  Session().LayerList.Swap(Session().SelectedLayerIndex, Session().SelectedLayerIndex - 1);
-  --Session().SelectedLayerIndex;
-  layer_list->SetItemIndex(Session().SelectedLayerIndex);
+  TSession& s = Session();
+  int32_t& selected = s.SelectedLayerIndex;
+  if (selected <= 0 || selected >= static_cast<int32_t>(s.LayerList.size())) return;
+  s.LayerList.Swap(selected, selected - 1);
+  --selected;
+  layer_list->SetItemIndex(selected);
   LayerListAfterChange();
 }
 
 void TEditorForm::SpeedButton4Click() {
-  if (Session().SelectedLayerIndex < 0 || Session().SelectedLayerIndex >= static_cast<int32_t>(Session().LayerList.size()) - 1) return;
-  Session().LayerList.Swap(Session().SelectedLayerIndex, Session().SelectedLayerIndex + 1);
-  ++Session().SelectedLayerIndex;
-  layer_list->SetItemIndex(Session().SelectedLayerIndex);
+  TSession& s = Session();
+  int32_t& selected = s.SelectedLayerIndex;
+  if (selected < 0 || selected >= static_cast<int32_t>(s.LayerList.size()) - 1) return;
+  s.LayerList.Swap(selected, selected + 1);
+  ++selected;
+  layer_list->SetItemIndex(selected);
   LayerListAfterChange();
 }
 
