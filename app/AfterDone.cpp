@@ -2,10 +2,9 @@
 
 #include <QAction>
 
-#include "app/Globals.h"
 #include "app/MainForm.h"
-#include "app/OptionForm.h"
 #include "app/Windows.h"
+#include "compose/Session.h"
 
 const std::array<const char*, kAfterDoneCount> kAfterDoneTexts = {
     "No Action", "Exit", "Open Destination Folder", "Exit and Open Destinaltion Folder", "Restart Computer",
@@ -17,12 +16,4 @@ void MirrorAfterDoneToMenu(int index) {
     if (QAction* item = Form1->AfterDoneItems[size_t(i)]) item->setChecked(i == index);
 }
 
-void ChooseAfterDone(int index) {
-  if (index < 0 || index >= kAfterDoneCount) return;
-  if (option_form)
-    option_form->SetAfterDone(index);
-  else {
-    AfterDoneAction = index;
-    MirrorAfterDoneToMenu(index);
-  }
-}
+void ChooseAfterDone(int index) { Session().AfterDoneAction.SetIndex(index); }

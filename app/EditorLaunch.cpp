@@ -1,6 +1,6 @@
 // The main window's buttons that open the three watermark editors.
 #include "app/ControlArt.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/SecondaryWindows.h"
 #include "platform/ui/WindowPlacement.h"
@@ -35,11 +35,15 @@ void TForm1::CreateEditorLaunchButtons() {
 }
 
 void TForm1::LaunchEditor(QDialog* editor) {
-  if (AppClosing || !editor) return;
+  if (Session().AppClosing || !editor) return;
   StopPreviewPlayer();
   hide();
   ui::CentreOnScreen(editor);
-  editor->exec();
+  {
+    // The editor changes the layers throughout; no hook draws meanwhile.
+    const std::lock_guard lock(Session().LayersLock);
+    editor->exec();
+  }
   show();
 }
 

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ListItem.h"
+#include "compose/ListItem.h"
 
 struct TAddCandidate {
   QString Name;

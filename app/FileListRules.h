@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ListItem.h"
+#include "compose/ListItem.h"
 
 // Names refused for one reason during one adding: the count, and the first
 // nine names one per line ("......" when there were more).

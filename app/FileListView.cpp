@@ -7,7 +7,7 @@
 #include <QProgressDialog>
 #include <QScrollBar>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/InfoForm.h"
 #include "app/MainForm.h"
 #include "platform/ui/WindowPlacement.h"
@@ -98,7 +98,7 @@ bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
   if (!paintBox_ || watched != paintBox_) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::Paint: {
-      if (AppClosing) return true;
+      if (Session().AppClosing) return true;
       QPainter p(form_.PaintBox1);
       p.drawImage(0, 0, RenderList());
       return true;
@@ -120,21 +120,21 @@ bool TFileListView::eventFilter(QObject* watched, QEvent* event) {
 // Painting ------------------------------------------------------------------
 
 void TFileListView::UpdateScrollRange() {
-  const int count = int(FileList.size());
+  const int count = int(Session().FileList.size());
   form_.ScrollBox1->setVisible(ScrollBarShown(count));
   form_.Panel_temp->resize(form_.Panel_temp->width(), ScrollPanelHeight(count));
 }
 
 QImage TFileListView::RenderList() const {
   QImage picture = background_.convertToFormat(QImage::Format_RGB32);
-  const int count = int(FileList.size());
+  const int count = int(Session().FileList.size());
   if (count > 0) {
     const int scroll = form_.ScrollBox1->verticalScrollBar()->value();
     QPainter p(&picture);
     p.setRenderHint(QPainter::TextAntialiasing);
     int y = -(scroll % kRowHeight);
     for (int i = scroll / kRowHeight, drawn = 0; i < count && drawn < kVisibleRows; ++i, ++drawn, y += kRowHeight) {
-      const TList_item& item = FileList[size_t(i)];
+      const TList_item& item = Session().FileList[size_t(i)];
       DrawRow(p, item, y, item.Marked ? list2_ : list1_);
     }
   }
@@ -152,24 +152,24 @@ void TFileListView::RepaintList() {
 void TFileListView::PaintBox1MouseDown(QPoint at) {
   PaintBox1MouseMove(at);  // a press without a move before it (a tap) finds the link too
   const int scroll = form_.ScrollBox1->verticalScrollBar()->value();
-  const int index = EntryAt(at.y(), scroll, int(FileList.size()));
+  const int index = EntryAt(at.y(), scroll, int(Session().FileList.size()));
   if (index < 0) return;
   if (form_.ScrollBox1->isVisible() && form_.ScrollBox1->isEnabled()) form_.ScrollBox1->setFocus();
-  if (index == SelectedFileIndex) return;
-  SelectedFileIndex = index;
-  MarkOnly(FileList, index);
+  if (index == Session().SelectedFileIndex) return;
+  Session().SelectedFileIndex = index;
+  MarkOnly(Session().FileList, index);
   form_.ApplyListControls(AfterSelecting());
   RepaintList();
 }
 
 void TFileListView::PaintBox1MouseMove(QPoint at) {
   const int scroll = form_.ScrollBox1->verticalScrollBar()->value();
-  onLink_ = OnMoreLink(at.x(), at.y(), scroll, int(FileList.size()));
+  onLink_ = OnMoreLink(at.x(), at.y(), scroll, int(Session().FileList.size()));
   form_.PaintBox1->setCursor(onLink_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TFileListView::PaintBox1MouseUp() {
-  if (SelectedFileIndex == -1 || !onLink_ || !INFO_form) return;
+  if (Session().SelectedFileIndex == -1 || !onLink_ || !INFO_form) return;
   onLink_ = false;
   form_.PaintBox1->setCursor(Qt::ArrowCursor);
   ui::CentreOnScreen(INFO_form);
@@ -233,7 +233,7 @@ void TFileListView::StartBatch(std::vector<TAddCandidate> batch) {
   batchDone_ = 0;
   batchSize_ = int(batch.size());
   QSet<QString> listed;
-  for (const TList_item& item : FileList) listed.insert(item.FullPath);
+  for (const TList_item& item : Session().FileList) listed.insert(item.FullPath);
   SetCursorBusy(true);
   ShowProgress();
   adder_.Start(
@@ -248,13 +248,13 @@ void TFileListView::HandleResult(const TAddCandidate& candidate, TProbeOutcome& 
     progress_->setValue(batchDone_);
     progress_->setLabelText(QStringLiteral("Adding files: %1 of %2").arg(batchDone_).arg(batchSize_));
   }
-  if (IsListed(FileList, candidate.Name)) {
+  if (IsListed(Session().FileList, candidate.Name)) {
     duplicates_.Add(candidate.Name);
     return;
   }
   switch (outcome.Verdict) {
     case TProbeVerdict::Accepted:
-      FileList.push_back(std::move(*outcome.Item));
+      Session().FileList.push_back(std::move(*outcome.Item));
       RepaintList();
       break;
     case TProbeVerdict::Unrecognised:
@@ -277,12 +277,12 @@ void TFileListView::FinishAdding(bool) {
   if (duplicates_.Count > 0) os::ShowMessage(&form_, QLatin1String(kTipsCaption), DuplicateMessage(duplicates_));
   unrecognised_ = TRefusalList();
   duplicates_ = TRefusalList();
-  if (FileList.empty()) {
-    MarkOnly(FileList, -1);
+  if (Session().FileList.empty()) {
+    MarkOnly(Session().FileList, -1);
     return;
   }
-  SelectedFileIndex = int(FileList.size()) - 1;
-  MarkOnly(FileList, SelectedFileIndex);
+  Session().SelectedFileIndex = int(Session().FileList.size()) - 1;
+  MarkOnly(Session().FileList, Session().SelectedFileIndex);
   RepaintList();
   form_.ApplyListControls(AfterAddingEntries());
 }
@@ -319,16 +319,16 @@ void TFileListView::SetCursorBusy(bool busy) {
 // Removing ------------------------------------------------------------------
 
 void TFileListView::DELETE_ButtonClick() {
-  if (SelectedFileIndex < 0 || RefuseWhileAdding()) return;
-  SelectedFileIndex = RemoveEntry(FileList, SelectedFileIndex);
+  if (Session().SelectedFileIndex < 0 || RefuseWhileAdding()) return;
+  Session().SelectedFileIndex = RemoveEntry(Session().FileList, Session().SelectedFileIndex);
   RepaintList();
-  form_.ApplyListControls(FileList.empty() ? AfterRemovingLast() : AfterRemovingOne());
+  form_.ApplyListControls(Session().FileList.empty() ? AfterRemovingLast() : AfterRemovingOne());
 }
 
 void TFileListView::Clear1Click() {
   if (RefuseWhileAdding()) return;
-  FileList.clear();
-  SelectedFileIndex = -1;
+  Session().FileList.clear();
+  Session().SelectedFileIndex = -1;
   RepaintList();
   form_.ApplyListControls(AfterClearing());
 }

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "app/ListItem.h"
+#include "compose/ListItem.h"
 
 namespace media {
 class TFFDecoder;

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "app/FileInfoFields.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
@@ -144,12 +144,12 @@ void TINFO_form::showEvent(QShowEvent* event) {
 }
 
 void TINFO_form::FormActivate() {
-  if (!Form1 || SelectedFileIndex < 0 || SelectedFileIndex >= int(FileList.size())) {
+  if (!Form1 || Session().SelectedFileIndex < 0 || Session().SelectedFileIndex >= int(Session().FileList.size())) {
     reject();
     return;
   }
   media::TFFDecoder& decoder = Form1->FFDecoder;
-  const QString path = FileList[size_t(SelectedFileIndex)].FullPath;
+  const QString path = Session().FileList[size_t(Session().SelectedFileIndex)].FullPath;
   if (!decoder.LoadFile(path)) {
     decoder.CloseFile();
     reject();

@@ -10,7 +10,7 @@
 
 #include "app/ControlArt.h"
 #include "app/FileListView.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/InfoForm.h"
 #include "app/ProgramTitle.h"
 #include "app/TrayIcon.h"
@@ -40,6 +40,7 @@ TForm1::TForm1(QString programFolder)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       programFolder_(std::move(programFolder)) {
+  Session().Options.SetProgramFolder(programFolder_);
   setWindowTitle(QLatin1String(kApplicationTitle));
   setFixedSize(kClientSize);
 
@@ -121,7 +122,7 @@ void TForm1::DELETE_ButtonClick() { FileListView->DELETE_ButtonClick(); }
 void TForm1::Clear1Click() { FileListView->Clear1Click(); }
 
 void TForm1::FileInformation1Click() {
-  if (SelectedFileIndex == -1 || !INFO_form) return;
+  if (Session().SelectedFileIndex == -1 || !INFO_form) return;
   ui::CentreOnScreen(INFO_form);
   INFO_form->exec();
 }
@@ -174,7 +175,7 @@ bool TForm1::LoadLibraries() {
 
 bool TForm1::FormCreate() {
   setAcceptDrops(true);
-  AppClosing = false;
+  Session().AppClosing = false;
   if (!LoadLibraries()) {
     os::ShowMessage(nullptr, QLatin1String(kTipsCaption), QLatin1String(kMissingFilesText));
     return false;
@@ -184,15 +185,19 @@ bool TForm1::FormCreate() {
   BindEncoderEvents();
   AttachLogger();
 
-  FileList.clear();
-  LayerList.clear();
-  PreviewFrame = TFrameBitmap();
+  Session().FileList.clear();
+  {
+    const std::lock_guard lock(Session().LayersLock);
+    Session().LayerList.Clear();
+  }
+  Session().PreviewFrame = TFrameBitmap();
   listsCreated_ = true;
-  SelectedFileIndex = -1;
-  SelectedLayerIndex = -1;
-  LoadingControls = false;
-  FirstShow = true;
-  LastOutputFile.clear();
+  Session().SelectedFileIndex = -1;
+  Session().SelectedLayerIndex = -1;
+  Session().LoadingControls = false;
+  Session().FirstShow = true;
+  Session().LastOutputFile.clear();
+  Session().RunState.Set(TRunState::Idle);
 
   const bool jpeg = os::SettingsFile(programFolder_).ReadText(os::SettingKey::Snap) == QLatin1String("JPEG");
   Jpeg1->setChecked(jpeg);
@@ -246,8 +251,8 @@ void TForm1::ListScrollWindowProc() { PaintBox1->repaint(); }
 
 void TForm1::FormShow() {
   ui::CentreOnScreen(this);
-  if (!FirstShow) return;
-  FirstShow = false;
+  if (!Session().FirstShow) return;
+  Session().FirstShow = false;
   // Once the window has painted.
   QTimer::singleShot(0, this, [this] { update::RunScheduledCheck(programFolder_, Updata_form, this); });
 }
@@ -258,7 +263,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormCloseQuery(bool& CanClose) {
-  AppClosing = true;
+  Session().AppClosing = true;
   CanClose = true;
 }
 
@@ -297,10 +302,12 @@ void TForm1::StopWorkers() {
 }
 
 void TForm1::ReleaseLists() {
-  PreviewFrame = TFrameBitmap();
-  FileList.clear();
-  for (TLayer* layer : LayerList) layer->Release();
-  LayerList.clear();
+  Session().PreviewFrame = TFrameBitmap();
+  Session().FileList.clear();
+  {
+    const std::lock_guard lock(Session().LayersLock);
+    Session().LayerList.Clear();
+  }
   listsCreated_ = false;
 }
 

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 
 #include "app/AfterDone.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
@@ -20,7 +20,7 @@
 #include "app/ZarvButton.h"
 #include "platform/ui/ButtonArt.h"
 #include "app/Windows.h"
-#include "compose/FrameComposer.h"
+#include "compose/SessionFrames.h"
 #include "platform/media/SoundPlayer.h"
 #include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
@@ -35,11 +35,7 @@ const char* const kStopQuestion =
     "Are you sure to stop converting?\rUnfinished-conversion file in some formats cannot be played properly.";
 
 // The encoder's frames: the layers and, after a pass already running, the effects.
-compose::TFrameComposer OutputFrames() {
-  return compose::TFrameComposer(LayerList, EffectParams, EffectEngine, compose::kOutputFrames);
-}
-
-enum AfterDone { kNoAction = 0, kExit, kOpenFolder, kExitAndOpenFolder, kRestart, kShutDown };
+compose::TFrameComposer OutputFrames() { return compose::HookFrames(Session(), compose::kOutputFrames); }
 
 constexpr int kExitWaitMs = 10000;  // longest wait of the tray's Exit for the encoder
 
@@ -80,24 +76,24 @@ void TForm1::BindEncoderEvents() {
 }
 
 void TForm1::RUN_ButtonClick() {
-  FailureCount = 0;
+  Session().FailureCount = 0;
   if (Form_log) Form_log->Memo1->clear();
-  if (LayerList.empty() && !EffectParams.Snapshot().Any() &&
+  if (Session().LayerList.empty() && !Session().EffectParams.Snapshot().Any() &&
       os::ShowMessage(this, QStringLiteral("Tips"), QLatin1String(kNoChangesText), os::MessageButtons::OkCancel) ==
           os::MessageAnswer::Cancel)
     return;
   StopPreviewPlayer();
   // Every run starts the old-film overlay from the clip's beginning.
-  EffectEngine.RewindClip();
-  FFEncoder.SetThreadPriority(option_form ? option_form->PriorityIndex()
-                                          : os::SettingsFile(programFolder_).ReadNumber(os::SettingKey::ThreadMode));
+  Session().EffectEngine.RewindClip();
+  FFEncoder.SetThreadPriority(Session().Options.Priority());
   if (!OutPut_form) return;
   ui::CentreOnScreen(OutPut_form);
   OutPut_form->ShowModal();
 
-  if (FailureCount > 0 && Form_log) {
+  if (Session().FailureCount > 0 && Form_log) {
     QPlainTextEdit* memo = Form_log->Memo1;
-    memo->setPlainText(QLatin1Char('\n') + FailureSummary(FailureCount) + QLatin1Char('\n') + memo->toPlainText());
+    const QString summary = FailureSummary(Session().FailureCount);
+    memo->setPlainText(QLatin1Char('\n') + summary + QLatin1Char('\n') + memo->toPlainText());
     memo->ensureCursorVisible();
     // Opened centred; a log window already open stays where the user put it.
     if (!Form_log->isVisible()) ui::CentreOnScreen(Form_log);
@@ -128,7 +124,7 @@ void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
       OutPut_form->raise();
       OutPut_form->activateWindow();
     }
-    StopRequested = true;
+    Session().StopRequested = true;
     os::ShowMessage(OutPut_form, QLatin1String(kApplicationTitle), info.ExceptionMsg, os::MessageButtons::Ok,
                     os::MessageIcon::Warning);
   }
@@ -136,48 +132,47 @@ void TForm1::FFEncoderTerminate(const media::TTerminateInfo& info) {
     if (OutPut_form) {
       OutPut_form->Gauge->SetProgressNow(100);
       OutPut_form->Main_Gauge->SetProgressNow(100);
-      OutPut_form->run_button->show();
-      OutPut_form->pause->hide();
-      OutPut_form->Timer1.stop();
-      OutPut_form->back_button->setEnabled(false);
     }
+    Session().RunState.Set(TRunState::Idle);
+    if (OutPut_form) OutPut_form->back_button->setEnabled(false);
     TrayIcon1->SetImage(10);
     TrayIcon1->SetHint(FinishedTrayHint());
     TrayIcon1->RestoreFromTray();
     if (OutPut_form) OutPut_form->Timer2.start();
-    if (!StopRequested) {
-      switch (AfterDoneAction) {
-        case kExit:
+    if (!Session().StopRequested) {
+      switch (Session().AfterDoneAction.Value()) {
+        case TAfterDone::Exit:
           Timer_close.start();
           break;
-        case kOpenFolder:
+        case TAfterDone::OpenFolder:
           OpenDestinationFolder();
           break;
-        case kExitAndOpenFolder:
+        case TAfterDone::ExitAndOpenFolder:
           OpenDestinationFolder();
           Timer_close.start();
           break;
-        case kRestart:
+        case TAfterDone::Restart:
           ShutdownComputer(true);
           break;
-        case kShutDown:
+        case TAfterDone::ShutDown:
           ShutdownComputer(false);
           break;
-        default:
+        case TAfterDone::NoAction:
           break;
       }
     }
     FFEncoder.ClearTasks();
   } else if (info.Finished) {
     if (OutPut_form) OutPut_form->Gauge->SetProgressNow(100);
-    LastOutputFile = FFEncoder.GetOutputOptions(info.TaskIndex).FileName;
-    if (option_form && option_form->Sound_complete->isChecked()) media::PlaySoundAsync(option_form->Edit3->text());
+    Session().LastOutputFile = FFEncoder.GetOutputOptions(info.TaskIndex).FileName;
+    const TOptions& options = Session().Options;
+    if (options.Sound()) media::PlaySoundAsync(options.SoundFile());
   }
-  if (info.Exception) ++FailureCount;
+  if (info.Exception) ++Session().FailureCount;
 }
 
 void TForm1::OpenDestinationFolder() {
-  OpenOutput(this, LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
+  OpenOutput(this, Session().LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
 }
 
 void TForm1::ShutdownComputer(bool Restart) {
@@ -188,23 +183,13 @@ void TForm1::ShutdownComputer(bool Restart) {
 }
 
 void TForm1::Pause1Click() {
-  QAction* item = TrayIcon1->Pause1;
-  if (item->text() == QLatin1String("Pause")) {
-    item->setText(QStringLiteral("Resume"));
+  TRunStateModel& run = Session().RunState;
+  if (run.State() == TRunState::Running) {
     FFEncoder.PauseTasks();
-    if (OutPut_form) {
-      OutPut_form->Timer1.stop();
-      OutPut_form->run_button->show();
-      OutPut_form->pause->hide();
-    }
-  } else if (item->text() == QLatin1String("Resume")) {
-    item->setText(QStringLiteral("Pause"));
+    run.Set(TRunState::Paused);
+  } else if (run.State() == TRunState::Paused) {
     FFEncoder.ResumeTasks();
-    if (OutPut_form) {
-      OutPut_form->Timer1.start();
-      OutPut_form->run_button->hide();
-      OutPut_form->pause->show();
-    }
+    run.Set(TRunState::Running);
   }
 }
 
@@ -218,7 +203,7 @@ void TForm1::Exit2Click() {
       return;
     }
   }
-  StopRequested = true;
+  Session().StopRequested = true;
   if (OutPut_form) OutPut_form->Timer1.stop();
   // The program goes once the run's last event is handled, or after ten
   // seconds when the encoder does not end.
@@ -236,12 +221,12 @@ void TForm1::FinishExit() {
   close();
 }
 
-void TForm1::NoActions1Click() { ChooseAfterDone(kNoAction); }
-void TForm1::Exit1Click() { ChooseAfterDone(kExit); }
-void TForm1::OpenDestinationFolder1Click() { ChooseAfterDone(kOpenFolder); }
-void TForm1::ExitandOpenDestinationFolder1Click() { ChooseAfterDone(kExitAndOpenFolder); }
-void TForm1::RestartComputer1Click() { ChooseAfterDone(kRestart); }
-void TForm1::ShutDown1Click() { ChooseAfterDone(kShutDown); }
+void TForm1::NoActions1Click() { ChooseAfterDone(int(TAfterDone::NoAction)); }
+void TForm1::Exit1Click() { ChooseAfterDone(int(TAfterDone::Exit)); }
+void TForm1::OpenDestinationFolder1Click() { ChooseAfterDone(int(TAfterDone::OpenFolder)); }
+void TForm1::ExitandOpenDestinationFolder1Click() { ChooseAfterDone(int(TAfterDone::ExitAndOpenFolder)); }
+void TForm1::RestartComputer1Click() { ChooseAfterDone(int(TAfterDone::Restart)); }
+void TForm1::ShutDown1Click() { ChooseAfterDone(int(TAfterDone::ShutDown)); }
 
 void TForm1::Timer_closeTimer() {
   Timer_close.stop();

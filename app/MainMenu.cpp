@@ -9,7 +9,7 @@
 #include "app/AboutForm.h"
 #include "app/AfterDone.h"
 #include "app/DesktopOpen.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/InfoForm.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
@@ -99,7 +99,11 @@ void TForm1::CreateMainMenu() {
     AfterDoneItems[size_t(i)] = item;
     connect(item, &QAction::triggered, this, handlers[i]);
   }
-  AfterDoneItems[size_t(kAfterDoneAtStart)]->setChecked(true);
+  AfterDoneItems[size_t(Session().AfterDoneAction.Index())]->setChecked(true);
+  connect(&Session().AfterDoneAction, &TAfterDoneModel::Changed, this, [this](TAfterDone choice) {
+    for (int i = 0; i < kAfterDoneCount; ++i)
+      if (QAction* item = AfterDoneItems[size_t(i)]) item->setChecked(i == int(choice));
+  });
 
   QMenu* help = bsSkinMainMenuBar1->addMenu(QStringLiteral("Help"));
   HelpContent1 = addItem(help, "Help Content");
@@ -191,7 +195,7 @@ void TForm1::About1Click() { showCentredModal(ABOUT_Form); }
 void TForm1::ZarvButton1Click() { showCentredModal(option_form); }
 
 void TForm1::ZarvButton2Click() {
-  OpenOutput(this, LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
+  OpenOutput(this, Session().LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
 }
 
 void TForm1::ZarvButton3Click() { OpenPage(os::SettingKey::LatestPage); }

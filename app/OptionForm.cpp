@@ -8,7 +8,7 @@
 #include "app/ControlArt.h"
 #include "app/AfterDone.h"
 #include "app/FileListRules.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/UpdateCheck.h"
 #include "app/ZarvButton.h"
 #include "platform/ui/ButtonArt.h"
@@ -45,6 +45,7 @@ QImage Art(QSize size) {
 }  // namespace
 
 Toption_form::Toption_form(QString programFolder) : TSecondaryWindow(kLook), programFolder_(std::move(programFolder)) {
+  Session().Options.SetProgramFolder(programFolder_);
   BuildControls();
   FormCreate();
 }
@@ -61,6 +62,8 @@ void Toption_form::BuildControls() {
   ComboBox1->setCurrentIndex(kAfterDoneAtStart);
   ComboBox1->setGeometry(120, 23, width() - 144, 26);
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(); });
+  connect(&Session().AfterDoneAction, &TAfterDoneModel::Changed, ComboBox1,
+          [this](TAfterDone choice) { ComboBox1->setCurrentIndex(int(choice)); });
 
   grpPriority = new QGroupBox(QStringLiteral("Thread Priority"), this);
   grpPriority->setGeometry(14, 70, width() - 28, 66);
@@ -114,29 +117,26 @@ void Toption_form::BuildControls() {
 // The loaded values are shown and give the controls their enabled state; the
 // file is not written back.
 void Toption_form::FormCreate() {
-  const os::SettingsFile settings = Settings();
+  const TOptions& options = Session().Options;
   const QSignalBlocker blockEdit(Edit3);
-  Edit3->setText(settings.ReadText(os::SettingKey::SoundFile));
-  grpPriorityButtons->button(settings.ReadNumber(os::SettingKey::ThreadMode))->setChecked(true);
-  Sound_complete->setChecked(settings.ReadBoolean(os::SettingKey::Sound));
-  update_check->setChecked(settings.ReadBoolean(os::SettingKey::Updata));
-  ComboBox3->setCurrentIndex(settings.ReadNumber(os::SettingKey::Autoupdata));
+  Edit3->setText(options.SoundFile());
+  grpPriorityButtons->button(options.Priority())->setChecked(true);
+  Sound_complete->setChecked(options.Sound());
+  update_check->setChecked(options.Update());
+  ComboBox3->setCurrentIndex(options.UpdatePeriod());
   Edit3->setEnabled(Sound_complete->isChecked());
   openfolderbutton->setEnabled(Sound_complete->isChecked());
   ComboBox3->setEnabled(update_check->isChecked());
-  AfterDoneAction = ComboBox1->currentIndex();
+  Session().AfterDoneAction.SetIndex(ComboBox1->currentIndex());
 }
 
-void Toption_form::ComboBox1Click() {
-  AfterDoneAction = ComboBox1->currentIndex();
-  MirrorAfterDoneToMenu(AfterDoneAction);
-}
+void Toption_form::ComboBox1Click() { Session().AfterDoneAction.SetIndex(ComboBox1->currentIndex()); }
 
 int Toption_form::PriorityIndex() const { return grpPriorityButtons->checkedId(); }
 
-void Toption_form::grpPriorityClick() { Settings().WriteNumber(os::SettingKey::ThreadMode, PriorityIndex()); }
+void Toption_form::grpPriorityClick() { Session().Options.SetPriority(PriorityIndex()); }
 
-void Toption_form::Edit3Change() { Settings().WriteText(os::SettingKey::SoundFile, Edit3->text()); }
+void Toption_form::Edit3Change() { Session().Options.SetSoundFile(Edit3->text()); }
 
 void Toption_form::openfolderbuttonClick() {
   QString file;
@@ -156,16 +156,16 @@ void Toption_form::Sound_completeClick() {
   const bool on = Sound_complete->isChecked();
   Edit3->setEnabled(on);
   openfolderbutton->setEnabled(on);
-  Settings().WriteBoolean(os::SettingKey::Sound, on);
+  Session().Options.SetSound(on);
 }
 
 void Toption_form::update_checkClick() {
   const bool on = update_check->isChecked();
   ComboBox3->setEnabled(on);
-  Settings().WriteBoolean(os::SettingKey::Updata, on);
+  Session().Options.SetUpdate(on);
 }
 
-void Toption_form::ComboBox3Change() { Settings().WriteNumber(os::SettingKey::Autoupdata, ComboBox3->currentIndex()); }
+void Toption_form::ComboBox3Change() { Session().Options.SetUpdatePeriod(ComboBox3->currentIndex()); }
 
 void Toption_form::SetAfterDone(int index) {
   ComboBox1->setCurrentIndex(index);
@@ -222,7 +222,7 @@ void Toption_form::Restore(const TOptionSnapshot& v) {
 
 void Toption_form::RESETALL_BUTTONClick() {
   SetAfterDone(int(TAfterDone::NoAction));
-  SetSoundFile(Settings().DefaultText(os::SettingKey::SoundFile));
+  SetSoundFile(Session().Options.DefaultSoundFile());
   SetPriority(kNormalPriority);
   SetSound(true);
 }

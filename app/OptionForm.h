@@ -1,8 +1,8 @@
 #pragma once
 // The options dialog: the after-done choice, the encoder's thread priority,
-// the completion sound and the update schedule. Every change is written to
-// Setup.ini at once; Cancel puts back what the dialog showed when it was
-// activated.
+// the completion sound and the update schedule. It edits the session's
+// options, which write every change to Setup.ini at once; Cancel puts back
+// what the dialog showed when it was activated.
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -88,7 +88,6 @@ class Toption_form : public TSecondaryWindow {
  private:
   void BuildControls();
   void Restore(const TOptionSnapshot& values);
-  os::SettingsFile Settings() const { return os::SettingsFile(programFolder_); }
 
   QString programFolder_;
   TOptionSnapshot remembered_;

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/ProgramTitle.h"
 #include "app/RunProgress.h"
@@ -103,6 +103,7 @@ TOutPut_form::TOutPut_form(QString programFolder)
   Timer2.setSingleShot(false);
   connect(&Timer1, &QTimer::timeout, this, &TOutPut_form::Timer1Timer);
   connect(&Timer2, &QTimer::timeout, this, &TOutPut_form::Timer2Timer);
+  connect(&Session().RunState, &TRunStateModel::Changed, this, &TOutPut_form::ShowRunState);
   FolderBrowseDlg1 = [](QWidget* parent, const QString& start) {
     return QFileDialog::getExistingDirectory(parent, QStringLiteral("Output Folder"), start);
   };
@@ -278,8 +279,8 @@ void TOutPut_form::showEvent(QShowEvent* event) {
 void TOutPut_form::FormActivate() {
   if (DialogActive) return;
   DialogActive = true;
-  StopRequested = false;
-  Label20->setText(QStringLiteral("Current Clip [1/%1]: ").arg(FileList.size()));
+  Session().StopRequested = false;
+  Label20->setText(QStringLiteral("Current Clip [1/%1]: ").arg(Session().FileList.size()));
   ElapsedMicroseconds = 0;
   Label16->setText(QStringLiteral("00:00:00"));
   Label19->setText(QStringLiteral("00:00:00"));
@@ -307,7 +308,7 @@ void TOutPut_form::FormClose() {
 void TOutPut_form::FormCloseQuery(bool& CanClose) {
   // A stop under way closes the dialog when it ends.
   CanClose = !closePending_;
-  if (!CanClose || StopRequested) return;
+  if (!CanClose || Session().StopRequested) return;
   const bool working = Encoder().Working();
   if (working && os::ShowMessage(this, QLatin1String(kWarning), QLatin1String(kCloseQuestion),
                                  os::MessageButtons::YesNo, os::MessageIcon::Warning) == os::MessageAnswer::No) {
@@ -315,7 +316,7 @@ void TOutPut_form::FormCloseQuery(bool& CanClose) {
     return;
   }
   if (working) {
-    StopRequested = true;
+    Session().StopRequested = true;
     CloseWhenRunOver();
     CanClose = false;
     return;
@@ -428,7 +429,7 @@ void TOutPut_form::run_buttonClick() {
   media::TFFEncoder& encoder = Encoder();
   if (encoder.Working()) {
     encoder.ResumeTasks();
-    SetRunning();
+    Session().RunState.Set(TRunState::Running);
     return;
   }
   if (RadioButton2->isChecked() && (Edit1->text().trimmed().isEmpty() || !QDir(Edit1->text()).exists())) {
@@ -438,9 +439,9 @@ void TOutPut_form::run_buttonClick() {
   Gauge->SetProgress(0);
   const TBuildEnvironment environment = MachineEnvironment();
   std::set<QString> taken;
-  const int count = static_cast<int>(FileList.size());
+  const int count = static_cast<int>(Session().FileList.size());
   for (int i = 0; i < count; ++i) {
-    const TList_item& item = FileList[i];
+    const TList_item& item = Session().FileList[i];
     Source = {item.FullPath,         item.InputFormat, item.VideoBitrateText,
               item.AudioBitrateText, item.VideoWidth,  item.VideoHeight};
     if (RadioButton2->isChecked()) Edit1->setText(WithTrailingSlash(Edit1->text()));
@@ -455,15 +456,13 @@ void TOutPut_form::run_buttonClick() {
   // event of the run can arrive before them.
   SetDestinationEnabled(false);
   SetProfileEnabled(false);
-  LastOutputFile.clear();
+  Session().LastOutputFile.clear();
   back_button->setEnabled(true);
-  SetRunning();
+  Session().RunState.Set(TRunState::Running);
   if (!encoder.StartTask()) {
     // Nothing to convert, or the encoder refused: say so rather than wait.
     encoder.ClearTasks();
-    Timer1.stop();
-    pause->hide();
-    run_button->show();
+    Session().RunState.Set(TRunState::Idle);
     back_button->setEnabled(false);
     SetDestinationEnabled(true);
     SetProfileEnabled(true);
@@ -481,19 +480,21 @@ void TOutPut_form::SetDestinationEnabled(bool enabled) {
   openfolderbutton->setEnabled(folder);
 }
 
-void TOutPut_form::SetRunning() {
-  run_button->hide();
-  pause->show();
-  if (Form1) Form1->TrayIcon1->Pause1->setText(QStringLiteral("Pause"));
-  Timer1.start();
+void TOutPut_form::ShowRunState(TRunState state) {
+  if (state == TRunState::Running) {
+    run_button->hide();
+    pause->show();
+    Timer1.start();
+  } else {
+    Timer1.stop();
+    run_button->show();
+    pause->hide();
+  }
 }
 
 void TOutPut_form::pauseClick() {
   Encoder().PauseTasks();
-  Timer1.stop();
-  run_button->show();
-  pause->hide();
-  if (Form1) Form1->TrayIcon1->Pause1->setText(QStringLiteral("Resume"));
+  Session().RunState.Set(TRunState::Paused);
 }
 
 void TOutPut_form::back_buttonClick() {
@@ -506,7 +507,7 @@ void TOutPut_form::ZarvButton2Click() {
       os::ShowMessage(this, QLatin1String(kWarning), QLatin1String(kCancelQuestion), os::MessageButtons::YesNo,
                       os::MessageIcon::Warning) == os::MessageAnswer::No)
     return;
-  StopRequested = true;
+  Session().StopRequested = true;
   if (Encoder().Working()) {
     CloseWhenRunOver();
     return;
@@ -530,6 +531,7 @@ void TOutPut_form::Timer2Timer() {
   Timer2.stop();
   Encoder().StopTasks(true);
   Encoder().ClearTasks();
-  if (AfterDoneAction == 0) os::ShowMessage(this, QLatin1String(kTips), QLatin1String(kFinishedText));
+  if (Session().AfterDoneAction.Value() == TAfterDone::NoAction)
+    os::ShowMessage(this, QLatin1String(kTips), QLatin1String(kFinishedText));
   close();
 }

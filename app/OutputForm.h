@@ -17,6 +17,7 @@
 
 #include "app/OutputOptions.h"
 #include "app/SecondaryWindows.h"
+#include "compose/RunState.h"
 #include "app/ZarvButton.h"
 #include "platform/ui/Gauge.h"
 
@@ -105,7 +106,8 @@ class TOutPut_form : public TSecondaryWindow {
   void BuildRunControls();
   void SetProfileEnabled(bool enabled);
   void SetDestinationEnabled(bool enabled);
-  void SetRunning();  // pause shown, timer on
+  // Running: pause shown, clock on; otherwise run shown, clock off.
+  void ShowRunState(TRunState state);
   QString OutputFolderSetting() const;
   // Stops the run and closes the dialog from the run's last event.
   void CloseWhenRunOver();

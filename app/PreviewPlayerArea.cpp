@@ -5,13 +5,13 @@
 #include <QMenu>
 
 #include "app/ControlArt.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/PreviewPlayer.h"
 #include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
-#include "compose/FrameComposer.h"
+#include "compose/SessionFrames.h"
 #include "editors/EffectForm.h"
 #include "platform/ui/ButtonArt.h"
 #include "platform/ui/Theme.h"
@@ -109,8 +109,8 @@ void TForm1::ResetSeekBar() {
 }
 
 void TForm1::Play_ButtonClick() {
-  if (SelectedFileIndex < 0 || SelectedFileIndex >= int(FileList.size())) return;
-  const TList_item& item = FileList[size_t(SelectedFileIndex)];
+  if (Session().SelectedFileIndex < 0 || Session().SelectedFileIndex >= int(Session().FileList.size())) return;
+  const TList_item& item = Session().FileList[size_t(Session().SelectedFileIndex)];
   if (FFPlayer.FileName() == item.FullPath && (FFPlayer.AudioStreamIndex() >= 0 || FFPlayer.VideoStreamIndex() >= 0)) {
     FFPlayer.ResumePlayback();
   } else {
@@ -157,71 +157,71 @@ void TForm1::FFPlayerState(media::TPlayState State) {
   }
 }
 
-void TForm1::FFPlayerFileOpen(int64_t Duration, int, int, int, int) { PreviewDuration = Duration; }
+void TForm1::FFPlayerFileOpen(int64_t Duration, int, int, int, int) { Session().PreviewDuration = Duration; }
 
 void TForm1::FFPlayerPosition(int64_t PTS) {
-  if (MouseDragging) return;
-  const int left = SeekKnobLeft(PTS, PreviewDuration);
+  if (Session().MouseDragging) return;
+  const int left = SeekKnobLeft(PTS, Session().PreviewDuration);
   JD_Button->move(left, JD_Button->y());
   JD_WIDTH->setGeometry(kSeekFillLeft, JD_WIDTH->y(), left - kSeekFillLeft, JD_WIDTH->height());
 }
 
 void TForm1::FFPlayerVideoHook(QImage& Bitmap, int64_t PTS, bool&) {
-  compose::TFrameComposer(LayerList, EffectParams, EffectEngine, compose::kPlayerFrames).Draw(Bitmap, PTS);
+  compose::HookFrames(Session(), compose::kPlayerFrames).Draw(Bitmap, PTS);
 }
 
 void TForm1::JD_ButtonMouseDown(QPoint screenPos) {
-  MouseDragging = true;
-  DragCursorPos = screenPos;
+  Session().MouseDragging = true;
+  Session().DragCursorPos = screenPos;
 }
 
 void TForm1::JD_ButtonMouseMove(QPoint screenPos) {
-  if (!MouseDragging) return;
-  const int left = MovedKnob(JD_Button->x(), screenPos.x() - DragCursorPos.x(), kSeekKnobLeft - 1, kSeekKnobRight + 1);
+  if (!Session().MouseDragging) return;
+  const int left = MovedKnob(JD_Button->x(), screenPos.x() - Session().DragCursorPos.x(), kSeekKnobLeft - 1, kSeekKnobRight + 1);
   JD_Button->move(left, JD_Button->y());
-  DragCursorPos.setX(screenPos.x());
+  Session().DragCursorPos.setX(screenPos.x());
   JD_WIDTH->setGeometry(kSeekFillLeft, JD_WIDTH->y(), left - kSeekFillLeft, JD_WIDTH->height());
-  SeekTarget = SeekKnobTarget(left, PreviewDuration);
+  Session().SeekTarget = SeekKnobTarget(left, Session().PreviewDuration);
   if (!FFPlayer.Paused()) {
     FFPlayer.PausePlayback();
-    ResumeAfterSeek = true;
+    Session().ResumeAfterSeek = true;
   }
-  FFPlayer.SeekPlayback(0, 0, SeekTarget);
+  FFPlayer.SeekPlayback(0, 0, Session().SeekTarget);
 }
 
 void TForm1::JD_ButtonMouseUp() {
-  MouseDragging = false;
-  if (ResumeAfterSeek) {
+  Session().MouseDragging = false;
+  if (Session().ResumeAfterSeek) {
     FFPlayer.ResumePlayback();
-    ResumeAfterSeek = false;
+    Session().ResumeAfterSeek = false;
   }
   if (FFPlayer.AudioStreamIndex() < 0 && FFPlayer.VideoStreamIndex() < 0) ResetSeekBar();
 }
 
 void TForm1::AUDIO_JDMouseDown(QPoint screenPos) {
-  MouseDragging = true;
-  DragCursorPos = screenPos;
+  Session().MouseDragging = true;
+  Session().DragCursorPos = screenPos;
 }
 
 void TForm1::AUDIO_JDMouseMove(QPoint screenPos) {
-  if (!MouseDragging) return;
-  const int left = MovedKnob(AUDIO_JD->x(), screenPos.x() - DragCursorPos.x(), kVolumeKnobLeft - 1, kVolumeKnobStart);
+  if (!Session().MouseDragging) return;
+  const int left = MovedKnob(AUDIO_JD->x(), screenPos.x() - Session().DragCursorPos.x(), kVolumeKnobLeft - 1, kVolumeKnobStart);
   AUDIO_JD->move(left, AUDIO_JD->y());
-  DragCursorPos.setX(screenPos.x());
+  Session().DragCursorPos.setX(screenPos.x());
   AUDIO_WIDTH->setGeometry(kVolumeKnobLeft, AUDIO_WIDTH->y(), left - kVolumeKnobLeft, AUDIO_WIDTH->height());
   FFPlayer.SetAudioVolume(VolumeForKnob(left));
 }
 
 void TForm1::AUDIO_JDMouseUp() {
-  MouseDragging = false;
-  if (!FileList.empty()) return;
+  Session().MouseDragging = false;
+  if (!Session().FileList.empty()) return;
   AUDIO_JD->move(kVolumeKnobStart, AUDIO_JD->y());
   AUDIO_WIDTH->setGeometry(kVolumeKnobLeft, AUDIO_WIDTH->y(), kVolumeKnobStart - kVolumeKnobLeft, AUDIO_WIDTH->height());
   FFPlayer.SetAudioVolume(VolumeForKnob(kVolumeKnobStart));
 }
 
 void TForm1::SOUND_buttonClick() {
-  if (FileList.empty()) return;
+  if (Session().FileList.empty()) return;
   SOUND_button->hide();
   Mute_button->show();
   FFPlayer.SetMute(true);
@@ -230,7 +230,7 @@ void TForm1::SOUND_buttonClick() {
 }
 
 void TForm1::Mute_buttonClick() {
-  if (FileList.empty()) return;
+  if (Session().FileList.empty()) return;
   SOUND_button->show();
   Mute_button->hide();
   AUDIO_JD->show();

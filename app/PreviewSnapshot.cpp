@@ -5,7 +5,7 @@
 #include <QMenu>
 
 #include "app/DesktopOpen.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/PreviewPlayer.h"
 #include "app/ZarvButton.h"
@@ -27,9 +27,9 @@ QString WithSlash(QString folder) {
 void TForm1::snap_buttonClick() {
   const QImage frame = FFPlayer.CurrentFrame();
   if (frame.isNull() || frame.width() == 0) return;
-  if (SelectedFileIndex < 0 || SelectedFileIndex >= int(FileList.size())) return;
+  if (Session().SelectedFileIndex < 0 || Session().SelectedFileIndex >= int(Session().FileList.size())) return;
   const QString folder = WithSlash(os::SettingsFile(programFolder_).ReadText(os::SettingKey::SnapDIR));
-  const QString name = preview::SnapshotFileName(folder, FileList[size_t(SelectedFileIndex)].DisplayPath,
+  const QString name = preview::SnapshotFileName(folder, Session().FileList[size_t(Session().SelectedFileIndex)].DisplayPath,
                                                  QDateTime::currentDateTime(), Jpeg1->isChecked());
   if (!preview::WriteSnapshot(frame, name))
     os::ShowMessage(this, QLatin1String(kTipsCaption), QLatin1String(kNotSavedText));

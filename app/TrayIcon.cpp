@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "compose/Session.h"
 #include "platform/ui/TrayArt.h"
 
 TTrayIcon::TTrayIcon(bool trayAvailable, QObject* parent) : QObject(parent), trayAvailable_(trayAvailable) {
@@ -18,6 +19,9 @@ TTrayIcon::TTrayIcon(bool trayAvailable, QObject* parent) : QObject(parent), tra
   // Not the icon's context menu: the main window pops it up itself, where
   // the mouse is, for a click of either button.
   connect(this, &QObject::destroyed, TrayPopupMenu2, [menu = TrayPopupMenu2] { delete menu; });
+  connect(&Session().RunState, &TRunStateModel::Changed, Pause1, [this](TRunState state) {
+    Pause1->setText(state == TRunState::Paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+  });
   SetImage(0);
 }
 

@@ -40,7 +40,7 @@ class TTrayIcon : public QObject {
   QSystemTrayIcon* TrayIcon1;
   QMenu* TrayPopupMenu2;
   QAction* OpenWindow1;  // "Open Window"
-  QAction* Pause1;       // "Pause" / "Resume"
+  QAction* Pause1;       // "Pause", or "Resume" while the run is paused
   QAction* Exit2;        // "Exit"
 
  private:

@@ -11,6 +11,7 @@
 #include "app/AboutForm.h"
 #include "app/DesktopOpen.h"
 #include "app/OptionForm.h"
+#include "compose/Session.h"
 #include "app/UpdateForm.h"
 #include "app/UpdateMessages.h"
 #include "app/UpdateSchedule.h"
@@ -199,8 +200,8 @@ namespace update {
 
 void RunScheduledCheck(const QString& programFolder, TUpdata_form* form, QWidget* owner) {
   const os::SettingsFile settings(programFolder);
-  const int choice = option_form ? option_form->ComboBox3->currentIndex() : settings.ReadNumber(os::SettingKey::Autoupdata);
-  const bool enabled = option_form ? option_form->update_check->isChecked() : settings.ReadBoolean(os::SettingKey::Updata);
+  const int choice = Session().Options.UpdatePeriod();
+  const bool enabled = Session().Options.Update();
   if (!CountStartDay(settings, DateText(QDate::currentDate()), PeriodDays(choice))) return;
   if (!enabled || !form) return;
   CheckOptions options;

@@ -1,7 +1,7 @@
 #include "app/Windows.h"
 
 #include "app/AboutForm.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/InfoForm.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
@@ -110,7 +110,7 @@ bool ProgramWindows::Create(const QString& programFolder) {
   create(o.addSign, ADD_SIGN_FORM);
   create(o.output, OutPut_form);
   create(o.info, INFO_form);
-  o.effect = std::make_unique<Teffect_form>(EffectEngine, EffectParams, programFolder);
+  o.effect = std::make_unique<Teffect_form>(Session().EffectEngine, Session().EffectParams, programFolder);
   effect_form = o.effect.get();
   o.option = std::make_unique<Toption_form>(programFolder);
   option_form = o.option.get();

@@ -8,8 +8,10 @@
 #include <QRect>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
+#include "compose/LayerList.h"
 #include "layers/EffectEngine.h"
 #include "layers/EffectValues.h"
 #include "layers/Layers.h"
@@ -31,12 +33,14 @@ inline constexpr TComposeMode kOutputFrames{true, EffectsMode::Wait};
 inline constexpr TComposeMode kPlayerFrames{true, EffectsMode::SkipWhileBusy};
 inline constexpr TComposeMode kEditorPreview{false, EffectsMode::None};
 
-// Holds its inputs by reference; they outlive it. Copies are cheap.
+// Holds its inputs by reference; they outlive it. Copies are cheap. With
+// `layersLock` set every call holds it while it reads the list or a layer;
+// null means the caller already holds the lock that guards them.
 class TFrameComposer {
  public:
-  TFrameComposer(const std::vector<TLayer*>& layers, const TEffectParams& values, TEffectEngine& engine,
-                 TComposeMode mode)
-      : layers_(&layers), values_(&values), engine_(&engine), mode_(mode) {}
+  TFrameComposer(const TLayerList& layers, std::mutex* layersLock, const TEffectParams& values,
+                 TEffectEngine& engine, TComposeMode mode)
+      : layers_(&layers), lock_(layersLock), values_(&values), engine_(&engine), mode_(mode) {}
 
   // Draws the layers and then the effects onto `frame` at `time`.
   void Draw(TFrameBitmap& frame, int64_t time) const;
@@ -49,16 +53,20 @@ class TFrameComposer {
   bool Still(int64_t from, int64_t to) const;
 
  private:
-  // The layer list as one call reads it: each public call takes it once,
-  // here, before touching a layer.
+  // The layer list as one call reads it, under the lock while it lasts: each
+  // public call takes it once, here, before touching a layer.
   struct LayersRead {
-    const std::vector<TLayer*>& List;
+    const TLayerList& List;
+    std::unique_lock<std::mutex> Held;
   };
-  LayersRead ReadLayers() const { return {*layers_}; }
+  LayersRead ReadLayers() const {
+    return lock_ ? LayersRead{*layers_, std::unique_lock(*lock_)} : LayersRead{*layers_, {}};
+  }
   // Whether `values` change the frame in this mode.
   bool EffectsCount(const TEffectValues& values) const;
 
-  const std::vector<TLayer*>* layers_;
+  const TLayerList* layers_;
+  std::mutex* lock_;
   const TEffectParams* values_;
   TEffectEngine* engine_;
   TComposeMode mode_;

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/Windows.h"
 #include "platform/ui/WindowPlacement.h"
 #include "editors/ClipArtBrowser.h"
@@ -106,7 +106,7 @@ TADD_IMAGE_FORM::TADD_IMAGE_FORM(QString settingsFolder)
   };
   // A remembered picture that no longer loads leaves the built-in one.
   const QString logo = os::SettingsFile(settingsFolder_).ReadText(os::SettingKey::logo);
-  if (!logo.isEmpty() && LoadPicture(logo)) ChosenClipArtFile = logo;
+  if (!logo.isEmpty() && LoadPicture(logo)) Session().ChosenClipArtFile = logo;
   KEEPLOOP->setEnabled(EditorAnimated);
 }
 
@@ -219,7 +219,7 @@ bool TADD_IMAGE_FORM::LoadPicture(const QString& FileName) {
 }
 
 void TADD_IMAGE_FORM::ADD_TEXT_BUTTONClick() {
-  auto* layer = new TImageLayer(DefaultPicture, DefaultMask, ChosenClipArtFile);
+  auto* layer = new TImageLayer(DefaultPicture, DefaultMask, Session().ChosenClipArtFile);
   TMyIMAGE_LAYER& s = layer->State;
   s.X = 40 + layers::Random(20);
   s.Y = 40 + layers::Random(20);
@@ -237,25 +237,25 @@ void TADD_IMAGE_FORM::ADD_TEXT_BUTTONClick() {
 void TADD_IMAGE_FORM::TakeRatios(TImageLayer* layer) {
   TMyIMAGE_LAYER& s = layer->State;
   s.AutoSize = AutoSizeCheck->isChecked();
-  if (PreviewFrame.width() > 0) s.WidthRatio = double(s.PictureWidth) / PreviewFrame.width();
-  if (PreviewFrame.height() > 0) s.HeightRatio = double(s.PictureHeight) / PreviewFrame.height();
+  if (Session().PreviewFrame.width() > 0) s.WidthRatio = double(s.PictureWidth) / Session().PreviewFrame.width();
+  if (Session().PreviewFrame.height() > 0) s.HeightRatio = double(s.PictureHeight) / Session().PreviewFrame.height();
 }
 
 void TADD_IMAGE_FORM::ChoosePicture() {
-  ResumeAfterSeek = PLAY_Timer.isActive();
-  if (ResumeAfterSeek) Pause_ButtonClick();
+  Session().ResumeAfterSeek = PLAY_Timer.isActive();
+  if (Session().ResumeAfterSeek) Pause_ButtonClick();
   const bool confirmed = ShowBrowser();
-  if (ResumeAfterSeek) {
-    ResumeAfterSeek = false;
+  if (Session().ResumeAfterSeek) {
+    Session().ResumeAfterSeek = false;
     Play_ButtonClick();
   }
   // Cancel keeps everything as it was; so does a picture that does not load.
-  if (!confirmed || ChosenClipArtFile.isEmpty() || !LoadPicture(ChosenClipArtFile)) return;
+  if (!confirmed || Session().ChosenClipArtFile.isEmpty() || !LoadPicture(Session().ChosenClipArtFile)) return;
   KEEPLOOP->setEnabled(EditorAnimated);
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TImageLayer* layer = SelectedPicture();
   if (!layer) return;
-  layer->FileName = ChosenClipArtFile;
+  layer->FileName = Session().ChosenClipArtFile;
   layer->LoadFrame(0);
   layer->State.PictureWidth = EditorPicture.Width;
   layer->State.PictureHeight = EditorPicture.Height;
@@ -302,7 +302,7 @@ void TADD_IMAGE_FORM::LoadKeyframeControls(TLayer* base, int key) {
 QPointF TADD_IMAGE_FORM::PresetPosition(TLayer* base, int column, int row) {
   auto* layer = dynamic_cast<TImageLayer*>(base);
   if (!layer) return {};
-  return PicturePresetPosition(column, row, PreviewFrame.width(), PreviewFrame.height(), layer->State.PictureWidth,
+  return PicturePresetPosition(column, row, Session().PreviewFrame.width(), Session().PreviewFrame.height(), layer->State.PictureWidth,
                                layer->State.PictureHeight);
 }
 
@@ -316,12 +316,12 @@ void TADD_IMAGE_FORM::ResetKnobsOnActivate() {
 }
 
 void TADD_IMAGE_FORM::SizeKnobMouseMove(TZarvButton* knob, QPoint screen) {
-  if (!MouseDragging || layer_list->Count() < 1) return;
-  const int step = screen.x() - DragCursorPos.x();
+  if (!Session().MouseDragging || layer_list->Count() < 1) return;
+  const int step = screen.x() - Session().DragCursorPos.x();
   TZarvButton* other = knob == WIDTH_JD ? HEIGHT_JD : WIDTH_JD;
   if (SizeKnobMayMoveTo(knob->x() + step)) SetKnobX(knob, knob->x() + step);
   if (SizeLockDown && SizeKnobMayMoveTo(other->x() + step)) SetKnobX(other, other->x() + step);
-  DragCursorPos.setX(screen.x());
+  Session().DragCursorPos.setX(screen.x());
   TImageLayer* layer = dynamic_cast<TImageLayer*>(ItemLayerOfKind());
   if (!layer) return;
   const bool both = SizeLockDown;
@@ -350,7 +350,7 @@ void TADD_IMAGE_FORM::SizeKnobMouseMove(TZarvButton* knob, QPoint screen) {
 }
 
 void TADD_IMAGE_FORM::AutoSizeCheckClick() {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   HEIGHT_JD->setEnabled(!AutoSizeCheck->isChecked());
   Label18->setEnabled(HEIGHT_JD->isEnabled());
   TImageLayer* layer = SelectedPicture();
@@ -367,7 +367,7 @@ void TADD_IMAGE_FORM::Effect_boxChange() {
 }
 
 void TADD_IMAGE_FORM::TITLE_boxChange() {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TImageLayer* layer = SelectedPicture();
   if (!layer) return;
   layer->State.Tile = TITLE_box->currentIndex() == 1;
@@ -375,7 +375,7 @@ void TADD_IMAGE_FORM::TITLE_boxChange() {
 }
 
 void TADD_IMAGE_FORM::KEEPLOOPClick() {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TImageLayer* layer = SelectedPicture();
   if (!layer) return;
   layer->KeepLooping = KEEPLOOP->isChecked();

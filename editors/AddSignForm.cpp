@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "editors/EditorArt.h"
 #include "layers/KeyframeRule.h"
 
@@ -266,10 +266,10 @@ void TADD_SIGN_FORM::Apply(const shape_edit::Outcome& out) {
   if (out.FocusPreview) SIGN_DISPLAY->setFocus();
   if (out.PositionChanged) {
     if (TSignLayer* shape = model_.SelectedShape()) {
-      LoadingControls = true;
+      Session().LoadingControls = true;
       sign_x->setValue(shape->State.X);
       sign_y->setValue(shape->State.Y);
-      LoadingControls = false;
+      Session().LoadingControls = false;
       HoldEdit(shape);
     }
   }
@@ -284,7 +284,7 @@ void TADD_SIGN_FORM::Apply(const shape_edit::Outcome& out) {
     }
     TimeLinePaint();
   } else if (out.SelectionChanged) {
-    layer_list->SetItemIndex(SelectedLayerIndex);
+    layer_list->SetItemIndex(Session().SelectedLayerIndex);
     LayerListUpdate();
   }
   if (out.Refresh) {
@@ -307,14 +307,14 @@ void TADD_SIGN_FORM::PreviewMouseDown(Qt::MouseButton button, QPoint pos) {
   const shape_edit::Button b = button == Qt::LeftButton    ? shape_edit::Button::Left
                                : button == Qt::RightButton ? shape_edit::Button::Right
                                                            : shape_edit::Button::Other;
-  model_.SetFrameSize(PreviewFrame.width(), PreviewFrame.height());
+  model_.SetFrameSize(Session().PreviewFrame.width(), Session().PreviewFrame.height());
   model_.SetFreezeOthers(FreezeOthers());
   Apply(model_.Press(b, FramePoint(pos)));
 }
 
 void TADD_SIGN_FORM::PreviewMouseMove(bool shift, QPoint pos) {
   if (model_.HintDue(layer_list->ItemIndex() >= 0)) PaintHint();
-  model_.SetFrameSize(PreviewFrame.width(), PreviewFrame.height());
+  model_.SetFrameSize(Session().PreviewFrame.width(), Session().PreviewFrame.height());
   model_.SetFreezeOthers(FreezeOthers());
   Apply(model_.Move(shift, FramePoint(pos)));
 }
@@ -387,7 +387,7 @@ TSignLayer* TADD_SIGN_FORM::ItemShape() const { return dynamic_cast<TSignLayer*>
 
 template <typename Write>
 void TADD_SIGN_FORM::WriteShape(Write&& write) {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TSignLayer* shape = ItemShape();
   if (!shape) return;
   write(shape->State);
@@ -451,7 +451,7 @@ void TADD_SIGN_FORM::SwatchMouseUp(TColorSwatch* swatch, Qt::MouseButton button)
 }
 
 void TADD_SIGN_FORM::sign_xChange() {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TSignLayer* shape = model_.SelectedShape();
   if (!shape) return;
   shape->State.X = sign_x->value();

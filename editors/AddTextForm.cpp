@@ -1,6 +1,6 @@
 #include "editors/AddTextForm.h"
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/Windows.h"
 #include "editors/EditorArt.h"
 #include "editors/FontDialog.h"
@@ -206,7 +206,7 @@ QPointF TADD_TEXT_Form::PresetPosition(TLayer* base, int column, int row) {
   auto* layer = dynamic_cast<TTextLayer*>(base);
   if (!layer) return {};
   const TMyTEXT_LAYER& s = layer->State;
-  return TextPresetPosition(column, row, PreviewFrame.width(), PreviewFrame.height(), s.FontSize, s.BlockWidth,
+  return TextPresetPosition(column, row, Session().PreviewFrame.width(), Session().PreviewFrame.height(), s.FontSize, s.BlockWidth,
                             s.BlockHeight, s.LineHeight);
 }
 
@@ -216,7 +216,7 @@ void TADD_TEXT_Form::WriteTileGap(TLayer* base, int32_t gap) {
 
 template <typename Write>
 void TADD_TEXT_Form::WriteText(Write&& write) {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TTextLayer* layer = SelectedText();
   if (!layer) return;
   write(layer->State);
@@ -265,20 +265,20 @@ void TADD_TEXT_Form::CheckBox14Click() {
 }
 
 void TADD_TEXT_Form::AutoSizeCheckClick() {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TTextLayer* layer = SelectedText();
   if (!layer) return;
   TMyTEXT_LAYER& s = layer->State;
   s.AutoSize = AutoSizeCheck->isChecked();
-  const int W = PreviewFrame.width();
-  const int H = PreviewFrame.height();
+  const int W = Session().PreviewFrame.width();
+  const int H = Session().PreviewFrame.height();
   if (W > 0) s.FontSizeRatio = static_cast<double>(s.FontSize) / W;
   if (H > 0) s.LineSpacingRatio = static_cast<double>(s.LineSpacing) / H;
   RefreshPreview();
 }
 
 void TADD_TEXT_Form::Memo1Change() {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   const QString text = Memo1->toPlainText();
   if (text.isEmpty()) return;
   TLayer* item = ItemLayerOfKind();

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 
 #include "app/ControlArt.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/ZarvButton.h"
 #include "editors/ClipArtRules.h"
 #include "editors/EditorArt.h"
@@ -256,7 +256,7 @@ void Twatermark_browse::AnimateGif() {
 }
 
 void Twatermark_browse::ChooseSelected() {
-  if (SelectedClipArt >= 0 && SelectedClipArt < int(ComboBox1.size())) ChosenClipArtFile = ComboBox1[SelectedClipArt];
+  if (SelectedClipArt >= 0 && SelectedClipArt < int(ComboBox1.size())) Session().ChosenClipArtFile = ComboBox1[SelectedClipArt];
   accept();
 }
 

@@ -7,12 +7,12 @@
 
 #include <optional>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/ProgramTitle.h"
 #include "app/TimeText.h"
 #include "app/Windows.h"
-#include "compose/FrameComposer.h"
+#include "compose/SessionFrames.h"
 #include "editors/EditorArt.h"
 #include "platform/os/MessageBox.h"
 
@@ -77,23 +77,25 @@ void TEditorForm::ResetKnobsOnActivate() {
 }
 
 void TEditorForm::FormActivate() {
-  if (AppClosing) return;
-  MouseDragging = false;
-  ResumeAfterSeek = false;
-  ShiftLockActive = false;
+  if (Session().AppClosing) return;
+  Session().MouseDragging = false;
+  Session().ResumeAfterSeek = false;
+  Session().ShiftLockActive = false;
   draggedKey_ = nullptr;
   draggedKnob_ = nullptr;
   heldLayer_ = nullptr;
-  LoadingControls = true;
+  Session().LoadingControls = true;
   ResetKnobsOnActivate();
-  LoadingControls = false;
+  Session().LoadingControls = false;
   Play_Button->show();
   Pause_Button->hide();
 
   media::TFFDecoder& decoder = Form1->FFDecoder;
-  const bool haveEntry = SelectedFileIndex >= 0 && SelectedFileIndex < static_cast<int32_t>(FileList.size());
-  PreviewDuration = haveEntry ? FileList[SelectedFileIndex].Duration : 0;
-  if (!haveEntry || !decoder.LoadFile(FileList[SelectedFileIndex].FullPath)) {
+  TSession& session = Session();
+  const int32_t entry = session.SelectedFileIndex;
+  const bool haveEntry = entry >= 0 && entry < static_cast<int32_t>(session.FileList.size());
+  session.PreviewDuration = haveEntry ? session.FileList[entry].Duration : 0;
+  if (!haveEntry || !decoder.LoadFile(session.FileList[entry].FullPath)) {
     decoder.CloseFile();
     Timer2.start();
     return;
@@ -108,13 +110,13 @@ void TEditorForm::FormActivate() {
   TimeLinePaint();
   const int64_t T = decoder.LastPictureTime();
   Label10->setText(MicrosecondsToHMS(T == media::kNoPictureTime ? 0 : T));
-  Label12->setText(MicrosecondsToHMS(PreviewDuration));
+  Label12->setText(MicrosecondsToHMS(Session().PreviewDuration));
 
   layer_list->Clear();
-  if (!LayerList.empty()) {
-    for (size_t i = 0; i < LayerList.size(); ++i) layer_list->AddItem();
+  if (!Session().LayerList.empty()) {
+    for (size_t i = 0; i < Session().LayerList.size(); ++i) layer_list->AddItem();
     layer_list->show();
-    SelectedLayerIndex = static_cast<int32_t>(LayerList.size()) - 1;
+    Session().SelectedLayerIndex = static_cast<int32_t>(Session().LayerList.size()) - 1;
     layer_list->setFocus();
     layer_list->SetItemIndex(0);
     LayerListUpdate();
@@ -129,18 +131,18 @@ void TEditorForm::Timer2Timer() {
 }
 
 void TEditorForm::RefreshPreview() {
-  if (AppClosing || !Form1) return;
+  if (Session().AppClosing || !Form1) return;
   media::TFFDecoder& decoder = Form1->FFDecoder;
   decoder.SetOutputBitsPixel(32);
-  if (!decoder.CopyFrameToBitmap(PreviewFrame)) return;
+  if (!decoder.CopyFrameToBitmap(Session().PreviewFrame)) return;
   const int64_t t = FrameTime();
   {
     // The held layer shows its state block as edited, not its keyframes.
     std::optional<KeysSetAside> aside;
     if (TLayer* held = HeldLayer(); held && held->Visible) aside.emplace(held, t);
-    compose::TFrameComposer(LayerList, EffectParams, EffectEngine, compose::kEditorPreview).Draw(PreviewFrame, t);
+    compose::EditorFrames(Session()).Draw(Session().PreviewFrame, t);
   }
-  Preview->SetBitmap(PreviewFrame);
+  Preview->SetBitmap(Session().PreviewFrame);
 }
 
 void TEditorForm::HoldEdit(TLayer* layer) {
@@ -156,13 +158,13 @@ TLayer* TEditorForm::HeldLayer() {
   return heldLayer_;
 }
 
-int64_t TEditorForm::FrameTime() const { return FrameTimeAtPosition(TimelinePosition); }
+int64_t TEditorForm::FrameTime() const { return FrameTimeAtPosition(Session().TimelinePosition); }
 
 void TEditorForm::FormClose() {
   PLAY_Timer.stop();
-  MouseDragging = false;
-  ResumeAfterSeek = false;
-  ShiftLockActive = false;
+  Session().MouseDragging = false;
+  Session().ResumeAfterSeek = false;
+  Session().ShiftLockActive = false;
   draggedKey_ = nullptr;
   draggedKnob_ = nullptr;
 }
@@ -184,14 +186,16 @@ void TEditorForm::reject() {
 }
 
 TLayer* TEditorForm::SelectedLayerOfKind() const {
-  if (SelectedLayerIndex < 0 || SelectedLayerIndex >= static_cast<int32_t>(LayerList.size())) return nullptr;
-  TLayer* layer = LayerList[SelectedLayerIndex];
+  const TSession& session = Session();
+  const int32_t selected = session.SelectedLayerIndex;
+  if (selected < 0 || selected >= static_cast<int32_t>(session.LayerList.size())) return nullptr;
+  TLayer* layer = session.LayerList[selected];
   return layer->LayerKind == kind_ ? layer : nullptr;
 }
 
 TLayer* TEditorForm::ItemLayerOfKind() const {
   const int i = layer_list->ItemIndex();
-  if (i < 0 || i >= static_cast<int>(LayerList.size())) return nullptr;
-  TLayer* layer = LayerList[i];
+  if (i < 0 || i >= static_cast<int>(Session().LayerList.size())) return nullptr;
+  TLayer* layer = Session().LayerList[i];
   return layer->LayerKind == kind_ ? layer : nullptr;
 }

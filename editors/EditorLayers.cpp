@@ -2,7 +2,7 @@
 // and "Freeze others".
 #include <QPainter>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "editors/EditorArt.h"
 #include "editors/EditorForm.h"
 #include "editors/LayerIcons.h"
@@ -16,7 +16,7 @@ void TEditorForm::CreateLayerControls() {
   layer_list->hide();
   layer_list->DrawItem = [this](QPainter& p, int i, const QRect& r, bool selected) { PaintLayerRow(p, i, r, selected); };
   layer_list->ShowsSelected = [this](int i) {
-    return i >= 0 && i < static_cast<int>(LayerList.size()) && LayerList[i]->LayerKind == kind_;
+    return i >= 0 && i < static_cast<int>(Session().LayerList.size()) && Session().LayerList[i]->LayerKind == kind_;
   };
   connect(layer_list, &TLayerListBox::SelectionChanged, this, &TEditorForm::LayerListUpdate);
   connect(layer_list, &TLayerListBox::MouseDown, this, &TEditorForm::layer_listMouseDown);
@@ -46,8 +46,8 @@ void TEditorForm::CreateLayerControls() {
 }
 
 void TEditorForm::InsertNewLayer(TLayer* layer) {
-  LayerList.insert(LayerList.begin(), layer);
-  SelectedLayerIndex = 0;
+  Session().LayerList.Insert(0, layer);
+  Session().SelectedLayerIndex = 0;
   layer_list->InsertItem(0);
   layer_list->show();
   layer_list->setFocus();
@@ -59,24 +59,24 @@ void TEditorForm::InsertNewLayer(TLayer* layer) {
 
 void TEditorForm::LayerListUpdate() {
   const int index = layer_list->ItemIndex();
-  if (AppClosing || index < 0 || index >= static_cast<int>(LayerList.size())) {
+  if (Session().AppClosing || index < 0 || index >= static_cast<int>(Session().LayerList.size())) {
     layer_list->update();
     return;
   }
-  LoadingControls = true;
-  SelectedLayerIndex = index;
+  Session().LoadingControls = true;
+  Session().SelectedLayerIndex = index;
   // Another layer's values in the controls: an edit held for the last one
   // is given up now, even if no preview is drawn before it is chosen again.
-  if (LayerList[index] != heldLayer_) heldLayer_ = nullptr;
-  if (LayerList[index]->LayerKind == kind_) LoadLayerControls(LayerList[index]);
-  LoadingControls = false;
+  if (Session().LayerList[index] != heldLayer_) heldLayer_ = nullptr;
+  if (Session().LayerList[index]->LayerKind == kind_) LoadLayerControls(Session().LayerList[index]);
+  Session().LoadingControls = false;
   layer_list->update();
   TimeLinePaint();
 }
 
 void TEditorForm::PaintLayerRow(QPainter& p, int index, const QRect& r, bool selected) {
-  if (index < 0 || index >= static_cast<int>(LayerList.size())) return;
-  TLayer* layer = LayerList[index];
+  if (index < 0 || index >= static_cast<int>(Session().LayerList.size())) return;
+  TLayer* layer = Session().LayerList[index];
   const int L = r.left(), T = r.top(), R = r.right() + 1, B = r.bottom() + 1;
   p.fillRect(r, selected ? QColor(0, 0, 255) : QColor(235, 235, 235));
   p.setBrush(Qt::white);
@@ -123,40 +123,44 @@ void TEditorForm::DrawLayerRowContent(QPainter& p, TLayer* layer, const QRect& r
 
 void TEditorForm::layer_listMouseDown(Qt::MouseButton button, QPoint pos) {
   if (button != Qt::LeftButton && button != Qt::MiddleButton) return;
+  const TLayerList& layers = Session().LayerList;
   const int row = pos.y() / TLayerListBox::kItemHeight + layer_list->TopIndex();
-  if (row < 0 || row >= static_cast<int>(LayerList.size())) return;
+  if (row < 0 || row >= static_cast<int>(layers.size())) return;
   const int inRow = pos.y() % TLayerListBox::kItemHeight;
-  if (8 < pos.x() && pos.x() < 35 && 10 < inRow && inRow < 35) LayerList[row]->Visible = !LayerList[row]->Visible;
+  if (8 < pos.x() && pos.x() < 35 && 10 < inRow && inRow < 35) layers[row]->Visible = !layers[row]->Visible;
   LayerListUpdate();
   RefreshPreview();
 }
 
 void TEditorForm::SpeedButton2Click() {
-  if (SelectedLayerIndex < 0 || SelectedLayerIndex >= layer_list->Count() ||
-      SelectedLayerIndex >= static_cast<int32_t>(LayerList.size()))
-    return;
-  LayerList[SelectedLayerIndex]->Release();
-  LayerList.erase(LayerList.begin() + SelectedLayerIndex);
-  layer_list->DeleteItem(SelectedLayerIndex);
-  if (SelectedLayerIndex > layer_list->Count() - 1) --SelectedLayerIndex;
-  if (SelectedLayerIndex >= 0 && LayerList[SelectedLayerIndex]->LayerKind != kind_) SelectedLayerIndex = -1;
-  layer_list->SetItemIndex(SelectedLayerIndex);
+  TSession& s = Session();
+  int32_t& selected = s.SelectedLayerIndex;
+  if (selected < 0 || selected >= layer_list->Count() || selected >= static_cast<int32_t>(s.LayerList.size())) return;
+  s.LayerList.Erase(selected);
+  layer_list->DeleteItem(selected);
+  if (selected > layer_list->Count() - 1) --selected;
+  if (selected >= 0 && s.LayerList[selected]->LayerKind != kind_) selected = -1;
+  layer_list->SetItemIndex(selected);
   LayerListAfterChange();
 }
 
 void TEditorForm::SpeedButton3Click() {
-  if (SelectedLayerIndex <= 0 || SelectedLayerIndex >= static_cast<int32_t>(LayerList.size())) return;
-  std::swap(LayerList[SelectedLayerIndex], LayerList[SelectedLayerIndex - 1]);
-  --SelectedLayerIndex;
-  layer_list->SetItemIndex(SelectedLayerIndex);
+  TSession& s = Session();
+  int32_t& selected = s.SelectedLayerIndex;
+  if (selected <= 0 || selected >= static_cast<int32_t>(s.LayerList.size())) return;
+  s.LayerList.Swap(selected, selected - 1);
+  --selected;
+  layer_list->SetItemIndex(selected);
   LayerListAfterChange();
 }
 
 void TEditorForm::SpeedButton4Click() {
-  if (SelectedLayerIndex < 0 || SelectedLayerIndex >= static_cast<int32_t>(LayerList.size()) - 1) return;
-  std::swap(LayerList[SelectedLayerIndex], LayerList[SelectedLayerIndex + 1]);
-  ++SelectedLayerIndex;
-  layer_list->SetItemIndex(SelectedLayerIndex);
+  TSession& s = Session();
+  int32_t& selected = s.SelectedLayerIndex;
+  if (selected < 0 || selected >= static_cast<int32_t>(s.LayerList.size()) - 1) return;
+  s.LayerList.Swap(selected, selected + 1);
+  ++selected;
+  layer_list->SetItemIndex(selected);
   LayerListAfterChange();
 }
 

@@ -1,7 +1,7 @@
 // Preview playback, the seek knob and the seek step of the editors.
 #include <QScrollBar>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/TimeText.h"
 #include "app/Windows.h"
@@ -98,7 +98,7 @@ void TEditorForm::PLAY_TimerTimer() {
     Pause_ButtonClick();
     return;
   }
-  if (MouseDragging) return;
+  if (Session().MouseDragging) return;
   ShowPictureTime();
   RefreshPreview();
 }
@@ -106,11 +106,11 @@ void TEditorForm::PLAY_TimerTimer() {
 void TEditorForm::ShowPictureTime() {
   const int64_t T = Form1->FFDecoder.LastPictureTime();
   if (T == media::kNoPictureTime) return;
-  const int64_t D = PreviewDuration;
+  const int64_t D = Session().PreviewDuration;
   SetSeekKnob(SeekKnobX(T, D));
-  TimelineCursor = PlaybackCursorX(T, D, TrackLength(TimelineWidth()));
-  TimelinePosition = PositionAtTime(T);
-  TimelineCursorRect = {TimelineCursor - 5, 0, TimelineCursor + 5, 13};
+  Session().TimelineCursor = PlaybackCursorX(T, D, TrackLength(TimelineWidth()));
+  Session().TimelinePosition = PositionAtTime(T);
+  Session().TimelineCursorRect = {Session().TimelineCursor - 5, 0, Session().TimelineCursor + 5, 13};
   BringCursorIntoView();
   TimeLinePaint();
   Label10->setText(MicrosecondsToHMS(T));
@@ -122,9 +122,9 @@ void TEditorForm::SetSeekKnob(int32_t x) {
 }
 
 void TEditorForm::ResetCursor() {
-  TimelineCursor = kTrackMargin;
-  TimelinePosition = 0;
-  TimelineCursorRect = {5, 0, 15, 13};
+  Session().TimelineCursor = kTrackMargin;
+  Session().TimelinePosition = 0;
+  Session().TimelineCursorRect = {5, 0, 15, 13};
 }
 
 void TEditorForm::Stop_ButtonClick() {
@@ -155,9 +155,9 @@ void TEditorForm::Timer1Timer() {
 
 void TEditorForm::SeekStep() {
   media::TFFDecoder& decoder = Form1->FFDecoder;
-  decoder.SeekFile(SeekTarget);
+  decoder.SeekFile(Session().SeekTarget);
   if (decoder.DecodeFrame()) return;
-  int64_t t = PreviewDuration;
+  int64_t t = Session().PreviewDuration;
   for (int step = 0; step < kWalkBackSteps && decoder.LastPictureTime() == media::kNoPictureTime; ++step) {
     t -= kWalkBackStep;
     if (t < 0) break;
@@ -169,29 +169,29 @@ void TEditorForm::SeekStep() {
 void TEditorForm::PauseForSeek() {
   if (!PLAY_Timer.isActive()) return;
   PLAY_Timer.stop();
-  ResumeAfterSeek = true;
+  Session().ResumeAfterSeek = true;
 }
 
 void TEditorForm::JD_ButtonMouseDown(QPoint screen) {
-  MouseDragging = true;
+  Session().MouseDragging = true;
   dragging_ = true;
-  DragCursorPos = screen;
+  Session().DragCursorPos = screen;
 }
 
 void TEditorForm::JD_ButtonMouseMove(QPoint screen) {
-  if (!MouseDragging || !Form1) return;
-  const int v = screen.x() + JD_Button->x() - DragCursorPos.x();
+  if (!Session().MouseDragging || !Form1) return;
+  const int v = screen.x() + JD_Button->x() - Session().DragCursorPos.x();
   if (kSeekKnobLeft < v && v < 460) SetKnobX(JD_Button, v);
-  DragCursorPos.setX(screen.x());
+  Session().DragCursorPos.setX(screen.x());
   SetSeekKnob(JD_Button->x());
-  SeekTarget = SeekKnobTime(JD_Button->x(), PreviewDuration);
+  Session().SeekTarget = SeekKnobTime(JD_Button->x(), Session().PreviewDuration);
   PauseForSeek();
   SeekStep();
   const int64_t T = Form1->FFDecoder.LastPictureTime();
   if (T != media::kNoPictureTime) {
-    TimelineCursor = PlaybackCursorX(T, PreviewDuration, TrackLength(TimelineWidth()));
-    TimelinePosition = PositionAtTime(T);
-    TimelineCursorRect = {TimelineCursor - 5, 0, TimelineCursor + 5, 13};
+    Session().TimelineCursor = PlaybackCursorX(T, Session().PreviewDuration, TrackLength(TimelineWidth()));
+    Session().TimelinePosition = PositionAtTime(T);
+    Session().TimelineCursorRect = {Session().TimelineCursor - 5, 0, Session().TimelineCursor + 5, 13};
     BringCursorIntoView();
     TimeLinePaint();
     Label10->setText(MicrosecondsToHMS(T));
@@ -200,11 +200,11 @@ void TEditorForm::JD_ButtonMouseMove(QPoint screen) {
 }
 
 void TEditorForm::JD_ButtonMouseUp() {
-  MouseDragging = false;
+  Session().MouseDragging = false;
   dragging_ = false;
-  if (ResumeAfterSeek) {
+  if (Session().ResumeAfterSeek) {
     PLAY_Timer.start();
-    ResumeAfterSeek = false;
+    Session().ResumeAfterSeek = false;
   } else {
     RefreshPreview();
   }

@@ -2,7 +2,7 @@
 // and the keyframe buttons.
 #include <QScrollBar>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/TimeText.h"
 #include "app/Windows.h"
@@ -66,18 +66,18 @@ TimelineScale TEditorForm::Scale() const {
   return Min_BUTTON->isHidden() ? TimelineScale::Seconds : TimelineScale::Minutes;
 }
 
-int32_t TEditorForm::TimelineWidth() const { return editors::TimelineWidth(PreviewDuration, Scale()); }
+int32_t TEditorForm::TimelineWidth() const { return editors::TimelineWidth(Session().PreviewDuration, Scale()); }
 
 int TEditorForm::ScrollPosition() const { return ScrollBox1->horizontalScrollBar()->value(); }
 
 void TEditorForm::TimeLinePaint() {
-  if (AppClosing || PreviewDuration <= 0) return;
+  if (Session().AppClosing || Session().PreviewDuration <= 0) return;
   const int32_t W = TimelineWidth();
   lastTimelineWidth_ = W;
   TimeLine->resize(W, TimeLine->height());
-  TLayer* layer = LayerList.empty() ? nullptr : SelectedLayerOfKind();
+  TLayer* layer = Session().LayerList.empty() ? nullptr : SelectedLayerOfKind();
   if (layer) {
-    const TTimelineKeys keys = UpdateTimelineKeys(layer, PreviewDuration, TrackLength(W), TimelineCursor);
+    const TTimelineKeys keys = UpdateTimelineKeys(layer, Session().PreviewDuration, TrackLength(W), Session().TimelineCursor);
     TimeLine->Diamonds = keys.Diamonds;
     ADD_KEY->setEnabled(keys.Buttons.Add);
     DEL_KEY->setEnabled(keys.Buttons.Delete);
@@ -87,19 +87,19 @@ void TEditorForm::TimeLinePaint() {
     TimeLine->Diamonds.clear();
   }
   TimeLine->ScrollPosition = ScrollPosition();
-  TimeLine->CursorX = TimelineCursor;
+  TimeLine->CursorX = Session().TimelineCursor;
   TimeLine->update();
 }
 
 void TEditorForm::SetCursorX(int32_t x) {
-  TimelineCursor = x;
-  TimelinePosition = PositionAtCursor(x, Scale());
-  TimelineCursorRect = {x - 5, 0, x + 5, 13};
+  Session().TimelineCursor = x;
+  Session().TimelinePosition = PositionAtCursor(x, Scale());
+  Session().TimelineCursorRect = {x - 5, 0, x + 5, 13};
 }
 
 void TEditorForm::BringCursorIntoView() {
   QScrollBar* bar = ScrollBox1->horizontalScrollBar();
-  bar->setValue(ScrollToShow(TimelineCursor, bar->value(), ScrollBox1->viewport()->width()));
+  bar->setValue(ScrollToShow(Session().TimelineCursor, bar->value(), ScrollBox1->viewport()->width()));
 }
 
 void TEditorForm::ApplyScale(TimelineScale scale) {
@@ -108,9 +108,9 @@ void TEditorForm::ApplyScale(TimelineScale scale) {
     editor->SEC_button->setHidden(false);
     if (scale == TimelineScale::Minutes) editor->Min_BUTTON->raise();
   }
-  const int32_t x = CursorXAfterScaleChange(TimelineCursor, scale);
-  TimelineCursor = x;
-  TimelineCursorRect = {x - 5, 0, x + 5, 13};
+  const int32_t x = CursorXAfterScaleChange(Session().TimelineCursor, scale);
+  Session().TimelineCursor = x;
+  Session().TimelineCursorRect = {x - 5, 0, x + 5, 13};
   TimeLinePaint();
 }
 
@@ -119,11 +119,11 @@ void TEditorForm::SEC_buttonClick() { ApplyScale(TimelineScale::Minutes); }
 
 void TEditorForm::TimeLineMouseDown(Qt::MouseButton, bool shift, QPoint pos) {
   KeyCopyPending = shift;
-  MouseDragging = true;
+  Session().MouseDragging = true;
   dragging_ = true;
-  DragCursorPos = pos;
+  Session().DragCursorPos = pos;
   draggedKey_ = nullptr;
-  if (PreviewDuration <= 0 || !Form1) return;
+  if (Session().PreviewDuration <= 0 || !Form1) return;
   const int32_t W = TimelineWidth();
   const bool hand = TimelineShowsHand();
   if (!(kTrackMargin <= pos.x() && pos.x() <= W - kTrackMargin) && !hand) return;
@@ -133,11 +133,11 @@ void TEditorForm::TimeLineMouseDown(Qt::MouseButton, bool shift, QPoint pos) {
     if (!layer) return;
     const int32_t L = TrackLength(W);
     for (int i = KeyCount(layer) - 1; i >= 0; --i) {
-      const int32_t h = KeyframeX(KeyTime(layer, i), PreviewDuration, L);
+      const int32_t h = KeyframeX(KeyTime(layer, i), Session().PreviewDuration, L);
       if (!InKeyBox(pos, h)) continue;
-      LoadingControls = true;
+      Session().LoadingControls = true;
       LoadKeyframeControls(layer, i);
-      LoadingControls = false;
+      Session().LoadingControls = false;
       X = h;
       const int64_t perPixel = Scale() == TimelineScale::Seconds ? 20000 : 1200000;
       SetKeyTime(layer, i, static_cast<int64_t>(X - kTrackMargin) * perPixel);
@@ -162,34 +162,34 @@ void TEditorForm::SeekAndShow(int32_t pointerX) {
 // Shows the picture at timeline position x and moves the knob and the time
 // label to the picture found.
 void TEditorForm::SeekTo(int32_t x, int32_t timelineWidth) {
-  SeekTarget = SeekTimeAtX(x, PreviewDuration, TrackLength(timelineWidth));
+  Session().SeekTarget = SeekTimeAtX(x, Session().PreviewDuration, TrackLength(timelineWidth));
   PauseForSeek();
   SeekStep();
   RefreshPreview();
   const int64_t T = Form1->FFDecoder.LastPictureTime();
   if (T != media::kNoPictureTime) {
-    SetSeekKnob(SeekKnobX(T, PreviewDuration));
+    SetSeekKnob(SeekKnobX(T, Session().PreviewDuration));
     Label10->setText(MicrosecondsToHMS(T));
   }
 }
 
 void TEditorForm::TimeLineMouseMove(QPoint pos) {
-  if (PreviewDuration <= 0) return;
+  if (Session().PreviewDuration <= 0) return;
   const int32_t W = TimelineWidth();
   const int32_t L = TrackLength(W);
-  if (!MouseDragging) {
-    if (PointInRectF(pos.x(), pos.y(), TimelineCursorRect.Left, TimelineCursorRect.Top, TimelineCursorRect.Right,
-                     TimelineCursorRect.Bottom)) {
+  if (!Session().MouseDragging) {
+    if (PointInRectF(pos.x(), pos.y(), Session().TimelineCursorRect.Left, Session().TimelineCursorRect.Top, Session().TimelineCursorRect.Right,
+                     Session().TimelineCursorRect.Bottom)) {
       timelineCursor_ = TimelineCursorShape::Split;
       TimeLine->setCursor(Qt::SplitHCursor);
       return;
     }
     timelineCursor_ = TimelineCursorShape::Default;
     TimeLine->setCursor(Qt::ArrowCursor);
-    TLayer* layer = LayerList.empty() ? nullptr : SelectedLayerOfKind();
+    TLayer* layer = Session().LayerList.empty() ? nullptr : SelectedLayerOfKind();
     if (!layer) return;
     for (int i = KeyCount(layer) - 1; i >= 0; --i) {
-      if (InKeyBox(pos, KeyframeX(KeyTime(layer, i), PreviewDuration, L))) {
+      if (InKeyBox(pos, KeyframeX(KeyTime(layer, i), Session().PreviewDuration, L))) {
         timelineCursor_ = TimelineCursorShape::Hand;
         TimeLine->setCursor(Qt::PointingHandCursor);
         return;
@@ -199,21 +199,21 @@ void TEditorForm::TimeLineMouseMove(QPoint pos) {
   }
   if (!dragging_) return;
   if (timelineCursor_ == TimelineCursorShape::Split) {
-    const int32_t g = pos.x() + TimelineCursor - DragCursorPos.x();
+    const int32_t g = pos.x() + Session().TimelineCursor - Session().DragCursorPos.x();
     if (g < kTrackMargin || g >= W - kTrackMargin) return;
     SetCursorX(g);
     BringCursorIntoView();
-    DragCursorPos = pos;
+    Session().DragCursorPos = pos;
     TimeLinePaint();
     SeekAndShow(pos.x());
   } else if (timelineCursor_ == TimelineCursorShape::Hand) {
     TLayer* layer = SelectedLayerOfKind();
     const int k = layer ? IndexOfKey(layer, draggedKey_) : -1;
     if (k < 0) return;
-    const int32_t dx = pos.x() - DragCursorPos.x();
-    const int32_t v = KeyframeX(KeyTime(layer, k), PreviewDuration, L) - kTrackMargin + dx;
+    const int32_t dx = pos.x() - Session().DragCursorPos.x();
+    const int32_t v = KeyframeX(KeyTime(layer, k), Session().PreviewDuration, L) - kTrackMargin + dx;
     if (v < 0 || v > L) return;
-    SetCursorX(TimelineCursor + dx);
+    SetCursorX(Session().TimelineCursor + dx);
     BringCursorIntoView();
     if (KeyCopyPending) {
       KeyCopyPending = false;
@@ -223,18 +223,18 @@ void TEditorForm::TimeLineMouseMove(QPoint pos) {
       SetKeyTime(layer, k, FrameTime());
     }
     TimeLinePaint();
-    DragCursorPos = pos;
+    Session().DragCursorPos = pos;
     SeekAndShow(pos.x());
   }
 }
 
 void TEditorForm::TimeLineMouseUp() {
-  MouseDragging = false;
+  Session().MouseDragging = false;
   dragging_ = false;
   draggedKey_ = nullptr;
-  if (ResumeAfterSeek) {
+  if (Session().ResumeAfterSeek) {
     PLAY_Timer.start();
-    ResumeAfterSeek = false;
+    Session().ResumeAfterSeek = false;
   }
 }
 
@@ -247,9 +247,9 @@ void TEditorForm::ADD_KEYClick() {
   TimeLinePaint();
   const int key = ValidSelectedKey(layer);
   if (key >= 0) {
-    LoadingControls = true;
+    Session().LoadingControls = true;
     LoadKeyframeControls(layer, key);
-    LoadingControls = false;
+    Session().LoadingControls = false;
   }
   RefreshPreview();
 }
@@ -280,7 +280,7 @@ void TEditorForm::NEXT_KEYClick() {
   if (!layer) return;
   const int key = ValidSelectedKey(layer);
   if (key < 0 || key + 1 >= KeyCount(layer)) return;
-  PressKeyframeAt({KeyframeX(KeyTime(layer, key + 1), PreviewDuration, TrackLength(TimelineWidth())), 46});
+  PressKeyframeAt({KeyframeX(KeyTime(layer, key + 1), Session().PreviewDuration, TrackLength(TimelineWidth())), 46});
 }
 
 void TEditorForm::PRV_KEYClick() {
@@ -288,5 +288,5 @@ void TEditorForm::PRV_KEYClick() {
   if (!layer) return;
   const int key = ValidSelectedKey(layer);
   if (key < 1) return;
-  PressKeyframeAt({KeyframeX(KeyTime(layer, key - 1), PreviewDuration, TrackLength(TimelineWidth())), 46});
+  PressKeyframeAt({KeyframeX(KeyTime(layer, key - 1), Session().PreviewDuration, TrackLength(TimelineWidth())), 46});
 }

@@ -2,7 +2,7 @@
 // pick and drag of layers.
 #include <cmath>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "editors/EditorArt.h"
 #include "editors/EditorForm.h"
 #include "editors/KnobTrack.h"
@@ -80,25 +80,25 @@ void TEditorForm::ConnectKnob(TZarvButton* knob) {
 }
 
 void TEditorForm::KnobMouseDown(TZarvButton* knob, QPoint screen) {
-  MouseDragging = true;
+  Session().MouseDragging = true;
   dragging_ = true;
   draggedKnob_ = knob;
-  DragCursorPos = screen;
+  Session().DragCursorPos = screen;
 }
 
 void TEditorForm::KnobMouseUp() {
-  MouseDragging = false;
+  Session().MouseDragging = false;
   dragging_ = false;
   draggedKnob_ = nullptr;
 }
 
 void TEditorForm::KnobMouseMove(TZarvButton* knob, QPoint screen) {
-  if (!MouseDragging || knob != draggedKnob_ || layer_list->Count() < 1) return;
+  if (!Session().MouseDragging || knob != draggedKnob_ || layer_list->Count() < 1) return;
   const bool tile = knob == TITLE_JD;
   const int left = tile ? kTileKnobLeft : kValueKnobLeft;
-  const int v = screen.x() + knob->x() - DragCursorPos.x();
+  const int v = screen.x() + knob->x() - Session().DragCursorPos.x();
   if (KnobMayMoveTo(v, left, kValueKnobRight)) SetKnobX(knob, v);
-  DragCursorPos.setX(screen.x());
+  Session().DragCursorPos.setX(screen.x());
   TLayer* layer = ItemLayerOfKind();
   if (!layer) return;
   const int key = ValidSelectedKey(layer);
@@ -125,7 +125,7 @@ void TEditorForm::KnobMouseMove(TZarvButton* knob, QPoint screen) {
 }
 
 void TEditorForm::ROTATE_XChange() {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TLayer* layer = ItemLayerOfKind();
   if (!layer) return;
   const int x = Rotate_JD->x();
@@ -152,7 +152,7 @@ void TEditorForm::LoadCommonValues(const TCommonValues& v) {
 void TEditorForm::LoadKeyframeControls(TLayer* layer, int key) { LoadCommonValues(KeyValues(layer, key)); }
 
 void TEditorForm::PositionChange() {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TLayer* layer = SelectedLayerOfKind();
   if (!layer) return;
   SetStatePosition(layer, PosX->value(), PosY->value());
@@ -163,7 +163,7 @@ void TEditorForm::PositionChange() {
 }
 
 void TEditorForm::PresetClick(int number) {
-  if (LoadingControls || number < 1 || number > 9) return;
+  if (Session().LoadingControls || number < 1 || number > 9) return;
   TLayer* layer = SelectedLayerOfKind();
   if (!layer) return;
   const QPointF p = PresetPosition(layer, (number - 1) % 3, (number - 1) / 3);
@@ -173,10 +173,10 @@ void TEditorForm::PresetClick(int number) {
 }
 
 bool TEditorForm::Pickable(int i) const {
-  if (i < 0 || i >= static_cast<int>(LayerList.size())) return false;
-  TLayer* layer = LayerList[i];
+  if (i < 0 || i >= static_cast<int>(Session().LayerList.size())) return false;
+  TLayer* layer = Session().LayerList[i];
   return layer->LayerKind == kind_ && layer->Visible && !StateTiled(layer) &&
-         (!FreezeOthers() || i == SelectedLayerIndex);
+         (!FreezeOthers() || i == Session().SelectedLayerIndex);
 }
 
 namespace {
@@ -189,25 +189,25 @@ bool Hit(TLayer* layer, QPoint p) {
 }  // namespace
 
 void TEditorForm::PreviewMouseDown(Qt::MouseButton, QPoint pos) {
-  MouseDragging = true;
+  Session().MouseDragging = true;
   dragging_ = true;
   const QPoint p = Preview->ToFramePixel(pos);
-  for (int i = 0; i < static_cast<int>(LayerList.size()); ++i) {
-    if (!Pickable(i) || !Hit(LayerList[i], p)) continue;
-    SelectedLayerIndex = i;
+  for (int i = 0; i < static_cast<int>(Session().LayerList.size()); ++i) {
+    if (!Pickable(i) || !Hit(Session().LayerList[i], p)) continue;
+    Session().SelectedLayerIndex = i;
     layer_list->SetItemIndex(i);
     LayerListUpdate();
     break;
   }
-  DragCursorPos = p;
+  Session().DragCursorPos = p;
 }
 
 void TEditorForm::PreviewMouseMove(bool shift, QPoint pos) {
   const QPoint p = Preview->ToFramePixel(pos);
-  if (!MouseDragging) {
-    for (int i = 0; i < static_cast<int>(LayerList.size()); ++i) {
+  if (!Session().MouseDragging) {
+    for (int i = 0; i < static_cast<int>(Session().LayerList.size()); ++i) {
       if (!Pickable(i)) continue;
-      if (Hit(LayerList[i], p)) {
+      if (Hit(Session().LayerList[i], p)) {
         previewMoveCursor_ = true;
         Preview->setCursor(Qt::SizeAllCursor);
         return;
@@ -218,20 +218,20 @@ void TEditorForm::PreviewMouseMove(bool shift, QPoint pos) {
     return;
   }
   TLayer* layer = SelectedLayerOfKind();
-  if (!dragging_ || !layer || !previewMoveCursor_ || PreviewFrame.isNull()) return;
-  const double Wf = PreviewFrame.width();
-  const double Hf = PreviewFrame.height();
+  if (!dragging_ || !layer || !previewMoveCursor_ || Session().PreviewFrame.isNull()) return;
+  const double Wf = Session().PreviewFrame.width();
+  const double Hf = Session().PreviewFrame.height();
   TCommonValues v = StateValues(layer);
   const double x0 = RoundHalfEven(v.X / 100 * Wf);
   const double y0 = RoundHalfEven(v.Y / 100 * Hf);
-  const double newX = (p.x() + x0 - DragCursorPos.x()) / Wf * 100;
-  const double newY = (p.y() + y0 - DragCursorPos.y()) / Hf * 100;
+  const double newX = (p.x() + x0 - Session().DragCursorPos.x()) / Wf * 100;
+  const double newY = (p.y() + y0 - Session().DragCursorPos.y()) / Hf * 100;
   if (shift) {
-    if (!ShiftLockActive) {
-      ShiftLockOrigin = p;
-      ShiftLockActive = true;
+    if (!Session().ShiftLockActive) {
+      Session().ShiftLockOrigin = p;
+      Session().ShiftLockActive = true;
     }
-    if (std::abs(p.y() - ShiftLockOrigin.y()) < std::abs(p.x() - ShiftLockOrigin.x()))
+    if (std::abs(p.y() - Session().ShiftLockOrigin.y()) < std::abs(p.x() - Session().ShiftLockOrigin.x()))
       v.X = newX;
     else
       v.Y = newY;
@@ -240,11 +240,11 @@ void TEditorForm::PreviewMouseMove(bool shift, QPoint pos) {
     v.Y = newY;
   }
   SetStatePosition(layer, v.X, v.Y);
-  LoadingControls = true;
+  Session().LoadingControls = true;
   PosX->setValue(v.X);
   PosY->setValue(v.Y);
-  LoadingControls = false;
-  DragCursorPos = p;
+  Session().LoadingControls = false;
+  Session().DragCursorPos = p;
   const int key = ValidSelectedKey(layer);
   if (key >= 0) SetKeyPosition(layer, key, v.X, v.Y);
   HoldEdit(layer);
@@ -252,7 +252,7 @@ void TEditorForm::PreviewMouseMove(bool shift, QPoint pos) {
 }
 
 void TEditorForm::PreviewMouseUp() {
-  MouseDragging = false;
+  Session().MouseDragging = false;
   dragging_ = false;
-  ShiftLockActive = false;
+  Session().ShiftLockActive = false;
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/ControlArt.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/ProgramTitle.h"
 #include "app/Windows.h"
@@ -50,8 +50,8 @@ TZarvButton* MakeButton(QWidget* parent, QPoint at, QSize size, const QString& l
 media::TFFDecoder* MainDecoder() { return Form1 ? &Form1->FFDecoder : nullptr; }
 
 const TList_item* SelectedItem() {
-  if (SelectedFileIndex < 0 || SelectedFileIndex >= int(FileList.size())) return nullptr;
-  return &FileList[size_t(SelectedFileIndex)];
+  if (Session().SelectedFileIndex < 0 || Session().SelectedFileIndex >= int(Session().FileList.size())) return nullptr;
+  return &Session().FileList[size_t(Session().SelectedFileIndex)];
 }
 
 }  // namespace
@@ -203,7 +203,7 @@ void Teffect_form::FormActivate() {
     Timer2.start();
     return;
   }
-  PreviewDuration = item->Duration;
+  Session().PreviewDuration = item->Duration;
   decoder->SetOutputBitsPixel(32);
   if (!decoder->LoadFile(item->FullPath) || !decoder->SeekFile(0) || !decoder->DecodeFrame()) {
     decoder->CloseFile();
@@ -358,10 +358,10 @@ void Teffect_form::PLAY_TimerTimer() {
     Pause_ButtonClick();
     return;
   }
-  if (MouseDragging) return;
+  if (Session().MouseDragging) return;
   const int64_t time = MainDecoder()->LastPictureTime();
-  const int left = PreviewDuration > 0 ? int(std::clamp<int64_t>(int64_t(kSeekSteps + 1) * std::max<int64_t>(time, 0) /
-                                                                     PreviewDuration + kSeekLowest,
+  const int left = Session().PreviewDuration > 0 ? int(std::clamp<int64_t>(int64_t(kSeekSteps + 1) * std::max<int64_t>(time, 0) /
+                                                                     Session().PreviewDuration + kSeekLowest,
                                                                  kSeekLowest, kSeekHighest))
                                        : kSeekLeft;
   SetSeekKnob(left);
@@ -378,15 +378,15 @@ void Teffect_form::SetSeekKnob(int left) {
 }
 
 void Teffect_form::KnobMouseDown(QPoint screenPos) {
-  MouseDragging = true;
-  DragCursorPos = screenPos;
+  Session().MouseDragging = true;
+  Session().DragCursorPos = screenPos;
 }
 
 void Teffect_form::KnobMouseUp() {
-  MouseDragging = false;
-  if (ResumeAfterSeek) {
+  Session().MouseDragging = false;
+  if (Session().ResumeAfterSeek) {
     PLAY_Timer.start();
-    ResumeAfterSeek = false;
+    Session().ResumeAfterSeek = false;
   }
 }
 
@@ -400,23 +400,23 @@ int Moved(int left, int dx, int lowest, int highest) {
 }  // namespace
 
 void Teffect_form::JD_ButtonMouseMove(QPoint screenPos) {
-  if (!MouseDragging) return;
-  const int left = Moved(JD_Button->x(), screenPos.x() - DragCursorPos.x(), kSeekLowest, kSeekHighest);
-  DragCursorPos = screenPos;
+  if (!Session().MouseDragging) return;
+  const int left = Moved(JD_Button->x(), screenPos.x() - Session().DragCursorPos.x(), kSeekLowest, kSeekHighest);
+  Session().DragCursorPos = screenPos;
   if (PLAY_Timer.isActive()) {
     PLAY_Timer.stop();
-    ResumeAfterSeek = true;
+    Session().ResumeAfterSeek = true;
   }
   MoveSeekKnob(left);
 }
 
 void Teffect_form::EJD_BUTTONMouseMove(QPoint screenPos) {
-  if (!MouseDragging) return;
-  const int left = Moved(EJD_BUTTON->x(), screenPos.x() - DragCursorPos.x(), kSliderLow, kSliderHigh);
-  DragCursorPos = screenPos;
+  if (!Session().MouseDragging) return;
+  const int left = Moved(EJD_BUTTON->x(), screenPos.x() - Session().DragCursorPos.x(), kSliderLow, kSliderHigh);
+  Session().DragCursorPos = screenPos;
   if (PLAY_Timer.isActive()) {
     PLAY_Timer.stop();
-    ResumeAfterSeek = true;
+    Session().ResumeAfterSeek = true;
   }
   MoveValueKnob(left);
 }
@@ -437,13 +437,13 @@ void Teffect_form::MoveSeekKnob(int left) {
   SetSeekKnob(std::clamp(left, kSeekLowest, kSeekHighest));
   media::TFFDecoder* decoder = MainDecoder();
   if (!decoder || !decoder->IsOpen()) return;
-  const int64_t step = PreviewDuration > 0 ? layers::RoundHalfEven(double(PreviewDuration) / kSeekSteps) : 0;
-  SeekTarget = std::clamp<int64_t>(int64_t(JD_Button->x() - kSeekLeft) * step, 0, std::max<int64_t>(PreviewDuration, 0));
-  decoder->SeekFile(SeekTarget);
+  const int64_t step = Session().PreviewDuration > 0 ? layers::RoundHalfEven(double(Session().PreviewDuration) / kSeekSteps) : 0;
+  Session().SeekTarget = std::clamp<int64_t>(int64_t(JD_Button->x() - kSeekLeft) * step, 0, std::max<int64_t>(Session().PreviewDuration, 0));
+  decoder->SeekFile(Session().SeekTarget);
   if (!decoder->DecodeFrame()) {
     // Past the last picture that decodes: step back from the end until one does.
     for (int k = 1; k <= kMaxStepsBack && decoder->LastPictureTime() < 0; ++k) {
-      const int64_t position = PreviewDuration - int64_t(k) * kStepBack;
+      const int64_t position = Session().PreviewDuration - int64_t(k) * kStepBack;
       if (position < 0) break;
       decoder->SeekFile(position);
       decoder->DecodeFrame();

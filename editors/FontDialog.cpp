@@ -8,7 +8,7 @@
 #include <QShowEvent>
 #include <QTextCursor>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/Windows.h"
 #include "editors/AddTextForm.h"
 #include "editors/EditorArt.h"
@@ -269,12 +269,12 @@ void TTEXT_setup_Form::SetControls(const TTextStyle& t) {
 TTextLayer* TTEXT_setup_Form::ConcernedLayer() const {
   if (!ADD_TEXT_Form) return nullptr;
   const int i = ADD_TEXT_Form->layer_list->ItemIndex();
-  if (i < 0 || i >= static_cast<int>(LayerList.size()) || LayerList[i]->LayerKind != TLayerKind::Text) return nullptr;
-  return dynamic_cast<TTextLayer*>(LayerList[i]);
+  if (i < 0 || i >= static_cast<int>(Session().LayerList.size()) || Session().LayerList[i]->LayerKind != TLayerKind::Text) return nullptr;
+  return dynamic_cast<TTextLayer*>(Session().LayerList[i]);
 }
 
 void TTEXT_setup_Form::Changed(bool resizes) {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TTextLayer* layer = ConcernedLayer();
   if (!layer) return;
   WriteStyle(ControlsStyle(), layer->State);
@@ -288,7 +288,7 @@ void TTEXT_setup_Form::Changed(bool resizes) {
 }
 
 void TTEXT_setup_Form::AlignClicked(int button) {
-  if (LoadingControls) return;
+  if (Session().LoadingControls) return;
   TTextLayer* layer = ConcernedLayer();
   if (!layer) return;
   QToolButton* buttons[] = {SpeedButton5, SpeedButton6, SpeedButton7};
@@ -311,7 +311,7 @@ void TTEXT_setup_Form::ArcClicked() {
 }
 
 void TTEXT_setup_Form::SwatchReleased(TColorSwatch* swatch, Qt::MouseButton button) {
-  if (LoadingControls || button == Qt::RightButton || !ChooseColour) return;
+  if (Session().LoadingControls || button == Qt::RightButton || !ChooseColour) return;
   const std::optional<QColor> chosen = ChooseColour(lastConfirmed_);
   if (!chosen) return;
   lastConfirmed_ = *chosen;
@@ -364,10 +364,10 @@ void TTEXT_setup_Form::CancelClick() {
     return;
   }
   const Snapshot s = *snapshot_;
-  LoadingControls = true;
+  Session().LoadingControls = true;
   ADD_TEXT_Form->Memo1->setPlainText(s.Lines.join(QLatin1Char('\n')));
   SetControls(s.Style);
-  LoadingControls = false;
+  Session().LoadingControls = false;
   layer->Lines = s.Lines;
   WriteStyle(ControlsStyle(), layer->State);
   layer->State.FontName = s.Style.FontName;

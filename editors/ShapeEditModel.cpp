@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "layers/KeyframeRule.h"
 #include "layers/ShapeHitTest.h"
 
@@ -16,8 +16,8 @@ namespace shape_edit {
 namespace {
 
 TSignLayer* ShapeAt(int index) {
-  if (index < 0 || index >= static_cast<int>(LayerList.size())) return nullptr;
-  return dynamic_cast<TSignLayer*>(LayerList[index]);
+  if (index < 0 || index >= static_cast<int>(Session().LayerList.size())) return nullptr;
+  return dynamic_cast<TSignLayer*>(Session().LayerList[index]);
 }
 
 QPoint Rounded(QPointF at) {
@@ -102,7 +102,7 @@ void PreviewModel::SetFrameSize(int width, int height) {
 }
 
 void PreviewModel::DeselectAll() {
-  for (TLayer* layer : LayerList) {
+  for (TLayer* layer : Session().LayerList) {
     if (auto* shape = dynamic_cast<TSignLayer*>(layer)) {
       shape->Selected = false;
       shape->SelectedPoint = -1;
@@ -110,11 +110,11 @@ void PreviewModel::DeselectAll() {
   }
 }
 
-TSignLayer* PreviewModel::SelectedShape() const { return ShapeAt(SelectedLayerIndex); }
+TSignLayer* PreviewModel::SelectedShape() const { return ShapeAt(Session().SelectedLayerIndex); }
 
 bool PreviewModel::Candidate(int index) const {
   TSignLayer* shape = ShapeAt(index);
-  return shape && shape->Visible && (!freezeOthers_ || index == SelectedLayerIndex);
+  return shape && shape->Visible && (!freezeOthers_ || index == Session().SelectedLayerIndex);
 }
 
 Outcome PreviewModel::Add(TSignLayer* shape) {
@@ -122,8 +122,8 @@ Outcome PreviewModel::Add(TSignLayer* shape) {
   if (drawn_) out = EndDrawing();
   DeselectAll();
   shape->Drawing = true;
-  LayerList.insert(LayerList.begin(), shape);
-  SelectedLayerIndex = 0;
+  Session().LayerList.Insert(0, shape);
+  Session().SelectedLayerIndex = 0;
   drawn_ = shape;
   mode_ = Mode::Armed;
   cursor_ = Cursor::Cross;
@@ -134,8 +134,8 @@ Outcome PreviewModel::Add(TSignLayer* shape) {
 
 Outcome PreviewModel::Press(Button button, QPointF at) {
   const QPoint r = Rounded(at);
-  MouseDragging = true;
-  DragCursorPos = r;
+  Session().MouseDragging = true;
+  Session().DragCursorPos = r;
   if (drawn_) return PressWhileDrawing(button, r);
   return PressIdle(r);
 }
@@ -186,13 +186,14 @@ Outcome PreviewModel::FinishDrawing() {
     }
     return out;
   }
-  const auto it = std::find(LayerList.begin(), LayerList.end(), shape);
-  if (it != LayerList.end()) {
-    out.DiscardedIndex = static_cast<int>(it - LayerList.begin());
-    LayerList.erase(it);
+  const int listed = Session().LayerList.IndexOf(shape);
+  if (listed >= 0) {
+    out.DiscardedIndex = listed;
+    Session().LayerList.Erase(size_t(listed));
+  } else {
+    shape->Release();
   }
-  shape->Release();
-  SelectedLayerIndex = LayerList.empty() ? -1 : 0;
+  Session().SelectedLayerIndex = Session().LayerList.empty() ? -1 : 0;
   out.Discarded = true;
   out.SelectionChanged = true;
   return out;
@@ -216,10 +217,10 @@ Outcome PreviewModel::PressIdle(QPoint r) {
   }
   DeselectAll();
   const TFloatPoint p{static_cast<float>(r.x()), static_cast<float>(r.y())};
-  for (int i = 0; i < static_cast<int>(LayerList.size()); ++i) {
+  for (int i = 0; i < static_cast<int>(Session().LayerList.size()); ++i) {
     if (!Candidate(i) || !ShapeHitTest(*ShapeAt(i), p)) continue;
     ShapeAt(i)->Selected = true;
-    SelectedLayerIndex = i;
+    Session().SelectedLayerIndex = i;
     out.SelectionChanged = true;
     if (cursor_ == Cursor::Move) mode_ = Mode::MovingShape;
     break;
@@ -244,7 +245,7 @@ Outcome PreviewModel::Move(bool shift, QPointF at) {
     out.Refresh = true;
     return out;
   }
-  if (!MouseDragging) {
+  if (!Session().MouseDragging) {
     Hover(r);
     return out;
   }
@@ -264,7 +265,7 @@ Outcome PreviewModel::Move(bool shift, QPointF at) {
 void PreviewModel::Hover(QPoint r) {
   if (cursor_ != Cursor::Cross) {
     const TFloatPoint p{static_cast<float>(r.x()), static_cast<float>(r.y())};
-    for (int i = 0; i < static_cast<int>(LayerList.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(Session().LayerList.size()); ++i) {
       if (!Candidate(i)) continue;
       if (ShapeHitTest(*ShapeAt(i), p)) {
         cursor_ = Cursor::Move;
@@ -286,19 +287,19 @@ void PreviewModel::Hover(QPoint r) {
 void PreviewModel::LockedAxes(bool shift, QPoint r, bool& moveX, bool& moveY) {
   moveX = moveY = true;
   if (!shift) return;
-  if (!ShiftLockActive) {
-    ShiftLockOrigin = r;
-    ShiftLockActive = true;
+  if (!Session().ShiftLockActive) {
+    Session().ShiftLockOrigin = r;
+    Session().ShiftLockActive = true;
   }
-  const bool horizontal = std::abs(r.x() - ShiftLockOrigin.x()) > std::abs(r.y() - ShiftLockOrigin.y());
+  const bool horizontal = std::abs(r.x() - Session().ShiftLockOrigin.x()) > std::abs(r.y() - Session().ShiftLockOrigin.y());
   moveX = horizontal;
   moveY = !horizontal;
 }
 
 void PreviewModel::DragShape(bool shift, QPoint r) {
   TSignLayer& shape = *SelectedShape();
-  const int dx = r.x() - DragCursorPos.x();
-  const int dy = r.y() - DragCursorPos.y();
+  const int dx = r.x() - Session().DragCursorPos.x();
+  const int dy = r.y() - Session().DragCursorPos.y();
   if (width_ > 0 && height_ > 0) {
     TMySign_LAYER& s = shape.State;
     s.X = (RoundHalfEven(s.X / 100 * width_) + dx) / static_cast<double>(width_) * 100;
@@ -310,14 +311,14 @@ void PreviewModel::DragShape(bool shift, QPoint r) {
     if (moveX) point.X += dx * gfx::kFixedOne;
     if (moveY) point.Y += dy * gfx::kFixedOne;
   }
-  DragCursorPos = r;
+  Session().DragCursorPos = r;
 }
 
 void PreviewModel::DragPoint(bool shift, QPoint r) {
   TSignLayer& shape = *SelectedShape();
   const int p = shape.SelectedPoint;
-  const int dx = r.x() - DragCursorPos.x();
-  const int dy = r.y() - DragCursorPos.y();
+  const int dx = r.x() - Session().DragCursorPos.x();
+  const int dy = r.y() - Session().DragCursorPos.y();
   bool moveX = true, moveY = true;
   LockedAxes(shift, r, moveX, moveY);
   gfx::TFixedPoint& point = shape.State.Points[p];
@@ -329,12 +330,12 @@ void PreviewModel::DragPoint(bool shift, QPoint r) {
     if (moveX) keyed.X = point.X;
     if (moveY) keyed.Y = point.Y;
   }
-  DragCursorPos = r;
+  Session().DragCursorPos = r;
 }
 
 Outcome PreviewModel::Release() {
-  MouseDragging = false;
-  ShiftLockActive = false;
+  Session().MouseDragging = false;
+  Session().ShiftLockActive = false;
   if (mode_ == Mode::MovingShape || mode_ == Mode::MovingPoint) mode_ = Mode::Idle;
   return {};
 }

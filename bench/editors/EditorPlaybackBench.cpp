@@ -14,7 +14,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "editors/AddTextForm.h"
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
   TList_item item;
   item.FullPath = clip;
   item.Duration = 10000000;
-  FileList.push_back(item);
-  SelectedFileIndex = 0;
+  Session().FileList.push_back(item);
+  Session().SelectedFileIndex = 0;
 
   auto editor = std::make_unique<TADD_TEXT_Form>(folder.path());
   auto dialog = std::make_unique<TTEXT_setup_Form>();
@@ -101,8 +101,7 @@ int main(int argc, char** argv) {
   TEXT_setup_Form = nullptr;
   dialog.reset();
   editor.reset();
-  for (TLayer* layer : LayerList) layer->Release();
-  LayerList.clear();
+  Session().LayerList.Clear();
   Form1 = nullptr;
   return 0;
 }

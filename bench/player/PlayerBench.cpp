@@ -27,8 +27,8 @@
 #include <numeric>
 #include <vector>
 
-#include "app/Globals.h"
-#include "compose/FrameComposer.h"
+#include "compose/Session.h"
+#include "compose/SessionFrames.h"
 #include "layers/Layers.h"
 #include "platform/media/AVLib.h"
 #include "platform/media/FFPlayer.h"
@@ -81,7 +81,9 @@ void MakeLayers() {
   p.WidthPercent = p.HeightPercent = 100;
   p.X = 700.0 * 100 / 1920;
   p.Y = 400.0 * 100 / 1080;
-  LayerList = {text, picture};
+  Session().LayerList.Clear();
+  Session().LayerList.PushBack(text);
+  Session().LayerList.PushBack(picture);
 }
 
 QString LoadAverage() {
@@ -140,8 +142,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   MakeLayers();
-  EffectParams.Lightness = 60;
-  const compose::TFrameComposer frames(LayerList, EffectParams, EffectEngine, compose::kPlayerFrames);
+  Session().EffectParams.Lightness = 60;
+  const compose::TFrameComposer frames = compose::HookFrames(Session(), compose::kPlayerFrames);
 
   QWidget display;
   display.resize(400, 300);
@@ -201,7 +203,6 @@ int main(int argc, char** argv) {
   player.StopPlayback(true);
   PrintSeekFigures(figures);
   std::printf("load average after: %s\n", qPrintable(LoadAverage()));
-  for (TLayer* layer : LayerList) layer->Release();
-  LayerList.clear();
+  Session().LayerList.Clear();
   return 0;
 }

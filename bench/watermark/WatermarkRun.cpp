@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <set>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/OutputOptions.h"
 #include "bench/watermark/WatermarkShared.h"
-#include "compose/FrameComposer.h"
+#include "compose/SessionFrames.h"
 #include "layers/Layers.h"
 #include "platform/media/AVLib.h"
 #include "platform/media/FFEncoder.h"
@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
   media::SetConsoleLogLevel(media::TLogLevel::llError);
 
   if (!plain) {
-    LayerList.push_back(TextMark());
-    LayerList.push_back(PictureMark(QString::fromLocal8Bit(argv[3])));
+    Session().LayerList.PushBack(TextMark());
+    Session().LayerList.PushBack(PictureMark(QString::fromLocal8Bit(argv[3])));
   }
 
   TOutputProfile profile = WithFormat(TOutputProfile(), "MP4  (*.mp4) Optimized for portable device");
@@ -94,13 +94,12 @@ int main(int argc, char** argv) {
   options.FileName = output;
   if (optionsOnly) {
     std::printf("%s\n", qPrintable(options.Options.trimmed()));
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
+    Session().LayerList.Clear();
     return 0;
   }
 
   // The program's frame hook: the layers, then the effects (none set here).
-  const compose::TFrameComposer frames(LayerList, EffectParams, EffectEngine, compose::kOutputFrames);
+  const compose::TFrameComposer frames = compose::HookFrames(Session(), compose::kOutputFrames);
   media::TFFEncoder encoder;
   encoder.OnVideoInputHook = [frames](const media::THookInfo& info) { frames.Draw(*info.Bitmap, info.FrameTime); };
   encoder.OnVideoInputHookRegion = [frames](int, std::int64_t time, int width, int height) {
@@ -119,8 +118,7 @@ int main(int argc, char** argv) {
   }
   // The timed overload drops WaitForMoreEvents and would spin a core.
   while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  for (TLayer* layer : LayerList) layer->Release();
-  LayerList.clear();
+  Session().LayerList.Clear();
   if (!failure.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(failure));
     return 1;

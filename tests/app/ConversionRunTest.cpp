@@ -17,12 +17,12 @@ using run_test::kAvi;
 using run_test::kMp4;
 
 TEST_F(ConversionRun, ListConvertsToMp4ThenAviWithTheLayersAndTheChosenAfterDoneAction) {
-  AfterDoneAction = 2;  // Open Destination Folder
+  Session().AfterDoneAction.SetIndex(2);  // Open Destination Folder
   ASSERT_TRUE(RunWith(kMp4, "H264"));
   EXPECT_TRUE(boxes_.Shown.empty()) << "layers set: no question; no failure: no box";
-  EXPECT_EQ(FailureCount, 0);
+  EXPECT_EQ(Session().FailureCount, 0);
   for (const char* name : {"one", "two", "three"}) ExpectWatermarked(out_ + name + "_(new).mp4", "h264");
-  EXPECT_EQ(LastOutputFile, out_ + "three_(new).mp4");
+  EXPECT_EQ(Session().LastOutputFile, out_ + "three_(new).mp4");
   ASSERT_EQ(desktop_.Requests.size(), 1u);
   EXPECT_EQ(desktop_.Requests[0].kind, os::DesktopRequestKind::ShowFile);
   EXPECT_EQ(desktop_.Requests[0].target, out_ + "three_(new).mp4");
@@ -32,24 +32,24 @@ TEST_F(ConversionRun, ListConvertsToMp4ThenAviWithTheLayersAndTheChosenAfterDone
   EXPECT_EQ(OutPut_form->Main_Gauge->Progress(), 100);
   EXPECT_EQ(Form1->TrayIcon1->ImageIndex(), 10);
 
-  AfterDoneAction = 5;  // Shut Down
+  Session().AfterDoneAction.SetIndex(5);  // Shut Down
   ASSERT_TRUE(RunWith(kAvi));
   for (const char* name : {"one", "two", "three"}) ExpectWatermarked(out_ + name + "_(new).avi", "mpeg4");
   ASSERT_EQ(desktop_.Requests.size(), 2u);
   EXPECT_EQ(desktop_.Requests[1].kind, os::DesktopRequestKind::ShutDown);
 
-  AfterDoneAction = 0;
+  Session().AfterDoneAction.SetIndex(0);
   ASSERT_TRUE(RunWith(kAvi));
   EXPECT_TRUE(QFile::exists(out_ + "one_(new_1).avi")) << "an existing output is never overwritten";
   ASSERT_EQ(boxes_.Shown.size(), 1u);
   EXPECT_EQ(boxes_.Shown[0].text, QStringLiteral("Watermarking process has finished!"));
   EXPECT_EQ(desktop_.Requests.size(), 2u);
 
-  AfterDoneAction = 3;  // Exit and Open Destination Folder
+  Session().AfterDoneAction.SetIndex(3);  // Exit and Open Destination Folder
   // The last output is gone when the run ends: the folder opens instead.
   Form1->FFEncoder.OnTerminate = [](const media::TTerminateInfo& info) {
     Form1->FFEncoderTerminate(info);
-    if (info.TaskIndex == 2) QFile::remove(LastOutputFile);
+    if (info.TaskIndex == 2) QFile::remove(Session().LastOutputFile);
   };
   ASSERT_TRUE(RunWith(kAvi));
   ASSERT_EQ(desktop_.Requests.size(), 3u);
@@ -70,9 +70,9 @@ TEST_F(ConversionRun, OneFailingFileIsCountedAndTheOthersConvert) {
   };
   Form_log->Memo1->setPlainText("[error] from the libraries");
 
-  AfterDoneAction = 2;
+  Session().AfterDoneAction.SetIndex(2);
   ASSERT_TRUE(RunWith(kAvi));
-  EXPECT_EQ(FailureCount, 1);
+  EXPECT_EQ(Session().FailureCount, 1);
   ASSERT_EQ(boxes_.Shown.size(), 1u);
   EXPECT_EQ(boxes_.Shown[0].caption, QLatin1String(kApplicationTitle));
   EXPECT_EQ(boxes_.Shown[0].icon, os::MessageIcon::Warning);
@@ -127,7 +127,7 @@ TEST_F(ConversionRun, AFailedFileBringsBackTheMinimisedProgramBeforeItsBox) {
   ASSERT_TRUE(app_test::showAndWaitExposed(*Form1));
   MinimisedAtBox boxes;
   ASSERT_TRUE(RunWith(kAvi));
-  EXPECT_EQ(FailureCount, 1);
+  EXPECT_EQ(Session().FailureCount, 1);
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_FALSE(boxes.seen[0].main);
   EXPECT_FALSE(boxes.seen[0].dialog);
@@ -139,10 +139,10 @@ TEST_F(ConversionRun, AFailedFileBringsBackTheMinimisedProgramBeforeItsBox) {
 // the run ends cleanly behind it while the user reads it.
 TEST_F(ConversionRun, ADestinationTheDesktopRefusesIsToldInABoxOverTheEndingRun) {
   desktop_.Accept = false;
-  AfterDoneAction = 2;  // Open Destination Folder
+  Session().AfterDoneAction.SetIndex(2);  // Open Destination Folder
   Form1->FFEncoder.OnTerminate = [](const media::TTerminateInfo& info) {
     Form1->FFEncoderTerminate(info);
-    if (info.TaskIndex == 2) QFile::remove(LastOutputFile);  // the folder, not the file
+    if (info.TaskIndex == 2) QFile::remove(Session().LastOutputFile);  // the folder, not the file
   };
   os::MessageBoxHandler* recorder = os::SetMessageBoxHandler(nullptr);  // real boxes
   QStringList shown;

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "app/AboutForm.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/OutputForm.h"
 #include "app/Windows.h"
@@ -31,13 +31,13 @@ class DesktopRefusal : public ::testing::Test {
     folder_.writeSetup(
         "[Setup]\r\nProductPage=https://pages.example/product\r\nSupportPage=https://pages.example/help\r\n"
         "LatestPage=https://pages.example/latest\r\nOutputDIR=/srv/videos/\r\nSnapDIR=/srv/pictures/\r\n");
-    LastOutputFile.clear();
+    Session().LastOutputFile.clear();
     desktop_.Accept = false;
   }
   void TearDown() override {
-    LastOutputFile.clear();
-    AfterDoneAction = 2;
-    StopRequested = false;
+    Session().LastOutputFile.clear();
+    Session().AfterDoneAction.SetIndex(2);
+    Session().StopRequested = false;
   }
 
   app_test::ProgramFolder folder_;
@@ -49,8 +49,8 @@ class DesktopRefusal : public ::testing::Test {
 
 // The run's end with "Open Destination Folder" chosen.
 void EndARun() {
-  AfterDoneAction = 2;
-  StopRequested = false;
+  Session().AfterDoneAction.SetIndex(2);
+  Session().StopRequested = false;
   Form1->FFEncoderTerminate(media::TTerminateInfo{});
   OutPut_form->Timer2.stop();
 }
@@ -80,7 +80,7 @@ TEST_F(DesktopRefusal, EachRequestTheDesktopRefusesIsToldWithItsAddressOrPath) {
     SCOPED_TRACE(c.name);
     boxes_.Shown.clear();
     desktop_.Requests.clear();
-    LastOutputFile = c.lastOutput ? written_ : QString();
+    Session().LastOutputFile = c.lastOutput ? written_ : QString();
     c.act();
     ASSERT_EQ(desktop_.Requests.size(), 1u);
     ASSERT_EQ(boxes_.Shown.size(), 1u);

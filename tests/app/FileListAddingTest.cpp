@@ -44,9 +44,9 @@ TEST_F(FileListFixture, AnOddSizedClipIsListedWithItsFacts) {
   odd.Height = 179;
   const QString path = ClipFolder::Get().Clip("odd size.mp4", odd);
   AddFiles({path});
-  ASSERT_EQ(FileList.size(), 1u);
+  ASSERT_EQ(Session().FileList.size(), 1u);
   EXPECT_TRUE(boxes.Shown.empty());
-  const TList_item& item = FileList[0];
+  const TList_item& item = Session().FileList[0];
   EXPECT_EQ(item.FullPath, path);
   EXPECT_EQ(item.VideoWidth, 317);
   EXPECT_EQ(item.VideoHeight, 179);
@@ -58,7 +58,7 @@ TEST_F(FileListFixture, AnOddSizedClipIsListedWithItsFacts) {
   EXPECT_FALSE(item.VideoBitrateText.isEmpty());
   EXPECT_FALSE(item.AudioBitrateText.isEmpty());
   EXPECT_EQ(item.Marked, 1);
-  EXPECT_EQ(SelectedFileIndex, 0);
+  EXPECT_EQ(Session().SelectedFileIndex, 0);
   // 317 x 179 fits as 78 x 44: black bands above and below, picture between.
   ASSERT_EQ(item.Thumbnail.size(), QSize(78, 58));
   EXPECT_EQ(item.Thumbnail.pixelColor(39, 2), QColor(Qt::black));
@@ -91,13 +91,13 @@ TEST_F(FileListFixture, ElevenUnreadableFilesNameTheFirstNine) {
   for (int i = 1; i <= 11; ++i)
     names << app_test::WriteBytes(scratch.filePath(QStringLiteral("junk%1.mp4").arg(i)), "not a video");
   AddFiles(names);
-  EXPECT_TRUE(FileList.empty());
+  EXPECT_TRUE(Session().FileList.empty());
   ASSERT_EQ(boxes.Shown.size(), 1u);
   const QString text = boxes.Shown[0].text;
   EXPECT_TRUE(text.startsWith("Vestrel Pro does not recognizing files (11):\r\r"));
   EXPECT_TRUE(text.contains(names[8] + "\r......"));
   EXPECT_FALSE(text.contains(names[9]));
-  EXPECT_EQ(SelectedFileIndex, -1);
+  EXPECT_EQ(Session().SelectedFileIndex, -1);
 }
 
 TEST_F(FileListFixture, DuplicatesAreRefusedAndTheLastEntryIsSelected) {
@@ -108,17 +108,17 @@ TEST_F(FileListFixture, DuplicatesAreRefusedAndTheLastEntryIsSelected) {
   ASSERT_EQ(boxes.Shown.size(), 1u);
   EXPECT_EQ(boxes.Shown[0].text, "Below file has been added to list, please don't repeat the adding.\r\r" + a + "\r");
 
-  SelectedFileIndex = 0;
-  MarkOnly(FileList, 0);
+  Session().SelectedFileIndex = 0;
+  MarkOnly(Session().FileList, 0);
   boxes.Shown.clear();
   AddFiles({a, b});
   EXPECT_EQ(ListedPaths(), QStringList({a, b}));
   ASSERT_EQ(boxes.Shown.size(), 1u);
   EXPECT_EQ(boxes.Shown[0].text,
             "Below files have been added to list, please don't repeat the adding. (2):\r\r" + a + "\r" + b + "\r");
-  EXPECT_EQ(SelectedFileIndex, 1);
-  EXPECT_EQ(FileList[1].Marked, 1);
-  EXPECT_EQ(FileList[0].Marked, 0);
+  EXPECT_EQ(Session().SelectedFileIndex, 1);
+  EXPECT_EQ(Session().FileList[1].Marked, 1);
+  EXPECT_EQ(Session().FileList[0].Marked, 0);
 }
 
 TEST_F(FileListFixture, AFolderIsReadOneLevelDeepWithTheFiltersExtensions) {
@@ -150,9 +150,9 @@ TEST_F(FileListFixture, NamesWithCommasLabelsAndNonLatinLettersKeepTheirFacts) {
       clip, scratch.path(), QStringLiteral("Ünï видео, Duration: 00:00:00.040, File Size: 9 GB\r\nbitrate: 7 kb.mp4"));
   AddFiles({odd});
   ASSERT_EQ(ListedPaths(), QStringList{odd});
-  EXPECT_EQ(FileList[0].DurationText, "00:00:02");
-  EXPECT_TRUE(FileList[0].FileSizeText.endsWith(" KB"));
-  EXPECT_NE(FileList[0].VideoBitrateText, "7");
+  EXPECT_EQ(Session().FileList[0].DurationText, "00:00:02");
+  EXPECT_TRUE(Session().FileList[0].FileSizeText.endsWith(" KB"));
+  EXPECT_NE(Session().FileList[0].VideoBitrateText, "7");
 }
 
 TEST_F(FileListFixture, DroppedFilesAreAddedInTheDropsOrder) {
@@ -166,9 +166,9 @@ TEST_F(FileListFixture, DroppedFilesAreAddedInTheDropsOrder) {
   QDropEvent drop(QPointF(200, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&form, &drop);
   EXPECT_TRUE(drop.isAccepted());
-  ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() == 2 && !form.FileListView->Adding(); }, 30000));
+  ASSERT_TRUE(app_test::waitFor([&] { return Session().FileList.size() == 2 && !form.FileListView->Adding(); }, 30000));
   EXPECT_EQ(ListedPaths(), QStringList({b, a}));
-  EXPECT_EQ(SelectedFileIndex, 1);
+  EXPECT_EQ(Session().SelectedFileIndex, 1);
 }
 
 // Fifty files: the batch reports its progress, the event loop keeps running
@@ -179,7 +179,7 @@ TEST_F(FileListFixture, ABatchKeepsTheWindowResponsiveAndRefusesChangesUntilItEn
   for (int i = 0; i < 50; ++i)
     names << app_test::CopyAs(clip, scratch.path(), QStringLiteral("batch %1.mp4").arg(i, 2, 10, QLatin1Char('0')));
   AddFiles({ClipFolder::Get().Clip("first.mp4")});
-  ASSERT_EQ(FileList.size(), 1u);
+  ASSERT_EQ(Session().FileList.size(), 1u);
 
   form.FileListView->ChooseFiles = [names] { return names; };
   form.ADD_ButtonClick();
@@ -190,21 +190,21 @@ TEST_F(FileListFixture, ABatchKeepsTheWindowResponsiveAndRefusesChangesUntilItEn
   form.DELETE_ButtonClick();
   form.FileListView->ChooseFolder = [this] { return scratch.path(); };
   form.AddFolder1Click();
-  ASSERT_EQ(FileList.size(), 1u);
+  ASSERT_EQ(Session().FileList.size(), 1u);
   // The loop turns between the files: the test sees the batch half done.
   bool sawPartial = false;
   ASSERT_TRUE(app_test::waitFor(
       [&] {
-        const size_t n = FileList.size();
+        const size_t n = Session().FileList.size();
         sawPartial |= form.FileListView->Adding() && n > 1 && n < 51 && form.FileListView->BatchDone() == int(n) - 1;
         return !form.FileListView->Adding();
       },
       60000));
   EXPECT_TRUE(sawPartial);
   EXPECT_EQ(form.FileListView->BatchDone(), 50);
-  ASSERT_EQ(FileList.size(), 51u);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(FileList[size_t(i + 1)].FullPath, names[i]);
-  EXPECT_EQ(SelectedFileIndex, 50);
+  ASSERT_EQ(Session().FileList.size(), 51u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(Session().FileList[size_t(i + 1)].FullPath, names[i]);
+  EXPECT_EQ(Session().SelectedFileIndex, 50);
   EXPECT_TRUE(boxes.Shown.empty());
 }
 
@@ -227,16 +227,16 @@ TEST_F(FileListFixture, CancellingTheProgressStopsTheBatchAndKeepsWhatWasAdded) 
   form.ADD_ButtonClick();
   auto* progress = form.findChild<QProgressDialog*>();
   ASSERT_NE(progress, nullptr);
-  ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() >= 2 || !form.FileListView->Adding(); }, 60000));
+  ASSERT_TRUE(app_test::waitFor([&] { return Session().FileList.size() >= 2 || !form.FileListView->Adding(); }, 60000));
   emit progress->canceled();
   // Ends the pipe's probe with nothing to read.
   std::thread writer([&] { ::close(::open(pipe.constData(), O_WRONLY)); });
   EXPECT_TRUE(app_test::waitFor([&] { return !form.FileListView->Adding(); }, 60000));
   ::close(::open(pipe.constData(), O_RDONLY | O_NONBLOCK));  // lets the writer go if the probe never opened it
   writer.join();
-  ASSERT_EQ(FileList.size(), 2u);
-  for (size_t i = 0; i < FileList.size(); ++i) EXPECT_EQ(FileList[i].FullPath, names[int(i)]);
-  EXPECT_EQ(SelectedFileIndex, 1);
+  ASSERT_EQ(Session().FileList.size(), 2u);
+  for (size_t i = 0; i < Session().FileList.size(); ++i) EXPECT_EQ(Session().FileList[i].FullPath, names[int(i)]);
+  EXPECT_EQ(Session().SelectedFileIndex, 1);
   EXPECT_TRUE(form.DELETE_Button->isEnabled());
   EXPECT_EQ(form.findChild<QProgressDialog*>(), nullptr);
   EXPECT_TRUE(boxes.Shown.empty());
@@ -252,10 +252,10 @@ TEST_F(FileListFixture, ClosingDuringABatchStopsIt) {
   ASSERT_TRUE(form.FileListView->Adding());
   form.close();
   EXPECT_FALSE(form.FileListView->Adding());
-  const size_t listed = FileList.size();
+  const size_t listed = Session().FileList.size();
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(FileList.size(), listed);
+  EXPECT_EQ(Session().FileList.size(), listed);
   EXPECT_LT(listed, 30u);
   EXPECT_TRUE(boxes.Shown.empty());
 }

@@ -11,7 +11,7 @@
 #include <ostream>
 
 #include "app/FileListView.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "platform/os/MessageBox.h"
 #include "tests/app/AppTestSupport.h"
@@ -83,7 +83,7 @@ class FileListFixture : public ::testing::Test {
   }
   QStringList ListedPaths() const {
     QStringList paths;
-    for (const TList_item& item : FileList) paths << item.FullPath;
+    for (const TList_item& item : Session().FileList) paths << item.FullPath;
     return paths;
   }
 

@@ -17,20 +17,20 @@ class FileListViewTest : public app_test::FileListFixture {
   }
   // Entries made by hand, each thumbnail one plain colour.
   void Fill(int count) {
-    FileList.clear();
+    Session().FileList.clear();
     for (int i = 0; i < count; ++i) {
       TList_item item;
       item.FullPath = QStringLiteral("/v/clip%1.mp4").arg(i);
       item.DisplayPath = item.FullPath;
       item.Thumbnail = QImage(78, 58, QImage::Format_RGB888);
       item.Thumbnail.fill(QColor::fromHsv(i * 40 % 360, 255, 255));
-      FileList.push_back(item);
+      Session().FileList.push_back(item);
     }
-    SelectedFileIndex = count - 1;
-    MarkOnly(FileList, SelectedFileIndex);
+    Session().SelectedFileIndex = count - 1;
+    MarkOnly(Session().FileList, Session().SelectedFileIndex);
     form.FileListView->UpdateScrollRange();
   }
-  QColor ThumbColour(int i) const { return FileList[size_t(i)].Thumbnail.pixelColor(0, 0); }
+  QColor ThumbColour(int i) const { return Session().FileList[size_t(i)].Thumbnail.pixelColor(0, 0); }
   static bool Near(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
   }
@@ -63,8 +63,8 @@ TEST_F(FileListViewTest, TheSelectedRowHasItsOwnPicture) {
   const QImage picture = form.FileListView->RenderList();
   // Same place in the two rows, outside thumbnail and text.
   EXPECT_NE(picture.pixelColor(250, 6), picture.pixelColor(250, 81 + 6));
-  SelectedFileIndex = 0;
-  MarkOnly(FileList, 0);
+  Session().SelectedFileIndex = 0;
+  MarkOnly(Session().FileList, 0);
   const QImage swapped = form.FileListView->RenderList();
   EXPECT_EQ(swapped.pixelColor(250, 6), picture.pixelColor(250, 81 + 6));
 }
@@ -82,15 +82,15 @@ TEST_F(FileListViewTest, ScrollBarShowsFromSixEntries) {
 TEST_F(FileListViewTest, PressingARowSelectsItAndBelowTheRowsChangesNothing) {
   Fill(3);
   Press(30, 81 + 5);
-  EXPECT_EQ(SelectedFileIndex, 1);
-  EXPECT_EQ(FileList[1].Marked, 1);
-  EXPECT_EQ(FileList[2].Marked, 0);
+  EXPECT_EQ(Session().SelectedFileIndex, 1);
+  EXPECT_EQ(Session().FileList[1].Marked, 1);
+  EXPECT_EQ(Session().FileList[2].Marked, 0);
   EXPECT_TRUE(form.DELETE_Button->isEnabled());
   Press(30, 3 * 81 + 2);
-  EXPECT_EQ(SelectedFileIndex, 1);
+  EXPECT_EQ(Session().SelectedFileIndex, 1);
   form.ScrollBox1->verticalScrollBar()->setValue(0);
   Press(30, 2 * 81 + 80);
-  EXPECT_EQ(SelectedFileIndex, 2);
+  EXPECT_EQ(Session().SelectedFileIndex, 2);
 }
 
 TEST_F(FileListViewTest, TheMoreLinkIsFoundUnderTheMouse) {
@@ -111,18 +111,18 @@ TEST_F(FileListViewTest, RemovingTheLastEntrySelectsTheOneBeforeAndEmptyingDisab
   Fill(3);
   form.ApplyListControls(AfterAddingEntries());
   form.DELETE_ButtonClick();  // the last one
-  EXPECT_EQ(SelectedFileIndex, 1);
-  EXPECT_EQ(FileList[1].Marked, 1);
-  EXPECT_EQ(FileList.back().FullPath, "/v/clip1.mp4");
+  EXPECT_EQ(Session().SelectedFileIndex, 1);
+  EXPECT_EQ(Session().FileList[1].Marked, 1);
+  EXPECT_EQ(Session().FileList.back().FullPath, "/v/clip1.mp4");
   EXPECT_TRUE(form.DELETE_Button->isEnabled());
-  SelectedFileIndex = 0;
-  MarkOnly(FileList, 0);
+  Session().SelectedFileIndex = 0;
+  MarkOnly(Session().FileList, 0);
   form.DELETE_ButtonClick();
-  EXPECT_EQ(SelectedFileIndex, 0);
-  EXPECT_EQ(FileList[0].FullPath, "/v/clip1.mp4");
+  EXPECT_EQ(Session().SelectedFileIndex, 0);
+  EXPECT_EQ(Session().FileList[0].FullPath, "/v/clip1.mp4");
   form.DELETE_ButtonClick();
-  EXPECT_TRUE(FileList.empty());
-  EXPECT_EQ(SelectedFileIndex, -1);
+  EXPECT_TRUE(Session().FileList.empty());
+  EXPECT_EQ(Session().SelectedFileIndex, -1);
   for (QAction* a : {form.Remove1, form.FileInformation1, form.Clear1, form.StartWatermarking1, form.AddText1,
                      form.AddImage1, form.AddShape1})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
@@ -133,7 +133,7 @@ TEST_F(FileListViewTest, RemovingTheLastEntrySelectsTheOneBeforeAndEmptyingDisab
   EXPECT_FALSE(form.Pause_Button->isVisibleTo(&form));
   EXPECT_FALSE(form.Display->isVisibleTo(&form));
   form.DELETE_ButtonClick();  // nothing selected: nothing happens
-  EXPECT_TRUE(FileList.empty());
+  EXPECT_TRUE(Session().FileList.empty());
 }
 
 TEST_F(FileListViewTest, ClearingEmptiesTheListButLeavesPlayEnabled) {
@@ -142,8 +142,8 @@ TEST_F(FileListViewTest, ClearingEmptiesTheListButLeavesPlayEnabled) {
   form.ApplyListControls(AfterAddingEntries());
   for (QAction* a : {form.Remove1, form.FileInformation1, form.Clear1, form.StartWatermarking1}) EXPECT_TRUE(a->isEnabled());
   form.Clear1Click();
-  EXPECT_TRUE(FileList.empty());
-  EXPECT_EQ(SelectedFileIndex, -1);
+  EXPECT_TRUE(Session().FileList.empty());
+  EXPECT_EQ(Session().SelectedFileIndex, -1);
   EXPECT_FALSE(form.ScrollBox1->isVisibleTo(&form));
   EXPECT_TRUE(form.Play_Button->isEnabled());
   for (QAction* a : {form.Remove1, form.FileInformation1, form.Clear1, form.StartWatermarking1, form.AddShape1})
@@ -156,7 +156,7 @@ TEST_F(FileListViewTest, AnAddingEnablesTheListsControls) {
   PlaceOtherControls();
   form.ApplyListControls(AfterRemovingLast());
   AddFiles({app_test::ClipFolder::Get().Clip("enables.mp4")});
-  ASSERT_EQ(FileList.size(), 1u);
+  ASSERT_EQ(Session().FileList.size(), 1u);
   for (QAction* a : {form.Remove1, form.FileInformation1, form.Clear1, form.StartWatermarking1, form.AddText1})
     EXPECT_TRUE(a->isEnabled());
   for (TZarvButton* b : {form.DELETE_Button, form.RUN_Button, form.EFFECT_BUTTON, form.Play_Button})

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/FileListView.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -41,17 +41,17 @@ class MainFormTest : public ::testing::Test {
 };
 
 TEST_F(MainFormTest, CreationLoadsTheLibrariesAndStartsWithEmptyLists) {
-  SelectedFileIndex = 7;
-  SelectedLayerIndex = 3;
-  AppClosing = true;
+  Session().SelectedFileIndex = 7;
+  Session().SelectedLayerIndex = 3;
+  Session().AppClosing = true;
   TForm1 form(folder.path());
   ASSERT_TRUE(form.FormCreate());
-  EXPECT_TRUE(FileList.empty());
-  EXPECT_TRUE(LayerList.empty());
-  EXPECT_EQ(SelectedFileIndex, -1);
-  EXPECT_EQ(SelectedLayerIndex, -1);
-  EXPECT_FALSE(AppClosing);
-  EXPECT_TRUE(FirstShow);
+  EXPECT_TRUE(Session().FileList.empty());
+  EXPECT_TRUE(Session().LayerList.empty());
+  EXPECT_EQ(Session().SelectedFileIndex, -1);
+  EXPECT_EQ(Session().SelectedLayerIndex, -1);
+  EXPECT_FALSE(Session().AppClosing);
+  EXPECT_TRUE(Session().FirstShow);
   EXPECT_EQ(form.windowTitle(), "Quindle Watermark Velmor");
   EXPECT_EQ(form.size(), QSize(837, 520));
 }
@@ -81,7 +81,7 @@ class MainFormScrollTest : public MainFormTest {
   void SetUp() override {
     ASSERT_TRUE(form.FormCreate());
     ASSERT_TRUE(app_test::showAndWaitExposed(form));
-    FileList.resize(25);  // a list long enough to scroll
+    Session().FileList.resize(25);  // a list long enough to scroll
     form.FileListView->UpdateScrollRange();
     bar()->setValue(300);
   }
@@ -129,7 +129,7 @@ TEST_F(MainFormTest, ClosingSetsAppClosing) {
   ASSERT_TRUE(form.FormCreate());
   ASSERT_TRUE(app_test::showAndWaitExposed(form));
   EXPECT_TRUE(form.close());
-  EXPECT_TRUE(AppClosing);
+  EXPECT_TRUE(Session().AppClosing);
 }
 
 TEST_F(MainFormTest, DestructionReleasesEveryLayerAndFile) {
@@ -137,12 +137,12 @@ TEST_F(MainFormTest, DestructionReleasesEveryLayerAndFile) {
   {
     TForm1 form(folder.path());
     ASSERT_TRUE(form.FormCreate());
-    for (int i = 0; i < 3; ++i) LayerList.push_back(new CountingLayer(released));
-    FileList.resize(2);
+    for (int i = 0; i < 3; ++i) Session().LayerList.PushBack(new CountingLayer(released));
+    Session().FileList.resize(2);
   }
   EXPECT_EQ(released, 3);
-  EXPECT_TRUE(LayerList.empty());
-  EXPECT_TRUE(FileList.empty());
+  EXPECT_TRUE(Session().LayerList.empty());
+  EXPECT_TRUE(Session().FileList.empty());
 }
 
 TEST_F(MainFormTest, AnotherCopyRestoresTheMinimisedWindow) {

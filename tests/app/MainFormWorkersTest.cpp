@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/media/support/ClipGenerator.h"
@@ -54,11 +54,11 @@ TEST(MainFormWorkersTest, DestructionStopsTheEncoderBeforeReleasingLayers) {
   {
     TForm1 form(folder.path());
     ASSERT_TRUE(form.FormCreate());
-    LayerList.push_back(new WatchedLayer(drawing, releasedWhileDrawing, released));
+    Session().LayerList.PushBack(new WatchedLayer(drawing, releasedWhileDrawing, released));
     form.FFEncoder.OnVideoInputHook = [&](const media::THookInfo& info) {
       hookThread = testing_threads::CurrentThread();
       ++hookCalls;
-      for (auto it = LayerList.rbegin(); it != LayerList.rend(); ++it) (*it)->Draw(*info.Bitmap, true, info.FrameTime);
+      for (size_t i = Session().LayerList.size(); i-- > 0;) Session().LayerList[i]->Draw(*info.Bitmap, true, info.FrameTime);
     };
     const int index = form.FFEncoder.AddTask({QString::fromStdString(source), QString()});
     ASSERT_EQ(index, 0) << form.FFEncoder.LastError().toStdString();

@@ -11,7 +11,7 @@
 
 #include "app/AboutForm.h"
 #include "app/AfterDone.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/InfoForm.h"
 #include "app/ListControls.h"
 #include "app/TrayIcon.h"
@@ -40,13 +40,13 @@ class MainMenuTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(windows_.Create(folder_.path()));
     ASSERT_TRUE(option_form);
-    FileList.clear();
-    LastOutputFile.clear();
+    Session().FileList.clear();
+    Session().LastOutputFile.clear();
   }
   void TearDown() override {
-    FileList.clear();
-    LastOutputFile.clear();
-    SelectedFileIndex = -1;
+    Session().FileList.clear();
+    Session().LastOutputFile.clear();
+    Session().SelectedFileIndex = -1;
   }
 
   QStringList Captions(const QString& menuTitle) const {
@@ -132,7 +132,7 @@ TEST_F(MainMenuTest, AfterDoneItemsMirrorTheOptionsCombo) {
   f.ShutDown1->trigger();
   EXPECT_EQ(checked(), 5);
   EXPECT_EQ(option_form->ComboBox1->currentIndex(), 5);
-  EXPECT_EQ(AfterDoneAction, 5);
+  EXPECT_EQ(Session().AfterDoneAction.Index(), 5);
 
   f.ShutDown1->trigger();  // choosing the checked item keeps it
   EXPECT_EQ(checked(), 5);
@@ -141,7 +141,7 @@ TEST_F(MainMenuTest, AfterDoneItemsMirrorTheOptionsCombo) {
   EXPECT_EQ(checked(), 0);
   EXPECT_TRUE(f.NoActions1->isChecked());
   f.ExitandOpenDestinationFolder1->trigger();
-  EXPECT_EQ(AfterDoneAction, 3);
+  EXPECT_EQ(Session().AfterDoneAction.Index(), 3);
   EXPECT_EQ(checked(), 3);
 }
 
@@ -191,7 +191,7 @@ TEST_F(MainMenuTest, FindTargetShowsTheLastOutputOrOpensTheFolder) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     desktop_.Requests.clear();
-    LastOutputFile = c.last;
+    Session().LastOutputFile = c.last;
     Form1->ZarvButton2Click();
     ASSERT_EQ(desktop_.Requests.size(), 1u);
     EXPECT_EQ(desktop_.Requests[0].kind, c.kind);
@@ -199,7 +199,7 @@ TEST_F(MainMenuTest, FindTargetShowsTheLastOutputOrOpensTheFolder) {
   }
   folder_.writeSetup("[Setup]\r\nOutputDIR=/srv/videos/\r\n");
   desktop_.Requests.clear();
-  LastOutputFile.clear();
+  Session().LastOutputFile.clear();
   Form1->ZarvButton2Click();
   ASSERT_EQ(desktop_.Requests.size(), 1u);
   EXPECT_EQ(desktop_.Requests[0].target, QStringLiteral("/srv/videos/"));
@@ -241,9 +241,9 @@ TEST_F(MainMenuTest, DialogsOpenCentredAndModal) {
   EXPECT_EQ(ModalShownBy([&] { f.About1->trigger(); }), static_cast<QWidget*>(ABOUT_Form));
   EXPECT_EQ(ModalShownBy([&] { f.Option1->trigger(); }), static_cast<QWidget*>(option_form));
   EXPECT_EQ(ModalShownBy([&] { f.ZarvButton1Click(); }), static_cast<QWidget*>(option_form));
-  SelectedFileIndex = -1;
+  Session().SelectedFileIndex = -1;
   EXPECT_EQ(ModalShownBy([&] { f.FileInformation1Click(); }), nullptr);
-  SelectedFileIndex = 0;
+  Session().SelectedFileIndex = 0;
   EXPECT_EQ(ModalShownBy([&] { f.FileInformation1Click(); }), static_cast<QWidget*>(INFO_form));
   const QRect screen = ABOUT_Form->screen()->geometry();
   EXPECT_EQ(ABOUT_Form->pos(), QPoint(screen.width() / 2 - ABOUT_Form->width() / 2,
@@ -289,7 +289,7 @@ TEST_F(MainMenuTest, CloseTimerClosesTheWindowOnItsFirstTick) {
   Form1->Timer_close.start();
   ASSERT_TRUE(app_test::waitFor([] { return !Form1->isVisible(); }, 5000));
   EXPECT_FALSE(Form1->Timer_close.isActive());
-  EXPECT_TRUE(AppClosing);
+  EXPECT_TRUE(Session().AppClosing);
 }
 
 TEST_F(MainMenuTest, CloseItemClosesTheMainWindow) {
@@ -332,8 +332,8 @@ TEST_F(MainMenuTest, TheCheckButtonIsOffWhileAnyCheckRuns) {
   app_test::LocalHttpServer server;
   server.Serve(QStringLiteral("/update/vestrel/up.txt"), QByteArray("0.1\nOld\n<download>\n<end>\n"));
   folder_.writeSetup("[Setup]\r\nUpdateServer=" + server.BaseUrl().toUtf8() + "\r\nDate=2020-01-01\r\n");
-  option_form->ComboBox3->setCurrentIndex(0);  // every day: the start-up check is due
-  option_form->update_check->setChecked(true);
+  option_form->SetPeriod(0);  // every day: the start-up check is due
+  option_form->SetUpdate(true);
   const QString programFolder = folder_.path();
   const struct {
     const char* name;

@@ -12,7 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OutputForm.h"
@@ -155,7 +155,20 @@ TEST_F(MainWindowTray, TheTrayMenusExitEndsTheProgramPutAwayInTheTray) {
     Form1->hide();  // where a tray is, the program's windows are hidden in it
     Form1->TrayIcon1->Exit2->trigger();
   }));
-  EXPECT_TRUE(AppClosing);
+  EXPECT_TRUE(Session().AppClosing);
+}
+
+TEST_F(MainWindowTray, PauseInTheTrayMenuDoesNothingWithoutARun) {
+  SendToTray();
+  QAction* pause = Form1->TrayIcon1->Pause1;
+  for (int click = 0; click < 2; ++click) {
+    SCOPED_TRACE(click);
+    pause->trigger();
+    EXPECT_EQ(pause->text(), QStringLiteral("Pause"));
+    EXPECT_EQ(Session().RunState.State(), TRunState::Idle);
+    EXPECT_FALSE(Form1->FFEncoder.Paused());
+    EXPECT_TRUE(OutPut_form->run_button->isVisibleTo(OutPut_form));
+  }
 }
 
 }  // namespace

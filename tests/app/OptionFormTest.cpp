@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AfterDone.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
@@ -39,7 +39,7 @@ TEST(OptionFormTest, WithoutSetupIniTheDialogShowsTheDefaultsAndWritesNothing) {
   EXPECT_EQ(form.Edit3->text(), folder.path() + "Complete.wav");
   EXPECT_EQ(form.ComboBox1->currentIndex(), 2);
   EXPECT_EQ(form.ComboBox1->currentText(), "Open Destination Folder");
-  EXPECT_EQ(AfterDoneAction, 2);
+  EXPECT_EQ(Session().AfterDoneAction.Index(), 2);
   EXPECT_FALSE(QFile::exists(folder.path() + "Setup.ini"));
   EXPECT_EQ(form.windowTitle(), "Option");
 }
@@ -73,7 +73,7 @@ class OptionDialogTest : public ::testing::Test {
       item->setCheckable(true);
       Form1->AfterDoneItems[size_t(i)] = item;
     }
-    MirrorAfterDoneToMenu(AfterDoneAction);
+    MirrorAfterDoneToMenu(Session().AfterDoneAction.Index());
   }
   int CheckedItem() const {
     for (int i = 0; i < kAfterDoneCount; ++i)
@@ -90,18 +90,18 @@ TEST_F(OptionDialogTest, TheAfterDoneChoiceIsMirroredToTheMenu) {
   EXPECT_EQ(CheckedItem(), 2);
   ChooseAfterDone(5);  // the menu's item
   EXPECT_EQ(option_form->ComboBox1->currentIndex(), 5);
-  EXPECT_EQ(AfterDoneAction, 5);
+  EXPECT_EQ(Session().AfterDoneAction.Index(), 5);
   EXPECT_EQ(CheckedItem(), 5);
   option_form->SetAfterDone(1);
   EXPECT_EQ(CheckedItem(), 1);
-  EXPECT_EQ(AfterDoneAction, 1);
+  EXPECT_EQ(Session().AfterDoneAction.Index(), 1);
   // The menu's own handlers go through the dialog too.
   Form1->RestartComputer1Click();
   EXPECT_EQ(option_form->ComboBox1->currentIndex(), 4);
   EXPECT_EQ(CheckedItem(), 4);
   Form1->NoActions1Click();
   EXPECT_EQ(option_form->ComboBox1->currentIndex(), 0);
-  EXPECT_EQ(AfterDoneAction, 0);
+  EXPECT_EQ(Session().AfterDoneAction.Index(), 0);
 }
 
 TEST_F(OptionDialogTest, ChangesAreWrittenAtOnceAndCancelPutsTheActivationValuesBack) {
@@ -136,7 +136,7 @@ TEST_F(OptionDialogTest, ChangesAreWrittenAtOnceAndCancelPutsTheActivationValues
   EXPECT_TRUE(Settings().ReadBoolean(SettingKey::Updata));
   EXPECT_EQ(Settings().ReadText(SettingKey::SoundFile), folder.path() + "Complete.wav");
   EXPECT_EQ(CheckedItem(), 2);
-  EXPECT_EQ(AfterDoneAction, 2);
+  EXPECT_EQ(Session().AfterDoneAction.Index(), 2);
   EXPECT_TRUE(f.Edit3->isEnabled());
 }
 

@@ -76,9 +76,9 @@ TEST_F(OutputDialog, MissingFolderRefusesTheRunAndNamesTheFolder) {
 }
 
 TEST_F(OutputDialog, SourceThatCannotBeOpenedClearsEveryTask) {
-  TList_item broken = FileList[0];
+  TList_item broken = Session().FileList[0];
   broken.FullPath = root_.filePath("src/missing.mkv");
-  FileList.push_back(broken);
+  Session().FileList.push_back(broken);
   ASSERT_TRUE(RunDialog([&] {
     OutPut_form->run_buttonClick();
     EXPECT_EQ(Form1->FFEncoder.TaskCount(), 0);
@@ -92,9 +92,8 @@ TEST_F(OutputDialog, SourceThatCannotBeOpenedClearsEveryTask) {
 }
 
 TEST_F(OutputDialog, NoLayerAndNoEffectAsksFirstAndCancelOpensNothing) {
-  for (TLayer* layer : LayerList) layer->Release();
-  LayerList.clear();
-  EffectParams.Lightness = 0;
+  Session().LayerList.Clear();
+  Session().EffectParams.Lightness = 0;
   boxes_.Answers = {os::MessageAnswer::Cancel};
   bool opened = false;
   QTimer::singleShot(0, OutPut_form, [&] {
@@ -109,17 +108,17 @@ TEST_F(OutputDialog, NoLayerAndNoEffectAsksFirstAndCancelOpensNothing) {
   app_test::waitFor([] { return false; }, 50);  // let the queued close pass
   EXPECT_FALSE(OutPut_form->isVisible());
 
-  EffectParams.Contrast = -5;  // one effect value set: no question
+  Session().EffectParams.Contrast = -5;  // one effect value set: no question
   ASSERT_TRUE(RunDialog([&] { OutPut_form->close(); }));
-  EffectParams.Contrast = 0;
+  Session().EffectParams.Contrast = 0;
   EXPECT_EQ(boxes_.Shown.size(), 1u);
 }
 
 TEST_F(OutputDialog, GaugeStepsWhileTasksAreAddedThenTheRunCanBeCancelled) {
-  FileList.push_back(FileList[0]);  // four files
+  Session().FileList.push_back(Session().FileList[0]);  // four files
   std::vector<int> values;
   QObject::connect(OutPut_form->Gauge, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
-  AfterDoneAction = 0;
+  Session().AfterDoneAction.SetIndex(0);
   OnFirstPicture([] { OutPut_form->ZarvButton2Click(); });
   ASSERT_TRUE(RunWith("AVI  (*.avi) Audio Video Interleaved"));
   ASSERT_GE(values.size(), 4u);
@@ -127,7 +126,7 @@ TEST_F(OutputDialog, GaugeStepsWhileTasksAreAddedThenTheRunCanBeCancelled) {
 
   // Cancel answered Yes: closed, no after-done action, the finished box once.
   EXPECT_TRUE(app_test::waitFor([&] { return Shown(kFinished); }));
-  EXPECT_TRUE(StopRequested);
+  EXPECT_TRUE(Session().StopRequested);
   EXPECT_TRUE(desktop_.Requests.empty());
   int finished = 0;
   for (const os::MessageRequest& r : boxes_.Shown) finished += r.text == QLatin1String(kFinished);
@@ -151,7 +150,7 @@ TEST_F(OutputDialog, CloseButtonAnsweredNoKeepsConvertingAndYesStopsLikeCancel) 
   ASSERT_TRUE(RunWith("AVI  (*.avi) Audio Video Interleaved"));
   EXPECT_TRUE(stillOpen);
   EXPECT_TRUE(stillWorking);
-  EXPECT_TRUE(StopRequested);
+  EXPECT_TRUE(Session().StopRequested);
   app_test::waitFor([&] { return !OutPut_form->Timer2.isActive(); });
   EXPECT_TRUE(desktop_.Requests.empty()) << "no after-done action after a stop";
   EXPECT_EQ(boxes_.Shown.size(), 2u);
@@ -227,7 +226,7 @@ TEST_F(OutputDialog, TrayExitAnsweredNoResumesAndYesStopsAndClosesTheProgram) {
   ASSERT_TRUE(RunWith("AVI  (*.avi) Audio Video Interleaved"));
   EXPECT_TRUE(resumed);
   EXPECT_FALSE(Form1->isVisible()) << "the main window closed";
-  EXPECT_TRUE(AppClosing);
+  EXPECT_TRUE(Session().AppClosing);
   EXPECT_FALSE(Form1->FFEncoder.Working());
   EXPECT_TRUE(desktop_.Requests.empty());
 }
@@ -282,7 +281,7 @@ TEST_F(OutputDialog, TrayExitWhoseEncoderDoesNotEndClosesTheProgramAfterItsLimit
   EXPECT_FALSE(otherRanInside) << "an event was handled inside the tray's Exit";
   EXPECT_TRUE(Form1->FFEncoder.Working()) << "the exit went on without the encoder's end";
   EXPECT_FALSE(Form1->isVisible());
-  EXPECT_TRUE(AppClosing);
+  EXPECT_TRUE(Session().AppClosing);
   Release();
   EXPECT_TRUE(app_test::waitFor([] { return !Form1->FFEncoder.Working(); }, 60000));
   EXPECT_TRUE(desktop_.Requests.empty());
@@ -309,7 +308,7 @@ TEST_F(OutputDialog, TimesShowUndeterminedUntilTheWholeRunGaugeMoves) {
 }
 
 TEST_F(OutputDialog, ShowingAgainResetsTimesAndGaugesAndKeepsTheProfile) {
-  AfterDoneAction = 0;
+  Session().AfterDoneAction.SetIndex(0);
   OnFirstPicture([] { OutPut_form->ZarvButton2Click(); });
   ASSERT_TRUE(RunWith("MOV  (*.mov) Apple QuickTime format"));
   app_test::waitFor([] { return !OutPut_form->Timer2.isActive(); });
@@ -323,7 +322,7 @@ TEST_F(OutputDialog, ShowingAgainResetsTimesAndGaugesAndKeepsTheProfile) {
     EXPECT_TRUE(OutPut_form->AudioVolume->isEnabled());
     EXPECT_EQ(OutPut_form->ComboBox_format->currentText(), QStringLiteral("MOV  (*.mov) Apple QuickTime format"));
     EXPECT_FALSE(OutPut_form->back_button->isEnabled());
-    EXPECT_FALSE(StopRequested);
+    EXPECT_FALSE(Session().StopRequested);
     OutPut_form->close();
   }));
 }

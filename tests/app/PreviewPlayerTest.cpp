@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/PreviewPlayer.h"
 #include "app/Windows.h"
@@ -129,15 +129,15 @@ class PreviewPlayerTest : public ::testing::Test {
     item.VideoWidth = r.Width;
     item.VideoHeight = r.Height;
     item.Duration = 2000000;
-    FileList.push_back(item);
-    SelectedFileIndex = 0;
+    Session().FileList.push_back(item);
+    Session().SelectedFileIndex = 0;
   }
   void TearDown() override {
     form_.reset();
     effect_form = nullptr;
-    EffectParams.Mirror = 0;
-    MouseDragging = false;
-    ResumeAfterSeek = false;
+    Session().EffectParams.Mirror = 0;
+    Session().MouseDragging = false;
+    Session().ResumeAfterSeek = false;
   }
   bool WaitShown() {
     return app_test::waitFor([&] { return !form_->FFPlayer.CurrentFrame().isNull(); });
@@ -159,7 +159,7 @@ TEST_F(PreviewPlayerTest, PlayPauseResumeAndStopDriveTheButtons) {
   EXPECT_TRUE(f.Play_Button->isHidden());
   EXPECT_TRUE(f.Stop_Button->isEnabled());
   EXPECT_FALSE(f.Display->isHidden());
-  EXPECT_NEAR(double(PreviewDuration), 2e6, 1e5);
+  EXPECT_NEAR(double(Session().PreviewDuration), 2e6, 1e5);
   EXPECT_EQ(f.FFPlayer.AudioVolume(), 240);
   ASSERT_TRUE(app_test::waitFor([&] { return f.JD_Button->x() > 445 + 40; }));
   EXPECT_EQ(f.JD_WIDTH->width(), f.JD_Button->x() - 446);
@@ -192,14 +192,14 @@ TEST_F(PreviewPlayerTest, PlayPauseResumeAndStopDriveTheButtons) {
 }
 
 TEST_F(PreviewPlayerTest, TheHookDrawsVisibleLayersFromTheLastThenTheEffects) {
-  Teffect_form effects(EffectEngine, EffectParams, folder_.path());
+  Teffect_form effects(Session().EffectEngine, Session().EffectParams, folder_.path());
   effect_form = &effects;
-  EffectParams.Mirror = 1;
+  Session().EffectParams.Mirror = 1;
   DrawLog log;
-  LayerList.push_back(new RecordingLayer(0, log));
-  LayerList.push_back(new RecordingLayer(1, log));
-  LayerList.back()->Visible = false;
-  LayerList.push_back(new RecordingLayer(2, log));
+  Session().LayerList.PushBack(new RecordingLayer(0, log));
+  Session().LayerList.PushBack(new RecordingLayer(1, log));
+  Session().LayerList.back()->Visible = false;
+  Session().LayerList.PushBack(new RecordingLayer(2, log));
   form_->Play_ButtonClick();
   ASSERT_TRUE(WaitShown());
   form_->StopPreviewPlayer();
@@ -216,7 +216,7 @@ TEST_F(PreviewPlayerTest, TheHookDrawsVisibleLayersFromTheLastThenTheEffects) {
 TEST_F(PreviewPlayerTest, StopWhilePlayingEndsTheHookBeforeReturningAndTheButtonsFollowTheStopEvent) {
   TForm1& f = *form_;
   DrawLog log;
-  LayerList.push_back(new RecordingLayer(0, log));
+  Session().LayerList.PushBack(new RecordingLayer(0, log));
   f.Play_ButtonClick();
   ASSERT_TRUE(WaitShown());
   QObject context;
@@ -239,11 +239,11 @@ TEST_F(PreviewPlayerTest, StopWhilePlayingEndsTheHookBeforeReturningAndTheButton
 }
 
 TEST_F(PreviewPlayerTest, TheShownPictureCarriesLayersAndEffects) {
-  Teffect_form effects(EffectEngine, EffectParams, folder_.path());
+  Teffect_form effects(Session().EffectEngine, Session().EffectParams, folder_.path());
   effect_form = &effects;
-  EffectParams.Mirror = 1;
+  Session().EffectParams.Mirror = 1;
   DrawLog log;
-  LayerList.push_back(new RecordingLayer(0, log));
+  Session().LayerList.PushBack(new RecordingLayer(0, log));
   form_->Play_ButtonClick();
   ASSERT_TRUE(WaitShown());
   form_->Pause_ButtonClick();
@@ -292,7 +292,7 @@ TEST_F(PreviewPlayerTest, SnapshotsAreWrittenInTheCheckedFormat) {
   EXPECT_EQ(boxes.Shown[0].text, QStringLiteral("Error, picture has not been saved."));
   EXPECT_EQ(boxes.Shown[0].caption, QStringLiteral("Tips"));
 
-  SelectedFileIndex = -1;  // nothing selected: nothing written, nothing said
+  Session().SelectedFileIndex = -1;  // nothing selected: nothing written, nothing said
   const int files = QDir(snaps.path()).entryList(QDir::Files).size();
   os::SettingsFile(folder_.path()).WriteText(os::SettingKey::SnapDIR, snaps.path());
   f.snap_buttonClick();
@@ -309,13 +309,13 @@ TEST_F(PreviewPlayerTest, SeekDragPausesAPlayingFileAndResumesOnRelease) {
   const int from = f.JD_Button->x();
   f.JD_ButtonMouseMove(start + QPoint(500 - from, 7));
   EXPECT_TRUE(f.FFPlayer.Paused());
-  EXPECT_TRUE(ResumeAfterSeek);
+  EXPECT_TRUE(Session().ResumeAfterSeek);
   EXPECT_EQ(f.JD_Button->x(), 500);
   EXPECT_EQ(f.JD_WIDTH->width(), 500 - 446);
-  EXPECT_EQ(SeekTarget, 55 * layers::RoundHalfEven(double(PreviewDuration) / 370));
+  EXPECT_EQ(Session().SeekTarget, 55 * layers::RoundHalfEven(double(Session().PreviewDuration) / 370));
   f.JD_ButtonMouseUp();
-  EXPECT_FALSE(MouseDragging);
-  EXPECT_FALSE(ResumeAfterSeek);
+  EXPECT_FALSE(Session().MouseDragging);
+  EXPECT_FALSE(Session().ResumeAfterSeek);
   EXPECT_FALSE(f.FFPlayer.Paused());
 
   f.Pause_ButtonClick();
@@ -344,8 +344,8 @@ TEST_F(PreviewPlayerTest, VolumeAndMuteFollowTheList) {
   EXPECT_FALSE(f.FFPlayer.Mute());
   EXPECT_FALSE(f.AUDIO_JD->isHidden());
 
-  FileList.clear();
-  SelectedFileIndex = -1;
+  Session().FileList.clear();
+  Session().SelectedFileIndex = -1;
   f.SOUND_buttonClick();
   EXPECT_FALSE(f.FFPlayer.Mute());
   f.AUDIO_JDMouseDown(start);

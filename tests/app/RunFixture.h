@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "app/FileListView.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OutputForm.h"
@@ -87,7 +87,7 @@ class RunFixture : public ::testing::Test {
     picture->State.HeightPercent = 100;
     picture->State.X = 50;
     picture->State.Y = 10;
-    LayerList.insert(LayerList.begin(), picture);
+    Session().LayerList.Insert(0, picture);
 
     auto* text = new TTextLayer(QStringList{"HIM"});
     TMyTEXT_LAYER& s = text->State;
@@ -102,22 +102,22 @@ class RunFixture : public ::testing::Test {
     s.ScaleX = 100;
     s.ScaleY = 100;
     s.SelectedKey = -1;
-    LayerList.insert(LayerList.begin(), text);
-    EffectParams.Lightness = 5;
+    Session().LayerList.Insert(0, text);
+    Session().EffectParams.Lightness = 5;
   }
   void TearDown() override {
-    EffectParams.Lightness = 0;
-    AfterDoneAction = 2;
+    Session().EffectParams.Lightness = 0;
+    Session().AfterDoneAction.SetIndex(2);
   }
 
   // Adds files as dropping them on the main window does.
   void AddToList(const QStringList& paths) {
-    const size_t expected = FileList.size() + size_t(paths.size());
+    const size_t expected = Session().FileList.size() + size_t(paths.size());
     Form1->WMDropFiles(paths);
     // The batch ends after its last entry is listed; a drop before that is refused.
-    ASSERT_TRUE(app_test::waitFor([&] { return FileList.size() == expected && !Form1->FileListView->Adding(); },
+    ASSERT_TRUE(app_test::waitFor([&] { return Session().FileList.size() == expected && !Form1->FileListView->Adding(); },
                                   30000))
-        << FileList.size();
+        << Session().FileList.size();
   }
 
   // RUN on the main window, then the dialog's run button once it is up; true
@@ -140,7 +140,7 @@ class RunFixture : public ::testing::Test {
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
       timedOut = true;
-      StopRequested = true;
+      Session().StopRequested = true;
       OutPut_form->close();
     });
     watchdog.start(180000);

@@ -28,7 +28,7 @@ class InfoFormTest : public ::testing::Test {
   void List(const QString& path) {
     Form1->WMDropFiles({path});
     ASSERT_TRUE(app_test::waitFor([] { return !Form1->FileListView->Adding(); }, 30000));
-    ASSERT_FALSE(FileList.empty());
+    ASSERT_FALSE(Session().FileList.empty());
   }
 
   app_test::ProgramFolder folder;
@@ -91,7 +91,7 @@ TEST_F(InfoFormTest, TheWindowReadsTheSelectedEntryAndClosesTheDecodersFileWhenI
 TEST_F(InfoFormTest, MoreShowsTheInformationOfTheRowItIsOn) {
   List(ClipFolder::Get().Clip("first row.mp4"));
   List(ClipFolder::Get().Clip("second row.mp4"));
-  ASSERT_EQ(SelectedFileIndex, 1);
+  ASSERT_EQ(Session().SelectedFileIndex, 1);
   QString shown;
   QTimer::singleShot(0, [&] {
     app_test::waitFor([] { return !INFO_form->edit7->text().isEmpty(); });
@@ -100,7 +100,7 @@ TEST_F(InfoFormTest, MoreShowsTheInformationOfTheRowItIsOn) {
   });
   Form1->FileListView->PaintBox1MouseDown(QPoint(360, 62));  // row 0's "More..."
   Form1->FileListView->PaintBox1MouseUp();
-  EXPECT_EQ(SelectedFileIndex, 0);
+  EXPECT_EQ(Session().SelectedFileIndex, 0);
   EXPECT_EQ(shown, "first row.mp4");
   EXPECT_FALSE(Form1->FFDecoder.IsOpen());
 }

@@ -6,7 +6,7 @@
 
 #include <QDate>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/UpdateForm.h"
 #include "app/Windows.h"
@@ -31,7 +31,7 @@ class UpdateScheduleWindowTest : public ::testing::Test {
     const os::SettingsFile settings(folder_.path());
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     ASSERT_TRUE(app_test::waitFor([&] { return settings.ReadText(os::SettingKey::Date) == today; }));
-    EXPECT_FALSE(FirstShow);
+    EXPECT_FALSE(Session().FirstShow);
     window.hide();
     window.show();  // a later show runs nothing
   }

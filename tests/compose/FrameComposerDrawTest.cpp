@@ -57,14 +57,14 @@ bool White(const QImage& frame, int x) { return frame.pixel(x, frame.height() / 
 class FrameComposerDrawTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (TLayer* layer : layers_) layer->Release();
+    layers_.Clear();
   }
   compose::TFrameComposer Composer(compose::TComposeMode mode) {
-    return compose::TFrameComposer(layers_, values_, engine_, mode);
+    return compose::TFrameComposer(layers_, nullptr, values_, engine_, mode);
   }
 
   DrawLog log_;
-  std::vector<TLayer*> layers_;
+  TLayerList layers_;
   TEffectParams values_;
   TEffectEngine engine_;
 };
@@ -79,7 +79,9 @@ TEST_F(FrameComposerDrawTest, VisibleLayersFromTheLastThenTheEffectsInEachCaller
       {"player", compose::kPlayerFrames, true},
       {"editor preview", compose::kEditorPreview, false},
   };
-  layers_ = {new ColumnLayer(0, 0, log_), new ColumnLayer(1, 1, log_), new ColumnLayer(2, 2, log_)};
+  layers_.PushBack(new ColumnLayer(0, 0, log_));
+  layers_.PushBack(new ColumnLayer(1, 1, log_));
+  layers_.PushBack(new ColumnLayer(2, 2, log_));
   layers_[1]->Visible = false;
   values_.Mirror = 1;
   for (const Case& c : cases) {
@@ -99,7 +101,7 @@ TEST_F(FrameComposerDrawTest, VisibleLayersFromTheLastThenTheEffectsInEachCaller
 }
 
 TEST_F(FrameComposerDrawTest, ThePlayerGivesWayToARunningPassAndTheOutputWaitsForIt) {
-  layers_ = {new ColumnLayer(0, 0, log_)};
+  layers_.PushBack(new ColumnLayer(0, 0, log_));
   values_.Mirror = 1;
   QImage played = Grey(16, 8), converted = Grey(16, 8);
   std::atomic<bool> convertedDone{false};
@@ -137,7 +139,8 @@ TEST_F(FrameComposerDrawTest, TheRegionCoversEveryChangedPixel) {
       {"player, an effect", compose::kPlayerFrames, 40},
       {"editor preview, an effect", compose::kEditorPreview, 40},
   };
-  layers_ = {new ColumnLayer(0, 3, log_), new ColumnLayer(1, 9, log_)};
+  layers_.PushBack(new ColumnLayer(0, 3, log_));
+  layers_.PushBack(new ColumnLayer(1, 9, log_));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     values_.Lightness = c.lightness;

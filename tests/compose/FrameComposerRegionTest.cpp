@@ -11,17 +11,17 @@
 namespace {
 
 // A run's inputs: the layer list, the effect values and the engine.
-std::vector<TLayer*> LayerList;
+TLayerList LayerList;
 TEffectParams EffectParams;
 TEffectEngine EffectEngine;
 
 // The encoder's frames, with the effects drawn after the layers.
 compose::TFrameComposer Output() {
-  return compose::TFrameComposer(LayerList, EffectParams, EffectEngine, compose::kOutputFrames);
+  return compose::TFrameComposer(LayerList, nullptr, EffectParams, EffectEngine, compose::kOutputFrames);
 }
 // The same frames drawn without the effects.
 compose::TFrameComposer OutputWithoutEffects() {
-  return compose::TFrameComposer(LayerList, EffectParams, EffectEngine, {true, compose::EffectsMode::None});
+  return compose::TFrameComposer(LayerList, nullptr, EffectParams, EffectEngine, {true, compose::EffectsMode::None});
 }
 
 class PlainLayer : public TLayer {};
@@ -54,8 +54,7 @@ template <typename Case>
 class SharedStateTest : public ::testing::TestWithParam<Case> {
  protected:
   void TearDown() override {
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
+    LayerList.Clear();
     EffectParams.Lightness = 0;
   }
 };
@@ -66,7 +65,7 @@ TEST_P(FrameComposerWantedTest, FollowsTheVisibleLayersAndTheEffects) {
   const WantedCase c = GetParam();
   EffectParams.Lightness = c.lightness;
   for (bool visible : c.layersVisible) {
-    LayerList.push_back(new PlainLayer);
+    LayerList.PushBack(new PlainLayer);
     LayerList.back()->Visible = visible;
   }
   EXPECT_EQ(!OutputWithoutEffects().Region(0, 320, 240).empty(), c.wanted);
@@ -96,7 +95,7 @@ TEST_P(FrameComposerRegionTest, IsTheVisibleLayersBoundsOrTheWholeFrame) {
   const RegionCase c = GetParam();
   if (c.effect) EffectParams.Lightness = 20;
   for (const auto& [bounds, visible] : c.layers) {
-    LayerList.push_back(new BoxLayer(bounds));
+    LayerList.PushBack(new BoxLayer(bounds));
     LayerList.back()->Visible = visible;
   }
   EXPECT_EQ((c.effect ? Output() : OutputWithoutEffects()).Region(2000000, 320, 240), c.at2s);
@@ -116,10 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameComposerRegion, ALayerWithoutBoundsOfItsOwnTakesTheWholeFrame) {
-  LayerList.push_back(new PlainLayer);
+  LayerList.PushBack(new PlainLayer);
   EXPECT_EQ(Output().Region(0, 640, 360), std::vector<QRect>{QRect(0, 0, 640, 360)});
-  for (TLayer* layer : LayerList) layer->Release();
-  LayerList.clear();
+  LayerList.Clear();
 }
 
 // Whether a run's frames may hand on the region drawn for the frame before:
@@ -131,19 +129,19 @@ TEST(FrameComposerStill, HoldsWhileNothingVisibleMoves) {
     bool still;
   } const cases[] = {
       {"no layer", [] {}, true},
-      {"a plain text", [] { LayerList.push_back(new TTextLayer(QStringList{"mark"})); }, true},
+      {"a plain text", [] { LayerList.PushBack(new TTextLayer(QStringList{"mark"})); }, true},
       {"a scrolling text",
        [] {
          auto* t = new TTextLayer(QStringList{"mark"});
          t->State.Scrolling = true;
-         LayerList.push_back(t);
+         LayerList.PushBack(t);
        },
        false},
       {"a keyframed text",
        [] {
          auto* t = new TTextLayer(QStringList{"mark"});
          t->Keys.push_back(std::make_unique<TMyTEXT_LAYER>(t->State));
-         LayerList.push_back(t);
+         LayerList.PushBack(t);
        },
        false},
       {"a hidden keyframed text",
@@ -151,33 +149,32 @@ TEST(FrameComposerStill, HoldsWhileNothingVisibleMoves) {
          auto* t = new TTextLayer(QStringList{"mark"});
          t->Keys.push_back(std::make_unique<TMyTEXT_LAYER>(t->State));
          t->Visible = false;
-         LayerList.push_back(t);
+         LayerList.PushBack(t);
        },
        true},
-      {"a picture", [] { LayerList.push_back(new TImageLayer({}, {}, QString())); }, true},
+      {"a picture", [] { LayerList.PushBack(new TImageLayer({}, {}, QString())); }, true},
       {"an animated picture",
        [] {
          auto* p = new TImageLayer({}, {}, QString());
          p->Animated = true;
-         LayerList.push_back(p);
+         LayerList.PushBack(p);
        },
        false},
-      {"a shape", [] { LayerList.push_back(new TSignLayer(TShapeKind::Rectangle)); }, true},
+      {"a shape", [] { LayerList.PushBack(new TSignLayer(TShapeKind::Rectangle)); }, true},
       {"a keyframed shape",
        [] {
          auto* s = new TSignLayer(TShapeKind::Rectangle);
          s->Keys.push_back(std::make_unique<TMySign_LAYER>(s->State));
-         LayerList.push_back(s);
+         LayerList.PushBack(s);
        },
        false},
-      {"a layer that does not say", [] { LayerList.push_back(new PlainLayer); }, false},
+      {"a layer that does not say", [] { LayerList.PushBack(new PlainLayer); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.add();
     EXPECT_EQ(OutputWithoutEffects().Still(0, 40000), c.still);
-    for (TLayer* layer : LayerList) layer->Release();
-    LayerList.clear();
+    LayerList.Clear();
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/ZarvButton.h"
 #include "editors/ClipArtBrowser.h"
 #include "editors/ClipArtRules.h"
@@ -20,7 +20,7 @@ namespace {
 class ClipArtBrowser : public ::testing::Test {
  protected:
   void SetUp() override {
-    ChosenClipArtFile = "unchanged";
+    Session().ChosenClipArtFile = "unchanged";
     browse = std::make_unique<Twatermark_browse>(root.path() + "/");
   }
   QString Category(const char* name) {
@@ -98,7 +98,7 @@ TEST_F(ClipArtBrowser, EmptyOrMissingCategoryHasNoSelectionAndOkKeepsTheChoice) 
   EXPECT_TRUE(browse->ComboBox1.isEmpty());
   EXPECT_EQ(browse->SelectedClipArt, -1);
   browse->ChooseSelected();
-  EXPECT_EQ(ChosenClipArtFile, "unchanged");
+  EXPECT_EQ(Session().ChosenClipArtFile, "unchanged");
 }
 
 TEST_F(ClipArtBrowser, OkChoosesTheSelectedPathAndCancelDoesNot) {
@@ -108,9 +108,9 @@ TEST_F(ClipArtBrowser, OkChoosesTheSelectedPathAndCancelDoesNot) {
   List(0);
   browse->SelectAt(80);
   browse->reject();
-  EXPECT_EQ(ChosenClipArtFile, "unchanged");
+  EXPECT_EQ(Session().ChosenClipArtFile, "unchanged");
   browse->ChooseSelected();
-  EXPECT_EQ(ChosenClipArtFile, folder + "02.png");
+  EXPECT_EQ(Session().ChosenClipArtFile, folder + "02.png");
 }
 
 TEST_F(ClipArtBrowser, AddingCopiesOnlyLoadablePicturesUnderTheNextNumber) {
@@ -159,12 +159,12 @@ TEST_F(ClipArtBrowser, BrowseSelectsTheAddedPictureForOk) {
     Category("User");
     for (const char* name : c.present) WritePicture(user + name, 20, 20);
     List(0);
-    ChosenClipArtFile = "unchanged";
+    Session().ChosenClipArtFile = "unchanged";
     emit browse->browse_button->OnClick(browse->browse_button);
     ASSERT_TRUE(QFile::exists(user + c.added)) << c.added;
     EXPECT_EQ(browse->SelectedClipArt, c.index) << c.added;
     emit browse->ok_BUTTON->OnClick(browse->ok_BUTTON);
-    EXPECT_EQ(ChosenClipArtFile, user + c.added) << c.added;
+    EXPECT_EQ(Session().ChosenClipArtFile, user + c.added) << c.added;
   }
 }
 

@@ -1,5 +1,7 @@
 // The main window's text-watermark button opens the editor modally with the
 // main window hidden, and does nothing once the program is closing.
+#include <thread>
+
 #include "tests/editors/EditorTestSupport.h"
 
 namespace {
@@ -10,7 +12,7 @@ class EditorLaunchTest : public TextEditorFixture {
  protected:
   editor_test::ClipFacts Facts() const override { return {320, 240, 25}; }
   void TearDown() override {
-    AppClosing = false;
+    Session().AppClosing = false;
     TextEditorFixture::TearDown();
   }
 };
@@ -29,12 +31,35 @@ TEST_F(EditorLaunchTest, TextButtonShowsTheEditorWithTheMainWindowHidden) {
   EXPECT_TRUE(mainHidden);
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(editor->isVisible());
-  EXPECT_EQ(PreviewDuration, 1000000);  // the editor activated on the selected file
+  EXPECT_EQ(Session().PreviewDuration, 1000000);  // the editor activated on the selected file
+}
+
+TEST_F(EditorLaunchTest, TheEditorHoldsTheLayersWhileItIsOpen) {
+  ASSERT_TRUE(app_test::showAndWaitExposed(*form));
+  const auto lockFree = [] {
+    bool free = false;
+    std::thread probe([&] {
+      if (Session().LayersLock.try_lock()) {
+        free = true;
+        Session().LayersLock.unlock();
+      }
+    });
+    probe.join();
+    return free;
+  };
+  bool freeWhileOpen = true;
+  QTimer::singleShot(0, editor.get(), [&] {
+    freeWhileOpen = lockFree();
+    editor->close();
+  });
+  form->ADD_TEXT_BUTTONClick();
+  EXPECT_FALSE(freeWhileOpen);
+  EXPECT_TRUE(lockFree());
 }
 
 TEST_F(EditorLaunchTest, NothingOpensWhileTheProgramCloses) {
   ASSERT_TRUE(app_test::showAndWaitExposed(*form));
-  AppClosing = true;
+  Session().AppClosing = true;
   form->ADD_TEXT_BUTTONClick();
   EXPECT_FALSE(editor->isVisible());
   EXPECT_TRUE(form->isVisible());

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "editors/AddTextForm.h"
@@ -48,10 +48,10 @@ class TextEditorFixture : public ::testing::Test {
     item.Duration = static_cast<int64_t>(facts.Frames) * 1000000 / 25;
     item.VideoWidth = facts.Width;
     item.VideoHeight = facts.Height;
-    FileList.push_back(item);
-    SelectedFileIndex = 0;
-    MouseDragging = false;
-    ShiftLockActive = false;
+    Session().FileList.push_back(item);
+    Session().SelectedFileIndex = 0;
+    Session().MouseDragging = false;
+    Session().ShiftLockActive = false;
     editor = std::make_unique<TADD_TEXT_Form>(folder.path());
     dialog = std::make_unique<TTEXT_setup_Form>();
     ADD_TEXT_Form = editor.get();
@@ -72,7 +72,7 @@ class TextEditorFixture : public ::testing::Test {
   // Shows the editor (which activates it) and waits until it is on screen.
   void ShowEditor() { ASSERT_TRUE(app_test::showAndWaitExposed(*editor)); }
 
-  TTextLayer* TextLayer(int i) { return dynamic_cast<TTextLayer*>(LayerList.at(i)); }
+  TTextLayer* TextLayer(int i) { return dynamic_cast<TTextLayer*>(Session().LayerList.at(i)); }
 
   app_test::ProgramFolder folder;
   QTemporaryDir clipDir;

@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "app/ZarvButton.h"
@@ -35,25 +35,25 @@ class EffectFormTest : public ::testing::Test {
     ASSERT_TRUE(form_->FormCreate());
     Form1 = form_.get();
     Select(clip_, 1000000);
-    dialog_ = std::make_unique<Teffect_form>(EffectEngine, EffectParams, folder_.path());
+    dialog_ = std::make_unique<Teffect_form>(Session().EffectEngine, Session().EffectParams, folder_.path());
   }
   void TearDown() override {
     dialog_.reset();
     Form1 = nullptr;
     form_.reset();
-    MouseDragging = false;
-    ResumeAfterSeek = false;
+    Session().MouseDragging = false;
+    Session().ResumeAfterSeek = false;
   }
   void Select(const QString& path, int64_t duration) {
-    FileList.clear();
+    Session().FileList.clear();
     TList_item item;
     item.FullPath = path;
     item.DisplayPath = path;
     item.Duration = duration;
     item.VideoWidth = 320;
     item.VideoHeight = 240;
-    FileList.push_back(item);
-    SelectedFileIndex = 0;
+    Session().FileList.push_back(item);
+    Session().SelectedFileIndex = 0;
   }
   void Show() {
     dialog_->show();
@@ -82,7 +82,7 @@ TEST_F(EffectFormTest, ActivationShowsTheFirstPictureInBothPreviews) {
   EXPECT_EQ(d.EJD_BUTTON->x(), 316);
   EXPECT_FALSE(d.Play_Button->isHidden());
   EXPECT_TRUE(d.Pause_Button->isHidden());
-  EXPECT_EQ(PreviewDuration, 1000000);
+  EXPECT_EQ(Session().PreviewDuration, 1000000);
   if (const char* dir = std::getenv("VESTREL_SCREENSHOT_DIR")) {
     d.Image_sp1Click();
     d.ChooseEffect(8);
@@ -96,17 +96,17 @@ TEST_F(EffectFormTest, TheValueKnobSetsTheChosenEffect) {
   Teffect_form& d = *dialog_;
   d.ChooseEffect(8);
   d.MoveValueKnob(SliderKnob(8, 3));
-  EXPECT_EQ(EffectParams.OldFilm.load(), 3);
+  EXPECT_EQ(Session().EffectParams.OldFilm.load(), 3);
   EXPECT_EQ(d.Label1->text(), QStringLiteral("3"));
   EXPECT_EQ(d.Effects.Lines().size(), 3u);
   for (const TOLDLine& line : d.Effects.Lines()) EXPECT_LT(line.X, 320);
   EXPECT_NE(d.Image->Picture(), d.Image32->Picture());
 
-  EffectParams.Noise = 255;
+  Session().EffectParams.Noise = 255;
   d.ChooseEffect(7);
   EXPECT_EQ(d.EJD_BUTTON->x(), 523);
   d.MoveValueKnob(d.EJD_BUTTON->x());
-  EXPECT_EQ(EffectParams.Noise.load(), 254);
+  EXPECT_EQ(Session().EffectParams.Noise.load(), 254);
   EXPECT_FALSE(d.ZarvButton[7]->isEnabled());
   EXPECT_TRUE(d.ZarvButton[8]->isEnabled());
 
@@ -118,7 +118,7 @@ TEST_F(EffectFormTest, TheValueKnobSetsTheChosenEffect) {
   d.EJD_BUTTONMouseMove({1500, 500});
   EXPECT_EQ(d.EJD_BUTTON->x(), 356);
   d.KnobMouseUp();
-  EXPECT_EQ(EffectParams.Lightness.load(), SliderValue(0, 356));
+  EXPECT_EQ(Session().EffectParams.Lightness.load(), SliderValue(0, 356));
   d.RESETALL_BUTTONClick();
 }
 
@@ -126,50 +126,50 @@ TEST_F(EffectFormTest, TheMirrorSwitchShowsInThePreviewAndCancelRestoresIt) {
   Show();
   Teffect_form& d = *dialog_;
   d.Image_sp1Click();
-  EXPECT_EQ(EffectParams.Mirror.load(), 1);
+  EXPECT_EQ(Session().EffectParams.Mirror.load(), 1);
   EXPECT_TRUE(d.Image_sp1->isHidden());
   EXPECT_FALSE(d.Image_sp2->isHidden());
   EXPECT_EQ(d.Image->Picture(), d.Image32->Picture().mirrored(true, false));
   d.CANCEL_BUTTONClick();
-  EXPECT_EQ(EffectParams.Mirror.load(), 0);
+  EXPECT_EQ(Session().EffectParams.Mirror.load(), 0);
   EXPECT_FALSE(d.Image_sp1->isHidden());
   EXPECT_TRUE(d.Image_sp2->isHidden());
   EXPECT_FALSE(d.isVisible());
 }
 
 TEST_F(EffectFormTest, OldFilmMovedToZeroThenCancelledKeepsNoLines) {
-  EffectParams.OldFilm = 0;
+  Session().EffectParams.OldFilm = 0;
   Show();
   Teffect_form& d = *dialog_;
   d.ChooseEffect(8);
   d.MoveValueKnob(SliderKnob(8, 5));
   d.OK_BUTTONClick();
-  EXPECT_EQ(EffectParams.OldFilm.load(), 5);
+  EXPECT_EQ(Session().EffectParams.OldFilm.load(), 5);
   Show();
   d.ChooseEffect(8);
   d.MoveValueKnob(108);
   EXPECT_TRUE(d.Effects.Lines().empty());
   d.CANCEL_BUTTONClick();
-  EXPECT_EQ(EffectParams.OldFilm.load(), 5);
+  EXPECT_EQ(Session().EffectParams.OldFilm.load(), 5);
   EXPECT_TRUE(d.Effects.Lines().empty());
-  EffectParams.OldFilm = 0;
+  Session().EffectParams.OldFilm = 0;
 }
 
 TEST_F(EffectFormTest, ResetAndResetAllClearValues) {
   Show();
   Teffect_form& d = *dialog_;
-  EffectParams.Contrast = 80;
-  EffectParams.Blur = 4;
-  EffectParams.Flip = 1;
+  Session().EffectParams.Contrast = 80;
+  Session().EffectParams.Blur = 4;
+  Session().EffectParams.Flip = 1;
   d.ChooseEffect(1);
   d.RESET_BUTTONClick();
-  EXPECT_EQ(EffectParams.Contrast.load(), 0);
-  EXPECT_EQ(EffectParams.Blur.load(), 4);
+  EXPECT_EQ(Session().EffectParams.Contrast.load(), 0);
+  EXPECT_EQ(Session().EffectParams.Blur.load(), 4);
   EXPECT_EQ(d.EJD_BUTTON->x(), 316);
   d.ChooseEffect(4);
   d.RESETALL_BUTTONClick();
-  EXPECT_EQ(EffectParams.Blur.load(), 0);
-  EXPECT_EQ(EffectParams.Flip.load(), 0);
+  EXPECT_EQ(Session().EffectParams.Blur.load(), 0);
+  EXPECT_EQ(Session().EffectParams.Flip.load(), 0);
   EXPECT_EQ(d.EJD_BUTTON->x(), 108);
   EXPECT_EQ(d.Label1->text(), QStringLiteral("0"));
   EXPECT_FALSE(d.Image_cz1->isHidden());
@@ -235,7 +235,7 @@ TEST(EffectFormClipTest, AMissingClipIsReportedAtCreation) {
   ASSERT_TRUE(media::LoadAVLib(testing_paths::DataDir()));
   os::MessageBoxRecorder boxes;
   QTemporaryDir empty;
-  Teffect_form d(EffectEngine, EffectParams, empty.path() + QLatin1Char('/'));
+  Teffect_form d(Session().EffectEngine, Session().EffectParams, empty.path() + QLatin1Char('/'));
   ASSERT_EQ(boxes.Shown.size(), 1u);
   EXPECT_EQ(boxes.Shown[0].caption, QStringLiteral("Tips"));
   EXPECT_EQ(boxes.Shown[0].text, QStringLiteral("Can not find required files, please reinstall!"));

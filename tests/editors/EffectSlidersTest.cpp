@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
 #include "editors/EffectSliders.h"
+#include "layers/EffectValues.h"
 
 namespace {
+
+TEffectParams EffectParams;
 
 TEST(EffectSlidersTest, ValuesPlaceTheKnobAndReadBack) {
   struct Case {

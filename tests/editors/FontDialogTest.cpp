@@ -231,7 +231,7 @@ TEST_F(FontDialogTest, EscapeKeepsTheChangesLikeOk) {
 }
 
 TEST_F(FontDialogTest, WithAnotherKindSelectedNothingIsWrittenAndCancelOnlyCloses) {
-  LayerList.insert(LayerList.begin(), new TImageLayer(gfx::TFastBMP(8, 8), gfx::TFastBMP(8, 8), QString()));
+  Session().LayerList.Insert(0, new TImageLayer(gfx::TFastBMP(8, 8), gfx::TFastBMP(8, 8), QString()));
   editor->FormActivate();
   ASSERT_EQ(editor->layer_list->ItemIndex(), 0);
   const editors::TTextStyle before = editors::StyleOfLayer(TextLayer(1)->State);

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "editors/AddImageForm.h"
@@ -27,7 +27,7 @@ bool SameBitmap(const gfx::TFastBMP& a, const gfx::TFastBMP& b) {
 class PictureEditor : public ::testing::Test {
  protected:
   void SetUp() override {
-    ChosenClipArtFile.clear();
+    Session().ChosenClipArtFile.clear();
     form = std::make_unique<TForm1>(folder.path());
     ASSERT_TRUE(form->FormCreate());
     Form1 = form.get();
@@ -43,9 +43,9 @@ class PictureEditor : public ::testing::Test {
     item.Duration = 2000000;
     item.VideoWidth = 640;
     item.VideoHeight = 480;
-    FileList.push_back(item);
-    SelectedFileIndex = 0;
-    MouseDragging = false;
+    Session().FileList.push_back(item);
+    Session().SelectedFileIndex = 0;
+    Session().MouseDragging = false;
     logo200 = WritePicture("logo.png", 200, 100);
   }
   void TearDown() override {
@@ -77,12 +77,12 @@ class PictureEditor : public ::testing::Test {
   // The browser as a user answers it: confirming `path`, or cancelling.
   void BrowserAnswers(const QString& path, bool confirm) {
     editor->ShowBrowser = [path, confirm] {
-      if (confirm) ChosenClipArtFile = path;
+      if (confirm) Session().ChosenClipArtFile = path;
       return confirm;
     };
   }
   QString Logo() const { return os::SettingsFile(folder.path()).ReadText(os::SettingKey::logo); }
-  TImageLayer* Layer(int i) { return dynamic_cast<TImageLayer*>(LayerList.at(i)); }
+  TImageLayer* Layer(int i) { return dynamic_cast<TImageLayer*>(Session().LayerList.at(i)); }
   void Drag(TZarvButton* knob, int dx) {
     const QPoint start = knob->mapToGlobal(QPoint(5, 5));
     editor->KnobMouseDown(knob, start);
@@ -102,7 +102,7 @@ TEST_F(PictureEditor, FirstStartUsesTheBuiltInPicture) {
   EXPECT_TRUE(SameBitmap(editor->EditorPicture, editor->DefaultPicture));
   EXPECT_FALSE(editor->KEEPLOOP->isEnabled());
   editor->ADD_TEXT_BUTTONClick();
-  ASSERT_EQ(LayerList.size(), 1u);
+  ASSERT_EQ(Session().LayerList.size(), 1u);
   TImageLayer* layer = Layer(0);
   EXPECT_TRUE(layer->FileName.isEmpty());
   EXPECT_TRUE(SameBitmap(layer->Picture, editor->DefaultPicture));
@@ -118,10 +118,10 @@ TEST_F(PictureEditor, RemembersTheLogoAndIgnoresOneThatDoesNotLoad) {
   folder.writeSetup(("[Setup]\nlogo=" + logo200 + "\n").toUtf8());
   Open();
   EXPECT_EQ(editor->EditorPicture.Width, 200);
-  EXPECT_EQ(ChosenClipArtFile, logo200);
+  EXPECT_EQ(Session().ChosenClipArtFile, logo200);
   editor.reset();
   ADD_IMAGE_FORM = nullptr;
-  ChosenClipArtFile.clear();
+  Session().ChosenClipArtFile.clear();
   const QString broken = pictures.filePath("broken.png");
   QFile f(broken);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -130,7 +130,7 @@ TEST_F(PictureEditor, RemembersTheLogoAndIgnoresOneThatDoesNotLoad) {
   folder.writeSetup(("[Setup]\nlogo=" + broken + "\n").toUtf8());
   Open();
   EXPECT_TRUE(SameBitmap(editor->EditorPicture, editor->DefaultPicture));
-  EXPECT_TRUE(ChosenClipArtFile.isEmpty());
+  EXPECT_TRUE(Session().ChosenClipArtFile.isEmpty());
   editor->ADD_TEXT_BUTTONClick();
   EXPECT_TRUE(SameBitmap(Layer(0)->Picture, editor->DefaultPicture));
 }
@@ -150,7 +150,7 @@ TEST_F(PictureEditor, ChosenPictureGoesToTheSelectedLayerAndCancelChangesNothing
 
   // Cancel, with another path left in the shared choice: nothing moves.
   const QString other = WritePicture("other.png", 30, 30);
-  ChosenClipArtFile = other;
+  Session().ChosenClipArtFile = other;
   BrowserAnswers(QString(), false);
   editor->ChoosePicture();
   EXPECT_EQ(layer->FileName, logo200);
@@ -168,13 +168,13 @@ TEST_F(PictureEditor, LoopingFollowsTheAnimationAndTheLoadedLayer) {
   Open();
   BrowserAnswers(WriteAnimated(), true);
   editor->ChoosePicture();  // no layer yet: only the box and the choice
-  EXPECT_TRUE(LayerList.empty());
+  EXPECT_TRUE(Session().LayerList.empty());
   EXPECT_TRUE(editor->EditorAnimated);
   EXPECT_TRUE(editor->KEEPLOOP->isEnabled());
   editor->ADD_TEXT_BUTTONClick();
   EXPECT_TRUE(Layer(0)->Animated);
   EXPECT_TRUE(editor->KEEPLOOP->isEnabled());
-  ChosenClipArtFile = logo200;
+  Session().ChosenClipArtFile = logo200;
   editor->ADD_TEXT_BUTTONClick();  // a still picture: looping does not apply
   EXPECT_FALSE(editor->KEEPLOOP->isEnabled());
 }
@@ -199,7 +199,7 @@ TEST_F(PictureEditor, BlendListShowsAndStoresEachModeByItsName) {
   for (const auto& m : modes) {
     layer->State.BlendMode = m.mode;
     editor->FormActivate();
-    ASSERT_EQ(SelectedLayerIndex, 0);
+    ASSERT_EQ(Session().SelectedLayerIndex, 0);
     EXPECT_EQ(editor->Effect_box->currentText().toStdString(), m.caption);
   }
 }
@@ -228,7 +228,7 @@ TEST_F(PictureEditor, LockedSizeKnobsMoveTogetherWithinTheirRun) {
 
 TEST_F(PictureEditor, AutoSizeDisablesTheHeightKnobAndTakesTheRatios) {
   Open();
-  ChosenClipArtFile = logo200;
+  Session().ChosenClipArtFile = logo200;
   editor->ADD_TEXT_BUTTONClick();
   editor->AutoSizeCheck->click();
   EXPECT_FALSE(editor->HEIGHT_JD->isEnabled());
@@ -278,7 +278,7 @@ TEST_F(PictureEditor, ASizeSetBetweenKeyframesIsKeptUntilAddStoresIt) {
 
 TEST_F(PictureEditor, PresetsPlaceThePictureByItsDrawnSize) {
   Open();
-  ChosenClipArtFile = logo200;
+  Session().ChosenClipArtFile = logo200;
   editor->ADD_TEXT_BUTTONClick();
   ASSERT_EQ(Layer(0)->State.PictureWidth, 200);
   const struct {

@@ -2,7 +2,7 @@
 // kind, discarding short shapes, hovering, picking and dragging.
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "editors/ShapeEditModel.h"
 #include "layers/KeyframeRule.h"
 #include "tests/editors/SharedStateReset.h"
@@ -73,7 +73,7 @@ TEST_F(ShapeEditModelTest, TwoClickLineKeepsExactlyItsTwoPointsAndTheirCorner) {
 
   EXPECT_TRUE(out.DrawingEnded);
   EXPECT_FALSE(out.Discarded);
-  ASSERT_EQ(LayerList.size(), 1u);
+  ASSERT_EQ(Session().LayerList.size(), 1u);
   EXPECT_EQ(shape->State.Points, (gfx::TArrayOfFixedPoint{Px(300, 200), Px(101, 330)}));
   EXPECT_DOUBLE_EQ(shape->State.X, 101.0 / W * 100);
   EXPECT_DOUBLE_EQ(shape->State.Y, 200.0 / H * 100);
@@ -113,9 +113,9 @@ TEST_F(ShapeEditModelTest, RightPressKeepsOnlyShapesWithEnoughPoints) {
     for (int i = 0; i < c.leftPresses; ++i) Click(Button::Left, QPointF(20 + 30 * i, 40 + 7 * i));
     const shape_edit::Outcome out = Click(Button::Right, {5, 5});
     EXPECT_EQ(out.Discarded, !c.kept) << c.what;
-    ASSERT_EQ(LayerList.size(), c.kept ? 1u : 0u) << c.what;
-    if (c.kept) EXPECT_EQ(static_cast<TSignLayer*>(LayerList[0])->State.Points.size(), c.points) << c.what;
-    EXPECT_EQ(SelectedLayerIndex, c.kept ? 0 : -1) << c.what;
+    ASSERT_EQ(Session().LayerList.size(), c.kept ? 1u : 0u) << c.what;
+    if (c.kept) EXPECT_EQ(static_cast<TSignLayer*>(Session().LayerList[0])->State.Points.size(), c.points) << c.what;
+    EXPECT_EQ(Session().SelectedLayerIndex, c.kept ? 0 : -1) << c.what;
     EXPECT_EQ(model.State(), Mode::Idle) << c.what;
   }
 }
@@ -134,7 +134,7 @@ TEST_F(ShapeEditModelTest, RectangleAndCircleEndOnTheirSecondCorner) {
     EXPECT_DOUBLE_EQ(shape->State.Y, 50.0);
     // A later right press is an ordinary press and keeps the shape.
     Click(Button::Right, {5, 5});
-    EXPECT_EQ(LayerList.size(), 1u) << kind;
+    EXPECT_EQ(Session().LayerList.size(), 1u) << kind;
     EXPECT_EQ(shape->State.Points.size(), 2u) << kind;
   }
 }
@@ -148,7 +148,7 @@ TEST_F(ShapeEditModelTest, RightPressEndsAFollowingRectangleOrCircleAtThePointer
     const shape_edit::Outcome out = Click(Button::Right, {240.4, 290.6});
     EXPECT_TRUE(out.DrawingEnded) << kind;
     EXPECT_FALSE(out.Discarded) << kind;
-    ASSERT_EQ(LayerList.size(), 1u) << kind;
+    ASSERT_EQ(Session().LayerList.size(), 1u) << kind;
     EXPECT_EQ(shape->State.Points, (gfx::TArrayOfFixedPoint{Px(100, 120), Px(240, 291)})) << kind;
     EXPECT_FALSE(shape->Drawing) << kind;
     EXPECT_EQ(model.State(), Mode::Idle) << kind;
@@ -158,23 +158,23 @@ TEST_F(ShapeEditModelTest, RightPressEndsAFollowingRectangleOrCircleAtThePointer
     Add(kind);
     Click(Button::Left, {100, 120});
     model.Move(false, {230, 280});
-    MouseDragging = true;
+    Session().MouseDragging = true;
     EXPECT_TRUE(model.Escape().Discarded) << kind;
-    EXPECT_TRUE(LayerList.empty()) << kind;
+    EXPECT_TRUE(Session().LayerList.empty()) << kind;
   }
 }
 
 TEST_F(ShapeEditModelTest, DiscardingBeforeAnyPointGivesBackTheFormerList) {
   TSignLayer* first = Line({{10, 10}, {90, 10}});
-  SelectedLayerIndex = 0;
+  Session().SelectedLayerIndex = 0;
   Add(3);
-  ASSERT_EQ(LayerList.size(), 2u);
+  ASSERT_EQ(Session().LayerList.size(), 2u);
   const shape_edit::Outcome out = Click(Button::Right, {0, 0});
   EXPECT_TRUE(out.Discarded);
   EXPECT_TRUE(out.SelectionChanged);
-  ASSERT_EQ(LayerList.size(), 1u);
-  EXPECT_EQ(LayerList[0], first);
-  EXPECT_EQ(SelectedLayerIndex, 0);
+  ASSERT_EQ(Session().LayerList.size(), 1u);
+  EXPECT_EQ(Session().LayerList[0], first);
+  EXPECT_EQ(Session().SelectedLayerIndex, 0);
 }
 
 TEST_F(ShapeEditModelTest, EscapeEndsOnlyARunningDrawing) {
@@ -186,11 +186,11 @@ TEST_F(ShapeEditModelTest, EscapeEndsOnlyARunningDrawing) {
   Click(Button::Left, {10, 10});
   Click(Button::Left, {50, 10});
   model.Move(false, {80, 80});
-  MouseDragging = true;
+  Session().MouseDragging = true;
   EXPECT_TRUE(model.Escape().DrawingEnded);
   EXPECT_EQ(shape->State.Points, (gfx::TArrayOfFixedPoint{Px(10, 10), Px(50, 10)}));
   EXPECT_FALSE(shape->Drawing);
-  EXPECT_FALSE(MouseDragging);
+  EXPECT_FALSE(Session().MouseDragging);
 }
 
 TEST_F(ShapeEditModelTest, ClosingOrAddingEndsTheDrawingAsARightPress) {
@@ -205,8 +205,8 @@ TEST_F(ShapeEditModelTest, ClosingOrAddingEndsTheDrawingAsARightPress) {
   const shape_edit::Outcome out = model.EndDrawing();  // armed: the new curve goes
   EXPECT_TRUE(out.DrawingEnded);
   EXPECT_TRUE(out.Discarded);
-  ASSERT_EQ(LayerList.size(), 1u);
-  EXPECT_EQ(LayerList[0], first);
+  ASSERT_EQ(Session().LayerList.size(), 1u);
+  EXPECT_EQ(Session().LayerList[0], first);
   EXPECT_EQ(model.State(), Mode::Idle);
   EXPECT_FALSE(model.EndDrawing().DrawingEnded);
 }
@@ -217,7 +217,7 @@ TEST_F(ShapeEditModelTest, OtherButtonsWhileDrawingChangeNothing) {
   Click(Button::Other, {200, 200});
   EXPECT_EQ(model.State(), Mode::Drawing);
   EXPECT_EQ(shape->State.Points.size(), 2u);
-  EXPECT_EQ(SelectedLayerIndex, 0);
+  EXPECT_EQ(Session().SelectedLayerIndex, 0);
 }
 
 TEST_F(ShapeEditModelTest, PickHalfSizeGrowsWithTheFrameWidth) {
@@ -269,7 +269,7 @@ TEST_F(ShapeEditModelTest, WholeShapeDragMovesEveryPointAndThePosition) {
   EXPECT_DOUBLE_EQ(shape->State.X, (layers::RoundHalfEven(x0 / 100 * W) + 10) / double(W) * 100);
   EXPECT_DOUBLE_EQ(shape->State.Y, (layers::RoundHalfEven(y0 / 100 * H) - 5) / double(H) * 100);
   EXPECT_EQ(model.State(), Mode::Idle);
-  EXPECT_FALSE(MouseDragging);
+  EXPECT_FALSE(Session().MouseDragging);
 }
 
 TEST_F(ShapeEditModelTest, DragsWithAKeyframeUnderTheCursor) {
@@ -312,7 +312,7 @@ TEST_F(ShapeEditModelTest, ShiftLocksTheDragToTheLongerAxisFromTheFirstShiftMove
     TSignLayer* shape = Line({{100, 100}, {200, 100}});
     Drag({150, 100}, c.steps, true);
     EXPECT_EQ(shape->State.Points[0], c.first) << c.what;
-    EXPECT_FALSE(ShiftLockActive) << c.what;
+    EXPECT_FALSE(Session().ShiftLockActive) << c.what;
   }
   // A point drag locks the same way and moves only that point.
   editor_test::ResetSharedState();
@@ -341,20 +341,20 @@ TEST_F(ShapeEditModelTest, RotatedShapePicksNoPointButMovesWhole) {
 TEST_F(ShapeEditModelTest, FreezeOthersLimitsHoverAndPressToTheSelectedShape) {
   TSignLayer* lower = Line({{100, 300}, {300, 300}});
   TSignLayer* upper = Line({{100, 100}, {300, 100}});
-  ASSERT_EQ(LayerList[0], upper);
+  ASSERT_EQ(Session().LayerList[0], upper);
   Click(Button::Left, {200, 300});
-  ASSERT_EQ(SelectedLayerIndex, 1);
+  ASSERT_EQ(Session().SelectedLayerIndex, 1);
   model.SetFreezeOthers(true);
   model.Move(false, {200, 100});
   EXPECT_EQ(model.PreviewCursor(), Cursor::Default);
   Click(Button::Left, {200, 100});
   EXPECT_FALSE(upper->Selected);
-  EXPECT_EQ(SelectedLayerIndex, 1);
+  EXPECT_EQ(Session().SelectedLayerIndex, 1);
   model.SetFreezeOthers(false);
   Click(Button::Left, {200, 100});
   EXPECT_TRUE(upper->Selected);
   EXPECT_FALSE(lower->Selected);
-  EXPECT_EQ(SelectedLayerIndex, 0);
+  EXPECT_EQ(Session().SelectedLayerIndex, 0);
 }
 
 TEST_F(ShapeEditModelTest, HiddenShapesAreNoCandidates) {
@@ -379,12 +379,12 @@ TEST_F(ShapeEditModelTest, DrawingHintIsDueOnceAfterAnAdd) {
 TEST_F(ShapeEditModelTest, DrawingHintNeedsTheSelectedLayerToBeAShape) {
   shape_edit::PreviewModel::HintShown() = false;
   Add(0);
-  SelectedLayerIndex = 5;
+  Session().SelectedLayerIndex = 5;
   EXPECT_FALSE(model.HintDue(true));
-  LayerList.push_back(new TTextLayer({QStringLiteral("x")}));
-  SelectedLayerIndex = 1;
+  Session().LayerList.PushBack(new TTextLayer({QStringLiteral("x")}));
+  Session().SelectedLayerIndex = 1;
   EXPECT_FALSE(model.HintDue(true));
-  SelectedLayerIndex = 0;
+  Session().SelectedLayerIndex = 0;
   EXPECT_TRUE(model.HintDue(true));
 }
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "editors/AddSignForm.h"
@@ -45,8 +45,8 @@ class ShapeEditorTest : public ::testing::Test {
     item.Duration = 1000000;
     item.VideoWidth = 640;
     item.VideoHeight = 480;
-    FileList.push_back(item);
-    SelectedFileIndex = 0;
+    Session().FileList.push_back(item);
+    Session().SelectedFileIndex = 0;
     editor = std::make_unique<TADD_SIGN_FORM>();
     ADD_SIGN_FORM = editor.get();
     editor->ChooseColour = [this](TColor start) {
@@ -54,7 +54,7 @@ class ShapeEditorTest : public ::testing::Test {
       return nextColour;
     };
     ASSERT_TRUE(app_test::showAndWaitExposed(*editor));
-    ASSERT_EQ(PreviewFrame.size(), QSize(640, 480));
+    ASSERT_EQ(Session().PreviewFrame.size(), QSize(640, 480));
   }
 
   void TearDown() override {
@@ -96,7 +96,7 @@ class ShapeEditorTest : public ::testing::Test {
     QWidget* focus = editor->focusWidget();
     QTest::keyClick(focus ? focus : editor.get(), Qt::Key_Escape);
   }
-  TSignLayer* Shape(int i) { return dynamic_cast<TSignLayer*>(LayerList.at(i)); }
+  TSignLayer* Shape(int i) { return dynamic_cast<TSignLayer*>(Session().LayerList.at(i)); }
   // Adds a shape of `radio`'s kind and draws it through `points`; a right
   // press ends it unless a second corner already did.
   TSignLayer* Draw(QRadioButton* radio, std::initializer_list<QPointF> points) {
@@ -135,7 +135,7 @@ class ShapeEditorTest : public ::testing::Test {
   // selected. `unturned` gets its points there before they are turned.
   TSignLayer* LineBetweenKeyframes(int laterTurn, gfx::TArrayOfFixedPoint& unturned) {
     if (editor->Scale() == editors::TimelineScale::Minutes) editor->Min_BUTTONClick();
-    for (TLayer* earlier : LayerList) earlier->Visible = false;
+    for (TLayer* earlier : Session().LayerList) earlier->Visible = false;
     editor->LINE_WIDTH->setValue(6);
     TSignLayer* line = Draw(editor->line_radio, {{100, 100}, {300, 100}});
     Timeline(10);
@@ -159,7 +159,7 @@ class ShapeEditorTest : public ::testing::Test {
     return points;
   }
   static bool Red(QPoint p) {
-    const QRgb c = PreviewFrame.pixel(p);
+    const QRgb c = Session().PreviewFrame.pixel(p);
     return qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 40;
   }
   std::vector<QWidget*> LockedControls() const {
@@ -189,7 +189,7 @@ TEST_F(ShapeEditorTest, MouseDrawsALineWhileTheListAndTimelineAreLocked) {
   Mouse(QEvent::MouseMove, Control(600, 20), Qt::NoButton);
   Click(600, 20, Qt::RightButton);
 
-  ASSERT_EQ(LayerList.size(), 1u);
+  ASSERT_EQ(Session().LayerList.size(), 1u);
   TSignLayer* shape = Shape(0);
   EXPECT_EQ(shape->State.Points, (gfx::TArrayOfFixedPoint{Px(a.x(), a.y()), Px(b.x(), b.y())}));
   EXPECT_DOUBLE_EQ(shape->State.X, std::min(a.x(), b.x()) / 640.0 * 100);
@@ -213,17 +213,17 @@ TEST_F(ShapeEditorTest, RightPressBeforeAnyPointDiscardsTheShape) {
   EXPECT_EQ(editor->layer_list->Count(), 0);
   editor->ADD_Sign_BUTTONClick();
   Click(100, 100, Qt::RightButton);
-  EXPECT_TRUE(LayerList.empty());
-  EXPECT_EQ(SelectedLayerIndex, -1);
+  EXPECT_TRUE(Session().LayerList.empty());
+  EXPECT_EQ(Session().SelectedLayerIndex, -1);
   EXPECT_EQ(editor->layer_list->Count(), 0);
 
   TSignLayer* kept = Draw(editor->R_RADIO, {{10, 10}, {90, 90}});
   editor->ADD_Sign_BUTTONClick();
   EXPECT_EQ(editor->layer_list->Count(), 2);
   Click(300, 300, Qt::RightButton);
-  ASSERT_EQ(LayerList.size(), 1u);
-  EXPECT_EQ(LayerList[0], kept);
-  EXPECT_EQ(SelectedLayerIndex, 0);
+  ASSERT_EQ(Session().LayerList.size(), 1u);
+  EXPECT_EQ(Session().LayerList[0], kept);
+  EXPECT_EQ(Session().SelectedLayerIndex, 0);
   EXPECT_EQ(editor->layer_list->Count(), 1);
   EXPECT_EQ(editor->layer_list->ItemIndex(), 0);
 }
@@ -240,7 +240,7 @@ TEST_F(ShapeEditorTest, EscapeWaitsWhileArmedAndEndsARunningDrawing) {
   Esc();
   EXPECT_TRUE(editor->isVisible());
   EXPECT_EQ(editor->Model().State(), shape_edit::Mode::Idle);
-  ASSERT_EQ(LayerList.size(), 1u);
+  ASSERT_EQ(Session().LayerList.size(), 1u);
   EXPECT_EQ(Shape(0)->State.Points.size(), 2u);
   EXPECT_FALSE(Shape(0)->Drawing);
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
@@ -256,7 +256,7 @@ TEST_F(ShapeEditorTest, ClosingEndsTheDrawingAndClearsTheSelection) {
   editor->close();
   EXPECT_FALSE(editor->isVisible());
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-  ASSERT_EQ(LayerList.size(), 1u) << "a curve of one point goes";
+  ASSERT_EQ(Session().LayerList.size(), 1u) << "a curve of one point goes";
   EXPECT_FALSE(Shape(0)->Drawing);
   EXPECT_FALSE(Shape(0)->Selected);
 }
@@ -360,11 +360,11 @@ TEST_F(ShapeEditorTest, SelectingARowLoadsTheShapeIntoTheControls) {
   editor->LINE_WIDTH->setValue(2);
   circle->State.LineWidth = 6;
   Draw(editor->line_radio, {{10, 400}, {600, 400}});
-  ASSERT_EQ(LayerList[1], circle);
+  ASSERT_EQ(Session().LayerList[1], circle);
 
   editor->layer_list->setFocus();
   QTest::keyClick(editor->layer_list, Qt::Key_Down);
-  EXPECT_EQ(SelectedLayerIndex, 1);
+  EXPECT_EQ(Session().SelectedLayerIndex, 1);
   EXPECT_TRUE(circle->Selected);
   EXPECT_FALSE(Shape(0)->Selected);
   EXPECT_TRUE(editor->CIR_RADIO->isChecked());
@@ -375,14 +375,14 @@ TEST_F(ShapeEditorTest, SelectingARowLoadsTheShapeIntoTheControls) {
 }
 
 TEST_F(ShapeEditorTest, ChoosingAnotherKindsRowDeselectsTheShapes) {
-  LayerList.push_back(new TTextLayer({QStringLiteral("text")}));
+  Session().LayerList.PushBack(new TTextLayer({QStringLiteral("text")}));
   editor->FormActivate();
   TSignLayer* line = Draw(editor->line_radio, {{100, 100}, {300, 100}});
   Click(200, 100);
   ASSERT_TRUE(line->Selected);
   editor->layer_list->setFocus();
   QTest::keyClick(editor->layer_list, Qt::Key_Down);
-  EXPECT_EQ(SelectedLayerIndex, 1);
+  EXPECT_EQ(Session().SelectedLayerIndex, 1);
   EXPECT_FALSE(line->Selected);
   QTest::keyClick(editor->layer_list, Qt::Key_Up);
   EXPECT_TRUE(line->Selected);
@@ -394,7 +394,7 @@ TEST_F(ShapeEditorTest, PreviewShowsTheShapeAsItWillBeConverted) {
   editor->SwatchMouseUp(editor->R_FILLCOLOR, Qt::LeftButton);
   Draw(editor->R_RADIO, {{100, 100}, {300, 250}});
   Click(500, 400);  // nothing there: no handles
-  const QRgb inside = PreviewFrame.pixel(200, 175);
+  const QRgb inside = Session().PreviewFrame.pixel(200, 175);
   EXPECT_LT(qRed(inside), 40);
   EXPECT_LT(qGreen(inside), 40);
   EXPECT_GT(qBlue(inside), 215);
@@ -406,8 +406,8 @@ TEST_F(ShapeEditorTest, PreviewShowsTheShapeAsItWillBeConverted) {
   Mouse(QEvent::MouseButtonPress, Control(200, 100), Qt::LeftButton);
   Mouse(QEvent::MouseMove, Control(200, 300), Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, Control(200, 300), Qt::LeftButton);
-  EXPECT_LT(qBlue(PreviewFrame.pixel(200, 175)), 215);
-  EXPECT_GT(qBlue(PreviewFrame.pixel(200, 375)), 215);
+  EXPECT_LT(qBlue(Session().PreviewFrame.pixel(200, 175)), 215);
+  EXPECT_GT(qBlue(Session().PreviewFrame.pixel(200, 375)), 215);
 }
 
 TEST_F(ShapeEditorTest, HoverOverAPointOfTheSelectedShapeShowsTheHand) {
@@ -470,7 +470,7 @@ TEST_F(ShapeEditorTest, DraggingOnASecondKeyframeAnimatesTheShape) {
   EXPECT_NEAR(moved, 200, 1);
   EXPECT_EQ(rect->Keys[0]->Points[0], Px(100, 100)) << "the first keyframe stays";
 
-  auto blue = [](QPoint p) { return qBlue(PreviewFrame.pixel(p)) > 215 && qRed(PreviewFrame.pixel(p)) < 40; };
+  auto blue = [](QPoint p) { return qBlue(Session().PreviewFrame.pixel(p)) > 215 && qRed(Session().PreviewFrame.pixel(p)) < 40; };
   EXPECT_TRUE(blue({150 + moved, 150}));
   EXPECT_FALSE(blue({150, 150}));
   timeline(22);  // 0.24 s: about half way
@@ -513,19 +513,19 @@ TEST_F(ShapeEditorTest, AnEditBetweenKeyframesIsKeptUntilAddStoresIt) {
     ASSERT_NEAR(unturned[0].X / 65536.0, 148, 1) << c.how;
     const int64_t rotation = c.rotation.value_or(line->State.RotationTotal);
     const TMySign_LAYER later = *line->Keys[1];
-    const QImage unedited = PreviewFrame.copy();
+    const QImage unedited = Session().PreviewFrame.copy();
 
     c.edit();
     editor->RefreshPreview();
     EXPECT_EQ(line->State.Opacity, c.opacity) << c.how;
     EXPECT_EQ(line->State.RotationTotal, rotation) << c.how;
     EXPECT_EQ(line->State.Points[0], Lowered(unturned, c.dy)[0]) << c.how;
-    EXPECT_TRUE(PreviewFrame != unedited) << c.how;
+    EXPECT_TRUE(Session().PreviewFrame != unedited) << c.how;
     EXPECT_TRUE(Red(c.shows)) << c.how;
     if (c.clear) {
       EXPECT_FALSE(Red(*c.clear)) << c.how;
     }
-    const QImage edited = PreviewFrame.copy();
+    const QImage edited = Session().PreviewFrame.copy();
 
     editor->ADD_KEYClick();
     ASSERT_EQ(line->Keys.size(), 3u) << c.how;
@@ -539,7 +539,7 @@ TEST_F(ShapeEditorTest, AnEditBetweenKeyframesIsKeptUntilAddStoresIt) {
     EXPECT_EQ(line->Keys[2]->Opacity, 255) << c.how;
     EXPECT_EQ(line->Keys[2]->RotationTotal, c.laterTurn) << c.how;
     editor->RefreshPreview();
-    EXPECT_TRUE(PreviewFrame == edited) << c.how << ": the stored keyframe draws as the edit did";
+    EXPECT_TRUE(Session().PreviewFrame == edited) << c.how << ": the stored keyframe draws as the edit did";
   }
   editor->SEC_buttonClick();
 }
@@ -550,13 +550,13 @@ TEST_F(ShapeEditorTest, AddBetweenTurningKeyframesKeepsTheLineAsShown) {
   gfx::TArrayOfFixedPoint unturned;
   TSignLayer* line = LineBetweenKeyframes(90, unturned);
   ASSERT_GT(line->State.RotationTotal, 0);
-  const QImage shown = PreviewFrame.copy();
+  const QImage shown = Session().PreviewFrame.copy();
   editor->ADD_KEYClick();
   ASSERT_EQ(line->Keys.size(), 3u);
   EXPECT_EQ(line->Keys[1]->Points, unturned);
   EXPECT_EQ(line->Keys[1]->RotationTotal, line->State.RotationTotal);
   editor->RefreshPreview();
-  EXPECT_TRUE(PreviewFrame == shown);
+  EXPECT_TRUE(Session().PreviewFrame == shown);
   editor->SEC_buttonClick();
 }
 
@@ -581,7 +581,7 @@ TEST_F(ShapeEditorTest, AnEditBetweenKeyframesIsGivenUpWhenItNoLongerApplies) {
     Draw(editor->R_RADIO, {{400, 300}, {500, 400}});
     gfx::TArrayOfFixedPoint keyed;
     TSignLayer* line = LineBetweenKeyframes(0, keyed);
-    ASSERT_EQ(LayerList.at(0), line) << c.how;
+    ASSERT_EQ(Session().LayerList.at(0), line) << c.how;
     DragShape({248, 100}, {248, 180});
     DragKnob(editor->Opacity_JD, -80);
     editor->RefreshPreview();

@@ -1,7 +1,7 @@
 #pragma once
 // What the editor tests leave in the program-wide state, undone.
 
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "layers/Layers.h"
 
 namespace editor_test {
@@ -9,12 +9,11 @@ namespace editor_test {
 // Releases the layers, empties the file list and clears the selection and
 // drag state, so the next test starts as the program does.
 inline void ResetSharedState() {
-  for (TLayer* layer : LayerList) layer->Release();
-  LayerList.clear();
-  FileList.clear();
-  SelectedLayerIndex = -1;
-  MouseDragging = false;
-  ShiftLockActive = false;
+  Session().LayerList.Clear();
+  Session().FileList.clear();
+  Session().SelectedLayerIndex = -1;
+  Session().MouseDragging = false;
+  Session().ShiftLockActive = false;
 }
 
 }  // namespace editor_test

@@ -11,7 +11,7 @@ namespace {
 
 using editor_test::TextEditorTest;
 
-int LeftColumnGrey() { return qGray(PreviewFrame.pixel(3, 3)); }
+int LeftColumnGrey() { return qGray(Session().PreviewFrame.pixel(3, 3)); }
 int ExpectedGrey(int frame) { return (clips::FrameLevel(frame) - 16) * 255 / 219; }
 
 TEST_F(TextEditorTest, ScrubbingShowsTheFrameAtTheCursor) {
@@ -29,13 +29,13 @@ TEST_F(TextEditorTest, DraggingTheCursorSeeksAndStopsAtTheTrackEnds) {
   ASSERT_TRUE(editor->TimelineShowsSplit());
   editor->TimeLineMouseDown(Qt::LeftButton, false, {10, 5});
   editor->TimeLineMouseMove({110, 5});
-  EXPECT_EQ(TimelineCursor, 110);
-  EXPECT_EQ(SeekTarget, 2000000);
+  EXPECT_EQ(Session().TimelineCursor, 110);
+  EXPECT_EQ(Session().SeekTarget, 2000000);
   EXPECT_NEAR(LeftColumnGrey(), ExpectedGrey(50), 6);
   editor->TimeLineMouseMove({900, 5});  // past the end: ignored
-  EXPECT_EQ(TimelineCursor, 110);
+  EXPECT_EQ(Session().TimelineCursor, 110);
   editor->TimeLineMouseUp();
-  EXPECT_FALSE(MouseDragging);
+  EXPECT_FALSE(Session().MouseDragging);
 }
 
 TEST_F(TextEditorTest, SeekKnobDragPausesPlaybackAndResumesIt) {
@@ -46,14 +46,14 @@ TEST_F(TextEditorTest, SeekKnobDragPausesPlaybackAndResumesIt) {
   editor->JD_ButtonMouseMove(start + QPoint(216, 0));
   EXPECT_FALSE(editor->PLAY_Timer.isActive());
   EXPECT_EQ(editor->JD_Button->x(), 242);
-  EXPECT_EQ(SeekTarget, 215 * 23095);
+  EXPECT_EQ(Session().SeekTarget, 215 * 23095);
   EXPECT_EQ(editor->JD_WIDTH->width(), 242 - 28);
-  EXPECT_NEAR(TimelineCursor, 258, 2);
+  EXPECT_NEAR(Session().TimelineCursor, 258, 2);
   editor->JD_ButtonMouseMove(start + QPoint(1000, 0));  // held at the end
   EXPECT_LT(editor->JD_Button->x(), 460);
   editor->JD_ButtonMouseUp();
   EXPECT_TRUE(editor->PLAY_Timer.isActive());
-  EXPECT_FALSE(ResumeAfterSeek);
+  EXPECT_FALSE(Session().ResumeAfterSeek);
   editor->Pause_ButtonClick();
 }
 
@@ -72,7 +72,7 @@ TEST_F(TextEditorTest, PreviewPicksTheTopmostLayerUnlessOthersAreFrozen) {
   editor->ADD_TEXT_BUTTONClick();
   editor->ADD_TEXT_BUTTONClick();
   for (int i = 0; i < 2; ++i) {
-    SelectedLayerIndex = i;
+    Session().SelectedLayerIndex = i;
     editor->layer_list->SetItemIndex(i);
     editor->LayerListUpdate();
     editor->text_x->setValue(20);
@@ -82,23 +82,23 @@ TEST_F(TextEditorTest, PreviewPicksTheTopmostLayerUnlessOthersAreFrozen) {
   const QPoint over = OverFrame(HitCentre(TextLayer(0)));
   HoverPreview(HitCentre(TextLayer(0)));
   QTest::mouseClick(editor->TEXT_DISPLAY, Qt::LeftButton, {}, over);
-  EXPECT_EQ(SelectedLayerIndex, 0);
+  EXPECT_EQ(Session().SelectedLayerIndex, 0);
 
   // Frozen with row 1 selected: only row 1 reacts.
-  SelectedLayerIndex = 1;
+  Session().SelectedLayerIndex = 1;
   editor->layer_list->SetItemIndex(1);
   editor->LayerListUpdate();
   editor->lock_1Click();
   EXPECT_TRUE(editor->FreezeOthers());
   QTest::mouseClick(editor->TEXT_DISPLAY, Qt::LeftButton, {}, over);
-  EXPECT_EQ(SelectedLayerIndex, 1);
+  EXPECT_EQ(Session().SelectedLayerIndex, 1);
   editor->lock_2Click();
   EXPECT_FALSE(editor->FreezeOthers());
 
   // A tiled or hidden layer is never picked.
   TextLayer(0)->State.Tile = true;
   QTest::mouseClick(editor->TEXT_DISPLAY, Qt::LeftButton, {}, over);
-  EXPECT_EQ(SelectedLayerIndex, 1);
+  EXPECT_EQ(Session().SelectedLayerIndex, 1);
 }
 
 TEST_F(TextEditorTest, ShiftDragMovesAlongTheAxisFarthestFromItsStart) {
@@ -110,7 +110,7 @@ TEST_F(TextEditorTest, ShiftDragMovesAlongTheAxisFarthestFromItsStart) {
   HoverPreview(centre);
   ASSERT_TRUE(editor->PreviewShowsMove());
   QTest::mousePress(editor->TEXT_DISPLAY, Qt::LeftButton, {}, OverFrame(centre));
-  ASSERT_TRUE(MouseDragging);
+  ASSERT_TRUE(Session().MouseDragging);
   QTest::mouseMove(editor->TEXT_DISPLAY, OverFrame(centre + QPointF(2, 2)));  // no Shift: both move
   const double x1 = layer->State.X;
   const double y1 = layer->State.Y;
@@ -125,8 +125,8 @@ TEST_F(TextEditorTest, ShiftDragMovesAlongTheAxisFarthestFromItsStart) {
   EXPECT_EQ(layer->State.X, x2);
   EXPECT_GT(layer->State.Y, y1);
   QTest::mouseRelease(editor->TEXT_DISPLAY, Qt::LeftButton, {}, OverFrame(centre + QPointF(10, 60)));
-  EXPECT_FALSE(ShiftLockActive);
-  EXPECT_FALSE(MouseDragging);
+  EXPECT_FALSE(Session().ShiftLockActive);
+  EXPECT_FALSE(Session().MouseDragging);
 }
 
 // With the cursor between two keyframes and none selected, the user's move

@@ -15,11 +15,11 @@ using editor_test::TextEditorFixture;
 using editor_test::TextEditorTest;
 
 TEST_F(TextEditorTest, ActivationOpensTheClipAndShowsItsDuration) {
-  EXPECT_EQ(PreviewDuration, 10000000);
+  EXPECT_EQ(Session().PreviewDuration, 10000000);
   EXPECT_EQ(editor->Label12->text(), "00:00:10");
   EXPECT_EQ(editor->Label10->text(), "00:00:00");
-  EXPECT_EQ(TimelineCursor, 10);
-  EXPECT_EQ(PreviewFrame.size(), QSize(320, 240));
+  EXPECT_EQ(Session().TimelineCursor, 10);
+  EXPECT_EQ(Session().PreviewFrame.size(), QSize(320, 240));
   EXPECT_EQ(editor->TEXT_DISPLAY->Bitmap().size(), QSize(320, 240));
 }
 
@@ -34,7 +34,7 @@ TEST_F(TextEditorTest, NewLayerTakesOnlyFaceSizeSpacingAndColoursFromTheDialog) 
   dialog->Shape1->SetColour(0xFF0000);
   editor->ADD_TEXT_BUTTONClick();
 
-  ASSERT_EQ(LayerList.size(), 1u);
+  ASSERT_EQ(Session().LayerList.size(), 1u);
   const TMyTEXT_LAYER& s = TextLayer(0)->State;
   EXPECT_GE(s.X, 10);
   EXPECT_LE(s.X, 49);
@@ -51,7 +51,7 @@ TEST_F(TextEditorTest, NewLayerTakesOnlyFaceSizeSpacingAndColoursFromTheDialog) 
   EXPECT_FALSE(s.ArcText);
   EXPECT_EQ(s.ScaleX, 100);
   EXPECT_EQ(TextLayer(0)->Lines, QStringList{"NEW TEXT WATERMARK"});
-  EXPECT_EQ(SelectedLayerIndex, 0);
+  EXPECT_EQ(Session().SelectedLayerIndex, 0);
   EXPECT_EQ(editor->layer_list->Count(), 1);
   // Loading the new layer put the dialog back to the layer's values.
   EXPECT_FALSE(dialog->checkbox16->isChecked());
@@ -84,14 +84,14 @@ TEST_F(TextEditorTest, FirstLayerOfTheListIsDrawnOnTopAndHiddenLayersNotAtAll) {
   auto count = [&](auto test) {
     int n = 0;
     for (int y = r.Top; y < r.Bottom; ++y)
-      for (int x = r.Left; x < r.Right; ++x) n += test(PreviewFrame.pixel(x, y));
+      for (int x = r.Left; x < r.Right; ++x) n += test(Session().PreviewFrame.pixel(x, y));
     return n;
   };
   auto green = [](QRgb p) { return qGreen(p) > 200 && qBlue(p) < 60; };
   auto blue = [](QRgb p) { return qBlue(p) > 200 && qGreen(p) < 60; };
   EXPECT_GT(count(green), 50);
   EXPECT_EQ(count(blue), 0);
-  LayerList[0]->Visible = false;
+  Session().LayerList[0]->Visible = false;
   editor->RefreshPreview();
   EXPECT_EQ(count(green), 0);
   EXPECT_GT(count(blue), 50);
@@ -108,9 +108,9 @@ TEST_F(TextEditorTest, TypingChangesTheSelectedTextAndAnEmptyMemoKeepsTheLastTex
 
 TEST_F(TextEditorTest, TypingWithAPictureLayerSelectedChangesNothing) {
   editor->ADD_TEXT_BUTTONClick();
-  LayerList.insert(LayerList.begin(), new TImageLayer(gfx::TFastBMP(8, 8), gfx::TFastBMP(8, 8), QString()));
+  Session().LayerList.Insert(0, new TImageLayer(gfx::TFastBMP(8, 8), gfx::TFastBMP(8, 8), QString()));
   editor->FormActivate();
-  ASSERT_EQ(SelectedLayerIndex, 0);
+  ASSERT_EQ(Session().SelectedLayerIndex, 0);
   const QImage before = editor->TEXT_DISPLAY->Bitmap().copy();
   editor->Memo1->setPlainText(QStringLiteral("changed"));
   EXPECT_EQ(TextLayer(1)->Lines, QStringList{"NEW TEXT WATERMARK"});
@@ -160,9 +160,9 @@ TEST_F(TextEditorTest, EyeTogglesOnlyInsideItsIcon) {
   } cases[] = {{{9, 11}, true},  {{34, 34}, true},  {{8, 20}, false}, {{35, 20}, false},
                {{20, 10}, false}, {{20, 35}, false}, {{60, 20}, false}};
   for (const Case& c : cases) {
-    const bool before = LayerList[0]->Visible;
+    const bool before = Session().LayerList[0]->Visible;
     editor->layer_listMouseDown(Qt::LeftButton, c.at);
-    EXPECT_EQ(LayerList[0]->Visible != before, c.toggles) << c.at.x() << "," << c.at.y();
+    EXPECT_EQ(Session().LayerList[0]->Visible != before, c.toggles) << c.at.x() << "," << c.at.y();
   }
   // A row beyond the last layer does nothing.
   editor->layer_listMouseDown(Qt::LeftButton, {20, 46 + 20});
@@ -171,38 +171,38 @@ TEST_F(TextEditorTest, EyeTogglesOnlyInsideItsIcon) {
 TEST_F(TextEditorTest, DeletingTheLastRowSelectsTheRowAboveOfTheSameKind) {
   editor->ADD_TEXT_BUTTONClick();
   editor->ADD_TEXT_BUTTONClick();
-  SelectedLayerIndex = 1;
+  Session().SelectedLayerIndex = 1;
   editor->layer_list->SetItemIndex(1);
   editor->SpeedButton2Click();
-  EXPECT_EQ(LayerList.size(), 1u);
-  EXPECT_EQ(SelectedLayerIndex, 0);
+  EXPECT_EQ(Session().LayerList.size(), 1u);
+  EXPECT_EQ(Session().SelectedLayerIndex, 0);
   EXPECT_EQ(editor->layer_list->ItemIndex(), 0);
 
-  LayerList.insert(LayerList.begin(), new TImageLayer(gfx::TFastBMP(8, 8), gfx::TFastBMP(8, 8), QString()));
+  Session().LayerList.Insert(0, new TImageLayer(gfx::TFastBMP(8, 8), gfx::TFastBMP(8, 8), QString()));
   editor->FormActivate();
-  SelectedLayerIndex = 1;
+  Session().SelectedLayerIndex = 1;
   editor->layer_list->SetItemIndex(1);
   editor->SpeedButton2Click();
-  EXPECT_EQ(SelectedLayerIndex, -1);
+  EXPECT_EQ(Session().SelectedLayerIndex, -1);
   EXPECT_EQ(editor->layer_list->ItemIndex(), -1);
   editor->SpeedButton2Click();  // nothing selected: nothing happens
-  EXPECT_EQ(LayerList.size(), 1u);
+  EXPECT_EQ(Session().LayerList.size(), 1u);
 }
 
 TEST_F(TextEditorTest, MovingUpAndDownStopsAtTheEnds) {
   editor->ADD_TEXT_BUTTONClick();
   editor->ADD_TEXT_BUTTONClick();
-  TLayer* top = LayerList[0];
+  TLayer* top = Session().LayerList[0];
   editor->SpeedButton3Click();  // row 0: nothing
-  EXPECT_EQ(LayerList[0], top);
+  EXPECT_EQ(Session().LayerList[0], top);
   editor->SpeedButton4Click();
-  EXPECT_EQ(LayerList[1], top);
-  EXPECT_EQ(SelectedLayerIndex, 1);
+  EXPECT_EQ(Session().LayerList[1], top);
+  EXPECT_EQ(Session().SelectedLayerIndex, 1);
   editor->SpeedButton4Click();  // last row: nothing
-  EXPECT_EQ(LayerList[1], top);
+  EXPECT_EQ(Session().LayerList[1], top);
   editor->SpeedButton3Click();
-  EXPECT_EQ(LayerList[0], top);
-  EXPECT_EQ(SelectedLayerIndex, 0);
+  EXPECT_EQ(Session().LayerList[0], top);
+  EXPECT_EQ(Session().SelectedLayerIndex, 0);
 }
 
 TEST_F(TextEditorTest, TimelineIsAsWideAsTheScaleAsksAndAClickSeeksThere) {
@@ -210,7 +210,7 @@ TEST_F(TextEditorTest, TimelineIsAsWideAsTheScaleAsksAndAClickSeeksThere) {
   editor->TimeLinePaint();
   EXPECT_EQ(editor->TimeLine->width(), 520);
   ClickTimeline(260);
-  EXPECT_EQ(SeekTarget, 5000000);
+  EXPECT_EQ(Session().SeekTarget, 5000000);
   EXPECT_EQ(editor->FrameTime(), 5000000);
   EXPECT_EQ(editor->Label10->text(), "00:00:05");
   EXPECT_NEAR(static_cast<double>(Form1->FFDecoder.LastPictureTime()), 5000000, 40000);
@@ -222,13 +222,13 @@ TEST_F(TextEditorTest, TimelineIsAsWideAsTheScaleAsksAndAClickSeeksThere) {
 TEST_F(TextEditorTest, PressesOutsideTheTrackChangeOnlyTheDragState) {
   ToSeconds();
   ClickTimeline(200);
-  const int64_t sought = SeekTarget;
+  const int64_t sought = Session().SeekTarget;
   for (int x : {5, 515}) {
     editor->TimeLineMouseDown(Qt::LeftButton, false, {x, 30});
-    EXPECT_TRUE(MouseDragging);
+    EXPECT_TRUE(Session().MouseDragging);
     editor->TimeLineMouseUp();
-    EXPECT_EQ(TimelineCursor, 200);
-    EXPECT_EQ(SeekTarget, sought);
+    EXPECT_EQ(Session().TimelineCursor, 200);
+    EXPECT_EQ(Session().SeekTarget, sought);
   }
 }
 
@@ -247,11 +247,11 @@ TEST_F(TextEditorTest, KeyframeButtonsFollowTheKeyframeUnderTheCursor) {
   EXPECT_TRUE(editor->PRV_KEY->isEnabled());
   EXPECT_FALSE(editor->NEXT_KEY->isEnabled());
   editor->PRV_KEYClick();
-  EXPECT_EQ(TimelineCursor, 10);
+  EXPECT_EQ(Session().TimelineCursor, 10);
   EXPECT_TRUE(editor->NEXT_KEY->isEnabled());
   EXPECT_FALSE(editor->PRV_KEY->isEnabled());
   editor->NEXT_KEYClick();
-  EXPECT_EQ(TimelineCursor, 260);
+  EXPECT_EQ(Session().TimelineCursor, 260);
   editor->DEL_KEYClick();
   EXPECT_EQ(TextLayer(0)->Keys.size(), 1u);
   EXPECT_EQ(TextLayer(0)->State.SelectedKey, -1);
@@ -271,7 +271,7 @@ TEST_F(TextEditorTest, PressingAKeyframePutsItsTimeOnThePixelGrid) {
   editor->text_x->setValue(5);  // not on the keyframe: the state only
   ClickTimeline(72, 46);
   EXPECT_EQ(layer->Keys[0]->KeyTime, 1240000);
-  EXPECT_EQ(TimelineCursor, 72);
+  EXPECT_EQ(Session().TimelineCursor, 72);
   EXPECT_EQ(layer->State.SelectedKey, 0);
   EXPECT_EQ(editor->text_x->value(), 33);
 }
@@ -287,7 +287,7 @@ TEST_F(TextEditorTest, LaterOfTwoOverlappingKeyframesIsTaken) {
   }
   editor->TimeLinePaint();
   ClickTimeline(115, 46);  // inside both boxes (110 and 120)
-  EXPECT_EQ(TimelineCursor, 120);
+  EXPECT_EQ(Session().TimelineCursor, 120);
   EXPECT_EQ(editor->text_x->value(), 22);
 }
 
@@ -413,7 +413,7 @@ TEST_F(TextEditorTest, PlaybackWrapsAtTheEndAndStopRewinds) {
   editor->Stop_ButtonClick();
   EXPECT_FALSE(editor->PLAY_Timer.isActive());
   EXPECT_EQ(editor->JD_Button->x(), 26);
-  EXPECT_EQ(TimelineCursor, 10);
+  EXPECT_EQ(Session().TimelineCursor, 10);
   EXPECT_EQ(editor->Label10->text(), "00:00:00");
 }
 
@@ -434,24 +434,24 @@ TEST_F(TextEditorTest, ClosingTheFontDialogRerunsActivation) {
   ClickTimeline(200);
   editor->layer_list->SetItemIndex(1);
   editor->LayerListUpdate();
-  ASSERT_EQ(SelectedLayerIndex, 1);
+  ASSERT_EQ(Session().SelectedLayerIndex, 1);
   QTimer::singleShot(0, dialog.get(), [this] { dialog->OkClick(); });
   editor->Font_ButtonClick();
-  EXPECT_EQ(TimelineCursor, 10);
+  EXPECT_EQ(Session().TimelineCursor, 10);
   EXPECT_EQ(editor->layer_list->ItemIndex(), 0);
-  EXPECT_EQ(SelectedLayerIndex, 0);
+  EXPECT_EQ(Session().SelectedLayerIndex, 0);
 }
 
 TEST_F(TextEditorTest, DragStateIsClearedOnCloseAndActivation) {
   editor->TimeLineMouseDown(Qt::LeftButton, false, {100, 30});
-  ASSERT_TRUE(MouseDragging);
+  ASSERT_TRUE(Session().MouseDragging);
   editor->close();
-  EXPECT_FALSE(MouseDragging);
-  MouseDragging = true;
-  ResumeAfterSeek = true;
+  EXPECT_FALSE(Session().MouseDragging);
+  Session().MouseDragging = true;
+  Session().ResumeAfterSeek = true;
   editor->FormActivate();
-  EXPECT_FALSE(MouseDragging);
-  EXPECT_FALSE(ResumeAfterSeek);
+  EXPECT_FALSE(Session().MouseDragging);
+  EXPECT_FALSE(Session().ResumeAfterSeek);
 }
 
 // One user session: a text layer dragged in the preview, then animated with
@@ -499,7 +499,7 @@ class UnreadableClipTest : public TextEditorFixture {};
 
 TEST_F(UnreadableClipTest, AVideoThatCannotBeOpenedIsReportedAndTheEditorCloses) {
   os::MessageBoxRecorder boxes;
-  FileList[0].FullPath = clipDir.filePath(QStringLiteral("missing.mp4"));
+  Session().FileList[0].FullPath = clipDir.filePath(QStringLiteral("missing.mp4"));
   ShowEditor();
   ASSERT_TRUE(app_test::waitFor([&] { return !boxes.Shown.empty() && !editor->isVisible(); }));
   EXPECT_EQ(boxes.Shown[0].text, "Open File Error!");

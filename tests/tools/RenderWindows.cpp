@@ -24,7 +24,7 @@
 
 #include "app/AboutForm.h"
 #include "app/FileListView.h"
-#include "app/Globals.h"
+#include "compose/Session.h"
 #include "app/InfoForm.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
@@ -214,8 +214,8 @@ int RenderAll(const QString& out) {
   Form1->WMDropFiles(names);
   app_test::waitFor([] { return !Form1->FileListView->Adding(); }, 60000);
   ok &= Save(*Form1, out, "main_list");
-  SelectedFileIndex = 1;
-  MarkOnly(FileList, 1);
+  Session().SelectedFileIndex = 1;
+  MarkOnly(Session().FileList, 1);
   Form1->PaintBox1->repaint();
   ok &= Save(*Form1, out, "main_list_selected");
   Form1->ScrollBox1->verticalScrollBar()->setValue(Form1->ScrollBox1->verticalScrollBar()->maximum());
@@ -225,17 +225,17 @@ int RenderAll(const QString& out) {
   // A batch under way: its progress dialog.
   QStringList batch;
   for (int i = 0; i < 40; ++i) batch << names[0];
-  FileList.clear();
+  Session().FileList.clear();
   Form1->WMDropFiles(batch);
   app_test::waitFor([] { return Form1->FileListView->BatchDone() >= 5 || !Form1->FileListView->Adding(); }, 60000);
   if (auto* progress = Form1->findChild<QProgressDialog*>()) ok &= Render(progress, out, "adding_progress");
   app_test::waitFor([] { return !Form1->FileListView->Adding(); }, 60000);
   boxes.Shown.erase(boxes.Shown.begin() + 1, boxes.Shown.end());
-  FileList.clear();
+  Session().FileList.clear();
   Form1->WMDropFiles(names);
   app_test::waitFor([] { return !Form1->FileListView->Adding(); }, 60000);
-  SelectedFileIndex = 1;
-  MarkOnly(FileList, 1);
+  Session().SelectedFileIndex = 1;
+  MarkOnly(Session().FileList, 1);
 
   ok &= Render(INFO_form, out, "info", [] { app_test::waitFor([] { return !INFO_form->Edit1->text().isEmpty(); }); });
   ok &= Render(option_form, out, "option");
@@ -263,8 +263,8 @@ int RenderAll(const QString& out) {
     TEXT_setup_Form->font_list1->hidePopup();
   });
   ok &= Render(ADD_IMAGE_FORM, out, "add_image", [] {
-    ChosenClipArtFile = QStringLiteral(VESTREL_BUILD_DIR "/Example/Love/01.png");
-    ADD_IMAGE_FORM->LoadPicture(ChosenClipArtFile);
+    Session().ChosenClipArtFile = QStringLiteral(VESTREL_BUILD_DIR "/Example/Love/01.png");
+    ADD_IMAGE_FORM->LoadPicture(Session().ChosenClipArtFile);
     ADD_IMAGE_FORM->ADD_TEXT_BUTTONClick();
     ADD_IMAGE_FORM->ADD_KEYClick();
   });

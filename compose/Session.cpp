@@ -1,0 +1,6 @@
+#include "compose/Session.h"
+
+TSession& Session() {
+  static TSession session;
+  return session;
+}
