@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 
 #include "app/DesktopOpen.h"
-#include "app/ProgramTitle.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ProgramTitle.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/ui/ButtonArt.h"
 #include "platform/ui/WindowArt.h"
 

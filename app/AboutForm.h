@@ -5,7 +5,7 @@
 
 #include <QLabel>
 
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 
 class TZarvButton;
 

@@ -9,7 +9,7 @@
 #include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/media/FFDecoder.h"
 #include "platform/ui/ButtonArt.h"
 #include "platform/ui/WindowArt.h"

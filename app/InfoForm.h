@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 
 class TZarvButton;
 namespace media {

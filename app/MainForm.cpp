@@ -8,16 +8,16 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "app/ControlArt.h"
+#include "platform/ui/ControlArt.h"
 #include "app/FileListView.h"
 #include "compose/Session.h"
 #include "app/InfoForm.h"
-#include "app/ProgramTitle.h"
+#include "platform/ui/ProgramTitle.h"
 #include "app/TrayIcon.h"
 #include "app/UpdateCheck.h"
 #include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/media/AVLib.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Settings.h"

@@ -20,7 +20,7 @@
 #include "app/UpdateCheck.h"
 #include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/os/Settings.h"
 #include "platform/ui/ButtonArt.h"
 #include "platform/ui/Theme.h"

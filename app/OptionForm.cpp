@@ -5,12 +5,12 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
-#include "app/ControlArt.h"
+#include "platform/ui/ControlArt.h"
 #include "app/AfterDone.h"
 #include "app/FileListRules.h"
 #include "compose/Session.h"
 #include "app/UpdateCheck.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/ui/ButtonArt.h"
 #include "platform/ui/WindowArt.h"
 

@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 #include "platform/os/InstallPaths.h"
 #include "platform/os/Settings.h"
 

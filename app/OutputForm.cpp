@@ -12,9 +12,9 @@
 
 #include "compose/Session.h"
 #include "app/MainForm.h"
-#include "app/ProgramTitle.h"
+#include "platform/ui/ProgramTitle.h"
 #include "app/RunProgress.h"
-#include "app/TimeText.h"
+#include "platform/ui/TimeText.h"
 #include "app/TrayIcon.h"
 #include "app/Windows.h"
 #include "platform/os/MessageBox.h"

@@ -16,9 +16,9 @@
 #include <cstdint>
 
 #include "app/OutputOptions.h"
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 #include "compose/RunState.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/ui/Gauge.h"
 
 class TOutPut_form : public TSecondaryWindow {

@@ -4,13 +4,13 @@
 
 #include <QMenu>
 
-#include "app/ControlArt.h"
+#include "platform/ui/ControlArt.h"
 #include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/PreviewPlayer.h"
 #include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "compose/SessionFrames.h"
 #include "editors/EffectForm.h"
 #include "platform/ui/ButtonArt.h"

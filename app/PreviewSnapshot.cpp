@@ -8,7 +8,7 @@
 #include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/PreviewPlayer.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Settings.h"
 

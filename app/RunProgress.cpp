@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/DisplayPath.h"
-#include "app/TimeText.h"
+#include "platform/ui/TimeText.h"
 #include "layers/KeyframeRule.h"
 
 using layers::RoundHalfEven;

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 
-#include "app/ProgramTitle.h"
+#include "platform/ui/ProgramTitle.h"
 #include "platform/ui/SplashArt.h"
 
 namespace {

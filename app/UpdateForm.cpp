@@ -7,7 +7,7 @@
 #include <QSaveFile>
 #include <QShowEvent>
 
-#include "app/ProgramTitle.h"
+#include "platform/ui/ProgramTitle.h"
 #include "app/UpdateMessages.h"
 #include "app/UpdateSchedule.h"
 #include "app/UpdateSignature.h"

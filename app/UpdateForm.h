@@ -19,10 +19,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 #include "app/UpdateDownload.h"
 #include "app/UpdateGauge.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 
 class TUpdata_form : public TSecondaryWindow {
  public:

@@ -7,7 +7,7 @@
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
 #include "app/OutputForm.h"
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 #include "editors/AddImageForm.h"
 #include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"

@@ -10,7 +10,7 @@
 #include "platform/os/InstallPaths.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Settings.h"
-#include "app/ProgramTitle.h"
+#include "platform/ui/ProgramTitle.h"
 
 using namespace editors;
 using layers::RoundHalfEven;

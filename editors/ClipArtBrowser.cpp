@@ -9,9 +9,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/ControlArt.h"
+#include "platform/ui/ControlArt.h"
 #include "compose/Session.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "editors/ClipArtRules.h"
 #include "editors/EditorArt.h"
 #include "platform/gfx/FastBMPOps.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 #include "platform/gfx/FastBMP.h"
 
 class QScrollArea;

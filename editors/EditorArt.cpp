@@ -1,6 +1,6 @@
 #include "editors/EditorArt.h"
 
-#include "app/ControlArt.h"
+#include "platform/ui/ControlArt.h"
 #include "platform/ui/Theme.h"
 
 namespace editor_art {

@@ -9,7 +9,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/ui/ButtonArt.h"
 
 namespace editor_art {

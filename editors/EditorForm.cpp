@@ -9,8 +9,8 @@
 
 #include "compose/Session.h"
 #include "app/MainForm.h"
-#include "app/ProgramTitle.h"
-#include "app/TimeText.h"
+#include "platform/ui/ProgramTitle.h"
+#include "platform/ui/TimeText.h"
 #include "app/Windows.h"
 #include "compose/SessionFrames.h"
 #include "editors/EditorArt.h"

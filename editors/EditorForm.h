@@ -15,8 +15,8 @@
 
 #include <vector>
 
-#include "app/SecondaryWindows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/SecondaryWindows.h"
+#include "platform/ui/ZarvButton.h"
 #include "editors/EditorMath.h"
 #include "editors/LayerKeys.h"
 #include "editors/LayerListBox.h"

@@ -4,7 +4,7 @@
 
 #include "compose/Session.h"
 #include "app/MainForm.h"
-#include "app/TimeText.h"
+#include "platform/ui/TimeText.h"
 #include "app/Windows.h"
 #include "editors/EditorArt.h"
 #include "editors/EditorForm.h"

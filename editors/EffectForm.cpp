@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-#include "app/ControlArt.h"
+#include "platform/ui/ControlArt.h"
 #include "compose/Session.h"
 #include "app/MainForm.h"
-#include "app/ProgramTitle.h"
+#include "platform/ui/ProgramTitle.h"
 #include "app/Windows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "editors/EffectSliders.h"
 #include "layers/EffectTable.h"
 #include "layers/KeyframeRule.h"

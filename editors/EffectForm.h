@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 #include "layers/EffectEngine.h"
 #include "layers/EffectValues.h"
 #include "layers/Layers.h"

@@ -14,8 +14,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/SecondaryWindows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/SecondaryWindows.h"
+#include "platform/ui/ZarvButton.h"
 #include "editors/ColorSwatch.h"
 #include "editors/TextStyle.h"
 

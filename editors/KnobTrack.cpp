@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/ui/Theme.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include <thread>
 
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "tests/app/FileListTestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "tests/app/FileListTestSupport.h"
 
 namespace {

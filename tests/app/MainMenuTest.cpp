@@ -22,7 +22,7 @@
 #include "app/UpdateForm.h"
 #include "app/UpdateMessages.h"
 #include "app/Windows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "editors/AddImageForm.h"
 #include "editors/AddSignForm.h"
 #include "editors/AddTextForm.h"

@@ -18,7 +18,7 @@
 #include "app/OutputForm.h"
 #include "app/TrayIcon.h"
 #include "app/Windows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
 #include "tests/app/AppTestSupport.h"

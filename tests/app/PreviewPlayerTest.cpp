@@ -16,7 +16,7 @@
 #include "app/MainForm.h"
 #include "app/PreviewPlayer.h"
 #include "app/Windows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "layers/KeyframeRule.h"
 #include "editors/EffectForm.h"
 #include "platform/os/MessageBox.h"

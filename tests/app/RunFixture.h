@@ -17,7 +17,7 @@
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
 #include "app/OutputForm.h"
-#include "app/ProgramTitle.h"
+#include "platform/ui/ProgramTitle.h"
 #include "app/TrayIcon.h"
 #include "app/Windows.h"
 #include "layers/Layers.h"

@@ -8,7 +8,7 @@
 #include "app/AboutForm.h"
 #include "app/InfoForm.h"
 #include "app/Windows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "platform/media/FFDecoder.h"
 #include "platform/os/DesktopActions.h"
 #include "tests/app/FileListTestSupport.h"

@@ -9,7 +9,7 @@
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
 #include "app/OutputForm.h"
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 #include "app/SplashForm.h"
 #include "editors/AddImageForm.h"
 #include "app/UpdateForm.h"

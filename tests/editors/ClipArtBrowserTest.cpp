@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compose/Session.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "editors/ClipArtBrowser.h"
 #include "editors/ClipArtRules.h"
 #include "platform/os/MessageBox.h"

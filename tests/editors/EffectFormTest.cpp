@@ -12,7 +12,7 @@
 #include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 #include "editors/EffectForm.h"
 #include "editors/EffectSliders.h"
 #include "platform/media/AVLib.h"

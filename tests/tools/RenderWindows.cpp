@@ -30,7 +30,7 @@
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
 #include "app/OutputForm.h"
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 #include "app/SplashForm.h"
 #include "app/UpdateForm.h"
 #include "app/UpdateText.h"

@@ -1,4 +1,4 @@
-#include "app/TimeText.h"
+#include "platform/ui/TimeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/ControlArt.h"
+#include "platform/ui/ControlArt.h"
 
 #include <QPalette>
 #include <QWidget>
 
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 
 TZarvButton* NewArtButton(QWidget* parent, const ui::ButtonArtRecipe& recipe, QPoint at) {
   auto* button = new TZarvButton(parent);

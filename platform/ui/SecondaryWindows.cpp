@@ -1,4 +1,4 @@
-#include "app/SecondaryWindows.h"
+#include "platform/ui/SecondaryWindows.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/ZarvButton.h"
+#include "platform/ui/ZarvButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

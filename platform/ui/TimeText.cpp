@@ -1,4 +1,4 @@
-#include "app/TimeText.h"
+#include "platform/ui/TimeText.h"
 
 QString MicrosecondsToHMS(int64_t T) {
   const int64_t S = T / 1000000;
