@@ -21,14 +21,8 @@
 #include "platform/os/Settings.h"
 
 TForm1* Form1 = nullptr;
-TADD_TEXT_Form* ADD_TEXT_Form = nullptr;
-TTEXT_setup_Form* TEXT_setup_Form = nullptr;
-TADD_IMAGE_FORM* ADD_IMAGE_FORM = nullptr;
-Twatermark_browse* watermark_browse = nullptr;
-TADD_SIGN_FORM* ADD_SIGN_FORM = nullptr;
 TOutPut_form* OutPut_form = nullptr;
 TINFO_form* INFO_form = nullptr;
-Teffect_form* effect_form = nullptr;
 Toption_form* option_form = nullptr;
 TABOUT_Form* ABOUT_Form = nullptr;
 TLOGO_FLASH* LOGO_FLASH = nullptr;
@@ -56,9 +50,9 @@ struct ProgramWindows::Owned {
 
 namespace {
 
-template <typename Window>
-void create(std::unique_ptr<Window>& owner, Window*& global) {
-  owner = std::make_unique<Window>();
+template <typename Window, typename... Args>
+void create(std::unique_ptr<Window>& owner, Window*& global, Args&&... args) {
+  owner = std::make_unique<Window>(std::forward<Args>(args)...);
   global = owner.get();
 }
 
@@ -102,18 +96,19 @@ bool ProgramWindows::Create(const QString& programFolder) {
     destroy(o.form1, Form1);
     return false;
   }
-  create(o.addText, ADD_TEXT_Form);
+  // The editors preview the selected clip through the main window's decoder.
+  media::TFFDecoder* decoder = &Form1->FFDecoder;
+  create(o.addText, ADD_TEXT_Form, decoder);
   create(o.textSetup, TEXT_setup_Form);
-  create(o.addImage, ADD_IMAGE_FORM);
-  o.browse = std::make_unique<Twatermark_browse>(programFolder);
-  watermark_browse = o.browse.get();
-  create(o.addSign, ADD_SIGN_FORM);
+  create(o.addImage, ADD_IMAGE_FORM, decoder);
+  create(o.browse, watermark_browse, programFolder);
+  create(o.addSign, ADD_SIGN_FORM, decoder);
   create(o.output, OutPut_form);
   create(o.info, INFO_form);
-  o.effect = std::make_unique<Teffect_form>(Session().EffectEngine, Session().EffectParams, programFolder);
-  effect_form = o.effect.get();
-  o.option = std::make_unique<Toption_form>(programFolder);
-  option_form = o.option.get();
+  TForm1* form1 = Form1;
+  create(o.effect, effect_form, Session().EffectEngine, Session().EffectParams, decoder,
+         [form1] { form1->StopPreviewPlayer(); }, programFolder);
+  create(o.option, option_form, programFolder);
   create(o.about, ABOUT_Form);
   create(o.splash, LOGO_FLASH);
   create(o.update, Updata_form);

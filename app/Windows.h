@@ -6,15 +6,11 @@
 
 #include <memory>
 
+#include "editors/EditorWindows.h"
+
 class TForm1;
-class TADD_TEXT_Form;
-class TTEXT_setup_Form;
-class TADD_IMAGE_FORM;
-class Twatermark_browse;
-class TADD_SIGN_FORM;
 class TOutPut_form;
 class TINFO_form;
-class Teffect_form;
 class Toption_form;
 class TABOUT_Form;
 class TLOGO_FLASH;
@@ -22,14 +18,8 @@ class TUpdata_form;
 class TForm_log;
 
 extern TForm1* Form1;
-extern TADD_TEXT_Form* ADD_TEXT_Form;
-extern TTEXT_setup_Form* TEXT_setup_Form;
-extern TADD_IMAGE_FORM* ADD_IMAGE_FORM;
-extern Twatermark_browse* watermark_browse;
-extern TADD_SIGN_FORM* ADD_SIGN_FORM;
 extern TOutPut_form* OutPut_form;
 extern TINFO_form* INFO_form;
-extern Teffect_form* effect_form;
 extern Toption_form* option_form;
 extern TABOUT_Form* ABOUT_Form;
 extern TLOGO_FLASH* LOGO_FLASH;

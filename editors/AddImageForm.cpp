@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "compose/Session.h"
-#include "app/Windows.h"
+#include "editors/EditorWindows.h"
 #include "platform/ui/WindowPlacement.h"
 #include "editors/ClipArtBrowser.h"
 #include "editors/EditorArt.h"
@@ -89,8 +89,8 @@ void DrawDefaultPicture(gfx::TFastBMP& picture, gfx::TFastBMP& mask) {
   gfx::SplitAlpha(art, picture, mask);
 }
 
-TADD_IMAGE_FORM::TADD_IMAGE_FORM(QString settingsFolder)
-    : TEditorForm(kLook, TLayerKind::Picture), settingsFolder_(settingsFolder.isEmpty() ? os::ProgramFolder() : std::move(settingsFolder)) {
+TADD_IMAGE_FORM::TADD_IMAGE_FORM(media::TFFDecoder* decoder, QString settingsFolder)
+    : TEditorForm(kLook, TLayerKind::Picture, decoder), settingsFolder_(settingsFolder.isEmpty() ? os::ProgramFolder() : std::move(settingsFolder)) {
   IMAGE_DISPLAY = Preview;
   IMAGE_x = PosX;
   IMAGE_y = PosY;

@@ -19,7 +19,7 @@ class TADD_IMAGE_FORM : public TEditorForm {
 
  public:
   // `settingsFolder` holds "Setup.ini" (the program's folder by default).
-  explicit TADD_IMAGE_FORM(QString settingsFolder = {});
+  explicit TADD_IMAGE_FORM(media::TFFDecoder* decoder, QString settingsFolder = {});
   static const WindowLook kLook;
 
   // Loads the first frame of a picture file into the picture box and

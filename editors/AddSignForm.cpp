@@ -76,7 +76,7 @@ constexpr TColor kYellow = 0x00FFFF;
 
 }  // namespace
 
-TADD_SIGN_FORM::TADD_SIGN_FORM() : TEditorForm(kLook, TLayerKind::Shape) {
+TADD_SIGN_FORM::TADD_SIGN_FORM(media::TFFDecoder* decoder) : TEditorForm(kLook, TLayerKind::Shape, decoder) {
   SIGN_DISPLAY = Preview;
   SIGN_DISPLAY->setFocusPolicy(Qt::ClickFocus);
   sign_x = PosX;

@@ -17,7 +17,7 @@ class TADD_SIGN_FORM : public TEditorForm {
   Q_OBJECT
 
  public:
-  TADD_SIGN_FORM();
+  explicit TADD_SIGN_FORM(media::TFFDecoder* decoder);
   static const WindowLook kLook;
 
   void ADD_Sign_BUTTONClick();

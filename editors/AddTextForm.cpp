@@ -1,7 +1,7 @@
 #include "editors/AddTextForm.h"
 
 #include "compose/Session.h"
-#include "app/Windows.h"
+#include "editors/EditorWindows.h"
 #include "editors/EditorArt.h"
 #include "editors/FontDialog.h"
 #include "platform/ui/WindowPlacement.h"
@@ -56,8 +56,8 @@ QPointF TextPresetPosition(int column, int row, int W, int H, int32_t FS, int32_
   return {static_cast<double>(RoundHalfEven(x)), static_cast<double>(RoundHalfEven(y))};
 }
 
-TADD_TEXT_Form::TADD_TEXT_Form(QString settingsFolder)
-    : TEditorForm(kLook, TLayerKind::Text), settingsFolder_(settingsFolder.isEmpty() ? os::ProgramFolder() : std::move(settingsFolder)) {
+TADD_TEXT_Form::TADD_TEXT_Form(media::TFFDecoder* decoder, QString settingsFolder)
+    : TEditorForm(kLook, TLayerKind::Text, decoder), settingsFolder_(settingsFolder.isEmpty() ? os::ProgramFolder() : std::move(settingsFolder)) {
   TEXT_DISPLAY = Preview;
   text_x = PosX;
   text_y = PosY;

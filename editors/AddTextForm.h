@@ -14,7 +14,7 @@ class TADD_TEXT_Form : public TEditorForm {
 
  public:
   // `settingsFolder` holds "Setup.ini" (the program's folder by default).
-  explicit TADD_TEXT_Form(QString settingsFolder = {});
+  explicit TADD_TEXT_Form(media::TFFDecoder* decoder, QString settingsFolder = {});
   static const WindowLook kLook;
 
   void ADD_TEXT_BUTTONClick();

@@ -8,10 +8,9 @@
 #include <optional>
 
 #include "compose/Session.h"
-#include "app/MainForm.h"
 #include "platform/ui/ProgramTitle.h"
 #include "platform/ui/TimeText.h"
-#include "app/Windows.h"
+#include "editors/EditorWindows.h"
 #include "compose/SessionFrames.h"
 #include "editors/EditorArt.h"
 #include "platform/os/MessageBox.h"
@@ -23,7 +22,8 @@ std::vector<TEditorForm*>& TEditorForm::ScaleGroup() {
   return group;
 }
 
-TEditorForm::TEditorForm(const WindowLook& look, TLayerKind kind) : TSecondaryWindow(look), kind_(kind) {
+TEditorForm::TEditorForm(const WindowLook& look, TLayerKind kind, media::TFFDecoder* decoder)
+    : TSecondaryWindow(look), kind_(kind), decoder_(decoder) {
   CreateControls();
   ScaleGroup().push_back(this);
   // Every editor follows the scale the others show.
@@ -90,7 +90,7 @@ void TEditorForm::FormActivate() {
   Play_Button->show();
   Pause_Button->hide();
 
-  media::TFFDecoder& decoder = Form1->FFDecoder;
+  media::TFFDecoder& decoder = *decoder_;
   TSession& session = Session();
   const int32_t entry = session.SelectedFileIndex;
   const bool haveEntry = entry >= 0 && entry < static_cast<int32_t>(session.FileList.size());
@@ -131,8 +131,8 @@ void TEditorForm::Timer2Timer() {
 }
 
 void TEditorForm::RefreshPreview() {
-  if (Session().AppClosing || !Form1) return;
-  media::TFFDecoder& decoder = Form1->FFDecoder;
+  if (Session().AppClosing || !decoder_) return;
+  media::TFFDecoder& decoder = *decoder_;
   decoder.SetOutputBitsPixel(32);
   if (!decoder.CopyFrameToBitmap(Session().PreviewFrame)) return;
   const int64_t t = FrameTime();

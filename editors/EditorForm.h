@@ -22,12 +22,15 @@
 #include "editors/LayerListBox.h"
 #include "editors/PreviewView.h"
 #include "editors/TimelineView.h"
+#include "platform/media/FFDecoder.h"
 
 class TEditorForm : public TSecondaryWindow {
   Q_OBJECT
 
  public:
-  TEditorForm(const WindowLook& look, TLayerKind kind);
+  // `decoder` is the main window's decoder of the selected clip; the editor
+  // reopens it on the clip and reads its pictures (null: no preview).
+  TEditorForm(const WindowLook& look, TLayerKind kind, media::TFFDecoder* decoder);
   ~TEditorForm() override;
 
   TLayerKind LayerKindK() const { return kind_; }
@@ -215,6 +218,7 @@ class TEditorForm : public TSecondaryWindow {
   TLayer* HeldLayer();
 
   TLayerKind kind_;
+  media::TFFDecoder* decoder_;
   TLayer* heldLayer_ = nullptr;
   int64_t heldTime_ = 0;
   int32_t lastTimelineWidth_ = 20;

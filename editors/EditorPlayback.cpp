@@ -2,9 +2,8 @@
 #include <QScrollBar>
 
 #include "compose/Session.h"
-#include "app/MainForm.h"
 #include "platform/ui/TimeText.h"
-#include "app/Windows.h"
+#include "editors/EditorWindows.h"
 #include "editors/EditorArt.h"
 #include "editors/EditorForm.h"
 
@@ -85,7 +84,7 @@ void TEditorForm::Pause_ButtonClick() {
 }
 
 bool TEditorForm::DecodeRetrying() {
-  media::TFFDecoder& decoder = Form1->FFDecoder;
+  media::TFFDecoder& decoder = *decoder_;
   for (int attempt = 0; attempt < kDecodeAttempts; ++attempt) {
     if (decoder.DecodeFrame()) return true;
     if (decoder.EndOfStream()) decoder.SeekFile(0);
@@ -94,7 +93,7 @@ bool TEditorForm::DecodeRetrying() {
 }
 
 void TEditorForm::PLAY_TimerTimer() {
-  if (!Form1 || !DecodeRetrying()) {
+  if (!decoder_ || !DecodeRetrying()) {
     Pause_ButtonClick();
     return;
   }
@@ -104,7 +103,7 @@ void TEditorForm::PLAY_TimerTimer() {
 }
 
 void TEditorForm::ShowPictureTime() {
-  const int64_t T = Form1->FFDecoder.LastPictureTime();
+  const int64_t T = decoder_->LastPictureTime();
   if (T == media::kNoPictureTime) return;
   const int64_t D = Session().PreviewDuration;
   SetSeekKnob(SeekKnobX(T, D));
@@ -132,8 +131,8 @@ void TEditorForm::Stop_ButtonClick() {
   PLAY_Timer.stop();
   Play_Button->show();
   Pause_Button->hide();
-  if (!Form1) return;
-  media::TFFDecoder& decoder = Form1->FFDecoder;
+  if (!decoder_) return;
+  media::TFFDecoder& decoder = *decoder_;
   decoder.SeekFile(0);
   if (!decoder.DecodeFrame()) return;
   Timer1.start();
@@ -154,7 +153,7 @@ void TEditorForm::Timer1Timer() {
 }
 
 void TEditorForm::SeekStep() {
-  media::TFFDecoder& decoder = Form1->FFDecoder;
+  media::TFFDecoder& decoder = *decoder_;
   decoder.SeekFile(Session().SeekTarget);
   if (decoder.DecodeFrame()) return;
   int64_t t = Session().PreviewDuration;
@@ -179,7 +178,7 @@ void TEditorForm::JD_ButtonMouseDown(QPoint screen) {
 }
 
 void TEditorForm::JD_ButtonMouseMove(QPoint screen) {
-  if (!Session().MouseDragging || !Form1) return;
+  if (!Session().MouseDragging || !decoder_) return;
   const int v = screen.x() + JD_Button->x() - Session().DragCursorPos.x();
   if (kSeekKnobLeft < v && v < 460) SetKnobX(JD_Button, v);
   Session().DragCursorPos.setX(screen.x());
@@ -187,7 +186,7 @@ void TEditorForm::JD_ButtonMouseMove(QPoint screen) {
   Session().SeekTarget = SeekKnobTime(JD_Button->x(), Session().PreviewDuration);
   PauseForSeek();
   SeekStep();
-  const int64_t T = Form1->FFDecoder.LastPictureTime();
+  const int64_t T = decoder_->LastPictureTime();
   if (T != media::kNoPictureTime) {
     Session().TimelineCursor = PlaybackCursorX(T, Session().PreviewDuration, TrackLength(TimelineWidth()));
     Session().TimelinePosition = PositionAtTime(T);

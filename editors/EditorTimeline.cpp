@@ -3,9 +3,8 @@
 #include <QScrollBar>
 
 #include "compose/Session.h"
-#include "app/MainForm.h"
 #include "platform/ui/TimeText.h"
-#include "app/Windows.h"
+#include "editors/EditorWindows.h"
 #include "editors/EditorArt.h"
 #include "editors/EditorForm.h"
 #include "editors/TimelineKeys.h"
@@ -123,7 +122,7 @@ void TEditorForm::TimeLineMouseDown(Qt::MouseButton, bool shift, QPoint pos) {
   dragging_ = true;
   Session().DragCursorPos = pos;
   draggedKey_ = nullptr;
-  if (Session().PreviewDuration <= 0 || !Form1) return;
+  if (Session().PreviewDuration <= 0 || !decoder_) return;
   const int32_t W = TimelineWidth();
   const bool hand = TimelineShowsHand();
   if (!(kTrackMargin <= pos.x() && pos.x() <= W - kTrackMargin) && !hand) return;
@@ -155,7 +154,7 @@ void TEditorForm::TimeLineMouseDown(Qt::MouseButton, bool shift, QPoint pos) {
 
 void TEditorForm::SeekAndShow(int32_t pointerX) {
   const int32_t W = TimelineWidth();
-  if (!(kTrackMargin <= pointerX && pointerX <= W - kTrackMargin) || !Form1) return;
+  if (!(kTrackMargin <= pointerX && pointerX <= W - kTrackMargin) || !decoder_) return;
   SeekTo(pointerX, W);
 }
 
@@ -166,7 +165,7 @@ void TEditorForm::SeekTo(int32_t x, int32_t timelineWidth) {
   PauseForSeek();
   SeekStep();
   RefreshPreview();
-  const int64_t T = Form1->FFDecoder.LastPictureTime();
+  const int64_t T = decoder_->LastPictureTime();
   if (T != media::kNoPictureTime) {
     SetSeekKnob(SeekKnobX(T, Session().PreviewDuration));
     Label10->setText(MicrosecondsToHMS(T));

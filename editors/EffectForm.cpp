@@ -8,9 +8,8 @@
 
 #include "platform/ui/ControlArt.h"
 #include "compose/Session.h"
-#include "app/MainForm.h"
 #include "platform/ui/ProgramTitle.h"
-#include "app/Windows.h"
+#include "editors/EditorWindows.h"
 #include "platform/ui/ZarvButton.h"
 #include "editors/EffectSliders.h"
 #include "layers/EffectTable.h"
@@ -47,8 +46,6 @@ TZarvButton* MakeButton(QWidget* parent, QPoint at, QSize size, const QString& l
   return NewArtButton(parent, recipe, at);
 }
 
-media::TFFDecoder* MainDecoder() { return Form1 ? &Form1->FFDecoder : nullptr; }
-
 const TList_item* SelectedItem() {
   if (Session().SelectedFileIndex < 0 || Session().SelectedFileIndex >= int(Session().FileList.size())) return nullptr;
   return &Session().FileList[size_t(Session().SelectedFileIndex)];
@@ -69,8 +66,13 @@ void TFitImage::paintEvent(QPaintEvent*) {
   p.drawImage(media::PlayerSurface::Letterbox(picture_.size(), rect(), 0), picture_);
 }
 
-Teffect_form::Teffect_form(TEffectEngine& engine, TEffectParams& values, const QString& programFolder)
-    : TSecondaryWindow(kLook), Effects(engine), values_(values) {
+Teffect_form::Teffect_form(TEffectEngine& engine, TEffectParams& values, media::TFFDecoder* decoder,
+                           std::function<void()> stopPreviewPlayer, const QString& programFolder)
+    : TSecondaryWindow(kLook),
+      Effects(engine),
+      values_(values),
+      decoder_(decoder),
+      stopPreviewPlayer_(std::move(stopPreviewPlayer)) {
   BuildControls();
   PLAY_Timer.setInterval(30);
   Timer2.setInterval(500);
@@ -198,7 +200,7 @@ void Teffect_form::FormActivate() {
   Pause_Button->hide();
 
   const TList_item* item = SelectedItem();
-  media::TFFDecoder* decoder = MainDecoder();
+  media::TFFDecoder* decoder = decoder_;
   if (!item || !decoder) {
     Timer2.start();
     return;
@@ -225,7 +227,7 @@ void Teffect_form::FormActivate() {
 }
 
 void Teffect_form::RefreshPreview() {
-  media::TFFDecoder* decoder = MainDecoder();
+  media::TFFDecoder* decoder = decoder_;
   if (!decoder || !decoder->IsOpen()) return;
   decoder->SetOutputBitsPixel(32);
   if (!decoder->CopyFrameToBitmap(EffectPreviewFrame)) {
@@ -317,7 +319,7 @@ void Teffect_form::CANCEL_BUTTONClick() {
 
 void Teffect_form::Play_ButtonClick() {
   // The main window's player and this one would both draw the effects.
-  if (Form1) Form1->StopPreviewPlayer();
+  if (stopPreviewPlayer_) stopPreviewPlayer_();
   PLAY_Timer.start();
   Play_Button->hide();
   Pause_Button->show();
@@ -334,14 +336,14 @@ void Teffect_form::Stop_ButtonClick() {
   PLAY_Timer.stop();
   Play_Button->show();
   Pause_Button->hide();
-  media::TFFDecoder* decoder = MainDecoder();
+  media::TFFDecoder* decoder = decoder_;
   if (!decoder || !decoder->IsOpen()) return;
   decoder->SeekFile(0);
   if (decoder->DecodeFrame()) RefreshPreview();
 }
 
 bool Teffect_form::PreviewTick() {
-  media::TFFDecoder* decoder = MainDecoder();
+  media::TFFDecoder* decoder = decoder_;
   if (!decoder || !decoder->IsOpen()) return false;
   if (decoder->DecodeFrame()) return true;
   for (int attempt = 0; attempt < kMaxDecodeTries; ++attempt) {
@@ -359,7 +361,7 @@ void Teffect_form::PLAY_TimerTimer() {
     return;
   }
   if (Session().MouseDragging) return;
-  const int64_t time = MainDecoder()->LastPictureTime();
+  const int64_t time = decoder_->LastPictureTime();
   const int left = Session().PreviewDuration > 0 ? int(std::clamp<int64_t>(int64_t(kSeekSteps + 1) * std::max<int64_t>(time, 0) /
                                                                      Session().PreviewDuration + kSeekLowest,
                                                                  kSeekLowest, kSeekHighest))
@@ -435,7 +437,7 @@ void Teffect_form::MoveValueKnob(int left) {
 
 void Teffect_form::MoveSeekKnob(int left) {
   SetSeekKnob(std::clamp(left, kSeekLowest, kSeekHighest));
-  media::TFFDecoder* decoder = MainDecoder();
+  media::TFFDecoder* decoder = decoder_;
   if (!decoder || !decoder->IsOpen()) return;
   const int64_t step = Session().PreviewDuration > 0 ? layers::RoundHalfEven(double(Session().PreviewDuration) / kSeekSteps) : 0;
   Session().SeekTarget = std::clamp<int64_t>(int64_t(JD_Button->x() - kSeekLeft) * step, 0, std::max<int64_t>(Session().PreviewDuration, 0));

@@ -10,11 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/ui/SecondaryWindows.h"
 #include "layers/EffectEngine.h"
 #include "layers/EffectValues.h"
 #include "layers/Layers.h"
+#include "platform/media/FFDecoder.h"
 
 class QLabel;
 class TZarvButton;
@@ -37,8 +39,11 @@ class Teffect_form : public TSecondaryWindow {
  public:
   // Edits `values`, previewed through `engine`, whose old-film clip it opens
   // from `programFolder` (ending with '/'; empty: the program's own folder)
-  // "Data/OldFilm.Dat" and closes when it goes.
-  Teffect_form(TEffectEngine& engine, TEffectParams& values, const QString& programFolder = QString());
+  // "Data/OldFilm.Dat" and closes when it goes. Its preview reads the
+  // selected clip through `decoder` (null: none), after `stopPreviewPlayer`
+  // stops the main window's player, which would draw the effects too.
+  Teffect_form(TEffectEngine& engine, TEffectParams& values, media::TFFDecoder* decoder,
+               std::function<void()> stopPreviewPlayer, const QString& programFolder = QString());
   ~Teffect_form() override;
   static const WindowLook kLook;
 
@@ -100,5 +105,7 @@ class Teffect_form : public TSecondaryWindow {
   void PreviewEffects(bool tryOnly);
 
   TEffectParams& values_;
+  media::TFFDecoder* decoder_;
+  std::function<void()> stopPreviewPlayer_;
   bool refreshTry_ = false;  // the playback tick's refresh gives way to a running pass
 };

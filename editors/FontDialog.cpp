@@ -9,7 +9,7 @@
 #include <QTextCursor>
 
 #include "compose/Session.h"
-#include "app/Windows.h"
+#include "editors/EditorWindows.h"
 #include "editors/AddTextForm.h"
 #include "editors/EditorArt.h"
 #include "platform/gfx/FontResolver.h"

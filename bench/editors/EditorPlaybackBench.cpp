@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   Session().FileList.push_back(item);
   Session().SelectedFileIndex = 0;
 
-  auto editor = std::make_unique<TADD_TEXT_Form>(folder.path());
+  auto editor = std::make_unique<TADD_TEXT_Form>(&Form1->FFDecoder, folder.path());
   auto dialog = std::make_unique<TTEXT_setup_Form>();
   ADD_TEXT_Form = editor.get();
   TEXT_setup_Form = dialog.get();

@@ -192,7 +192,8 @@ TEST_F(PreviewPlayerTest, PlayPauseResumeAndStopDriveTheButtons) {
 }
 
 TEST_F(PreviewPlayerTest, TheHookDrawsVisibleLayersFromTheLastThenTheEffects) {
-  Teffect_form effects(Session().EffectEngine, Session().EffectParams, folder_.path());
+  Teffect_form effects(Session().EffectEngine, Session().EffectParams, &form_->FFDecoder, [this] { form_->StopPreviewPlayer(); },
+                       folder_.path());
   effect_form = &effects;
   Session().EffectParams.Mirror = 1;
   DrawLog log;
@@ -239,7 +240,8 @@ TEST_F(PreviewPlayerTest, StopWhilePlayingEndsTheHookBeforeReturningAndTheButton
 }
 
 TEST_F(PreviewPlayerTest, TheShownPictureCarriesLayersAndEffects) {
-  Teffect_form effects(Session().EffectEngine, Session().EffectParams, folder_.path());
+  Teffect_form effects(Session().EffectEngine, Session().EffectParams, &form_->FFDecoder, [this] { form_->StopPreviewPlayer(); },
+                       folder_.path());
   effect_form = &effects;
   Session().EffectParams.Mirror = 1;
   DrawLog log;

@@ -52,7 +52,7 @@ class TextEditorFixture : public ::testing::Test {
     Session().SelectedFileIndex = 0;
     Session().MouseDragging = false;
     Session().ShiftLockActive = false;
-    editor = std::make_unique<TADD_TEXT_Form>(folder.path());
+    editor = std::make_unique<TADD_TEXT_Form>(&Form1->FFDecoder, folder.path());
     dialog = std::make_unique<TTEXT_setup_Form>();
     ADD_TEXT_Form = editor.get();
     TEXT_setup_Form = dialog.get();

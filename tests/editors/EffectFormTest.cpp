@@ -35,7 +35,8 @@ class EffectFormTest : public ::testing::Test {
     ASSERT_TRUE(form_->FormCreate());
     Form1 = form_.get();
     Select(clip_, 1000000);
-    dialog_ = std::make_unique<Teffect_form>(Session().EffectEngine, Session().EffectParams, folder_.path());
+    dialog_ = std::make_unique<Teffect_form>(Session().EffectEngine, Session().EffectParams, &Form1->FFDecoder,
+                                             [] { Form1->StopPreviewPlayer(); }, folder_.path());
   }
   void TearDown() override {
     dialog_.reset();
@@ -235,7 +236,7 @@ TEST(EffectFormClipTest, AMissingClipIsReportedAtCreation) {
   ASSERT_TRUE(media::LoadAVLib(testing_paths::DataDir()));
   os::MessageBoxRecorder boxes;
   QTemporaryDir empty;
-  Teffect_form d(Session().EffectEngine, Session().EffectParams, empty.path() + QLatin1Char('/'));
+  Teffect_form d(Session().EffectEngine, Session().EffectParams, nullptr, {}, empty.path() + QLatin1Char('/'));
   ASSERT_EQ(boxes.Shown.size(), 1u);
   EXPECT_EQ(boxes.Shown[0].caption, QStringLiteral("Tips"));
   EXPECT_EQ(boxes.Shown[0].text, QStringLiteral("Can not find required files, please reinstall!"));

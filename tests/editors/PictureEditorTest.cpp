@@ -70,7 +70,7 @@ class PictureEditor : public ::testing::Test {
     return path;
   }
   void Open() {
-    editor = std::make_unique<TADD_IMAGE_FORM>(folder.path());
+    editor = std::make_unique<TADD_IMAGE_FORM>(&Form1->FFDecoder, folder.path());
     ADD_IMAGE_FORM = editor.get();
     ASSERT_TRUE(app_test::showAndWaitExposed(*editor));
   }

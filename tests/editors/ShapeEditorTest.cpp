@@ -47,7 +47,7 @@ class ShapeEditorTest : public ::testing::Test {
     item.VideoHeight = 480;
     Session().FileList.push_back(item);
     Session().SelectedFileIndex = 0;
-    editor = std::make_unique<TADD_SIGN_FORM>();
+    editor = std::make_unique<TADD_SIGN_FORM>(&Form1->FFDecoder);
     ADD_SIGN_FORM = editor.get();
     editor->ChooseColour = [this](TColor start) {
       dialogStarts.push_back(start);

@@ -58,11 +58,11 @@ TEST_F(TextEditorTest, SeekKnobDragPausesPlaybackAndResumesIt) {
 }
 
 TEST_F(TextEditorTest, ScaleSwitchIsSharedByEveryEditor) {
-  TADD_TEXT_Form other(folder.path());
+  TADD_TEXT_Form other(&Form1->FFDecoder, folder.path());
   EXPECT_EQ(other.Scale(), editors::TimelineScale::Minutes);
   editor->Min_BUTTONClick();
   EXPECT_EQ(other.Scale(), editors::TimelineScale::Seconds);
-  TADD_TEXT_Form later(folder.path());
+  TADD_TEXT_Form later(&Form1->FFDecoder, folder.path());
   EXPECT_EQ(later.Scale(), editors::TimelineScale::Seconds);
   other.SEC_buttonClick();
   EXPECT_EQ(editor->Scale(), editors::TimelineScale::Minutes);
