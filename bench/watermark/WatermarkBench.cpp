@@ -216,8 +216,12 @@ int main(int argc, char** argv) {
       {&oursPlain, [&](Sample* s) { return Run(runner, {source, out, logo, clip.Size(), "--plain"}, s); }},
       {&cliPlain, [&](Sample* s) { return Run("ffmpeg", CliArguments(clip, source, cliLogo, out, false), s); }},
   };
+  // Every other round runs the steps in the reverse order, so neither side
+  // always comes first (a process after a pause or after another's exit meets
+  // the machine's memory in another state).
   for (int i = 0; i < pairs; ++i) {
-    for (const Step& step : steps) {
+    for (size_t k = 0; k < steps.size(); ++k) {
+      const Step& step = steps[i % 2 == 0 ? k : steps.size() - 1 - k];
       Sample s;
       QFile::remove(out);
       if (!step.run(&s)) return 1;
