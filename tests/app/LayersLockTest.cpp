@@ -6,28 +6,17 @@
 #include <QImage>
 
 #include <functional>
-#include <thread>
 
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "compose/Session.h"
 #include "compose/SessionFrames.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/LockProbe.h"
 
 namespace {
 
-// True when another thread could take the lock right now.
-bool LockIsFree() {
-  bool free = false;
-  std::thread probe([&] {
-    if (Session().LayersLock.try_lock()) {
-      free = true;
-      Session().LayersLock.unlock();
-    }
-  });
-  probe.join();
-  return free;
-}
+bool LockIsFree() { return test_support::LockIsFree(Session().LayersLock); }
 
 // Notes, each time the hook asks it anything, whether the lock was free.
 class ProbeLayer : public TLayer {

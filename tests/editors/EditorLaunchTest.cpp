@@ -1,8 +1,8 @@
 // The main window's text-watermark button opens the editor modally with the
 // main window hidden, and does nothing once the program is closing.
-#include <thread>
 
 #include "tests/editors/EditorTestSupport.h"
+#include "tests/support/LockProbe.h"
 
 namespace {
 
@@ -36,17 +36,7 @@ TEST_F(EditorLaunchTest, TextButtonShowsTheEditorWithTheMainWindowHidden) {
 
 TEST_F(EditorLaunchTest, TheEditorHoldsTheLayersWhileItIsOpen) {
   ASSERT_TRUE(app_test::showAndWaitExposed(*form));
-  const auto lockFree = [] {
-    bool free = false;
-    std::thread probe([&] {
-      if (Session().LayersLock.try_lock()) {
-        free = true;
-        Session().LayersLock.unlock();
-      }
-    });
-    probe.join();
-    return free;
-  };
+  const auto lockFree = [] { return test_support::LockIsFree(Session().LayersLock); };
   bool freeWhileOpen = true;
   QTimer::singleShot(0, editor.get(), [&] {
     freeWhileOpen = lockFree();
