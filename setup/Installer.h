@@ -74,6 +74,8 @@ class Installer {
   // remove there.
   bool writeOutside(const QString& file, const QByteArray& text, uint32_t mode);
   bool makeOutsideFolder(const QString& folder);
+  // An entry file outside, with its own folder made (and recorded) first.
+  bool writeOutsideWithFolder(const QString& file, const QByteArray& text);
   void logMadeOutside();
   QString leadsOut(const QString& path) const;
   EntryLooks entryLooks() const;
