@@ -53,8 +53,6 @@ class Installer {
   int ItemsWritten() const { return next_; }
   QString CurrentFile() const { return currentFile_; }
   const QStringList& Log() const { return log_; }
-  // The entries and folders written outside the install folder.
-  const MadeOutside& Made() const { return made_; }
   // The system's error of a failed attempt.
   QString ErrorText() const { return error_; }
   // The failed attempt could not make Data, OutputVideo or OutputPicture.
