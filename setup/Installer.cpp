@@ -21,6 +21,9 @@ constexpr uint32_t kDesktopEntryMode = 0755;  // desktops start only executable 
 
 QString lit(const char* s) { return QString::fromLatin1(s); }
 
+// The folder holding `file`, ending in '/'.
+QString folderOf(const QString& file) { return QFileInfo(file).path() + QLatin1Char('/'); }
+
 }  // namespace
 
 const QStringList& ProductFoldersToMake() {
@@ -154,6 +157,10 @@ bool Installer::makeOutsideFolder(const QString& folder) {
   return true;
 }
 
+bool Installer::writeOutsideWithFolder(const QString& file, const QByteArray& text) {
+  return makeOutsideFolder(folderOf(file)) && writeOutside(file, text, kEntryMode);
+}
+
 void Installer::logMadeOutside() {
   // Whatever else was written outside is listed too, so the uninstaller
   // finds every entry and folder the record allows.
@@ -172,11 +179,10 @@ QStringList Installer::addIcons() {
   QStringList folders;
   for (const IconPicture& icon : settings_.icons) {
     const QString file = IconFile(env_.dataHome, icon.size);
-    const QString folder = QFileInfo(file).path();
     // A size that cannot be written is only missing from the theme.
-    if (!makeOutsideFolder(folder + QLatin1Char('/')) || !writeOutside(file, icon.png, kEntryMode)) continue;
+    if (!writeOutsideWithFolder(file, icon.png)) continue;
     files.push_back(file);
-    folders.push_back(lit(kFolderWalkPrefix) + folder + QLatin1Char('/'));
+    folders.push_back(lit(kFolderWalkPrefix) + folderOf(file));
   }
   return files + folders;
 }
@@ -247,10 +253,9 @@ void Installer::addMenuGroup(const QString& menuFolder, const QStringList& entri
   };
   // Desktops that do not read menu files still list the entries by category.
   for (const auto& f : files) {
-    const QString folder = QFileInfo(f.file).path();
-    if (!makeOutsideFolder(folder + QLatin1Char('/')) || !writeOutside(f.file, f.text, kEntryMode)) return;
+    if (!writeOutsideWithFolder(f.file, f.text)) return;
     log_.push_back(f.file);
-    log_.push_back(lit(kFolderWalkPrefix) + folder + QLatin1Char('/'));
+    log_.push_back(lit(kFolderWalkPrefix) + folderOf(f.file));
   }
 }
 

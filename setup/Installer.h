@@ -53,8 +53,6 @@ class Installer {
   int ItemsWritten() const { return next_; }
   QString CurrentFile() const { return currentFile_; }
   const QStringList& Log() const { return log_; }
-  // The entries and folders written outside the install folder.
-  const MadeOutside& Made() const { return made_; }
   // The system's error of a failed attempt.
   QString ErrorText() const { return error_; }
   // The failed attempt could not make Data, OutputVideo or OutputPicture.
@@ -74,6 +72,8 @@ class Installer {
   // remove there.
   bool writeOutside(const QString& file, const QByteArray& text, uint32_t mode);
   bool makeOutsideFolder(const QString& folder);
+  // An entry file outside, with its own folder made (and recorded) first.
+  bool writeOutsideWithFolder(const QString& file, const QByteArray& text);
   void logMadeOutside();
   QString leadsOut(const QString& path) const;
   EntryLooks entryLooks() const;

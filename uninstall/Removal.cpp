@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/os/FileNameRules.h"
 #include "platform/os/RegistryKey.h"
 #include "setup/InstallLog.h"
 #include "setup/MadeOutside.h"
@@ -43,7 +42,8 @@ NodeType typeOf(const QString& path) {
 }
 
 // The line's path with its folder part resolved; empty when that folder is
-// missing or the text is not a clean absolute path.
+// missing or the text is not a clean absolute path (one with a control
+// character is not, so a NUL never reaches the system).
 QString resolvedPath(const QString& text) {
   QString path = text;
   if (path.endsWith(QLatin1Char('/')) && path.size() > 1) path.chop(1);
@@ -86,7 +86,7 @@ void removeWithParents(const QString& start, const RemovalScope& s) {
 
 void addResolved(const QStringList& paths, QStringList* out) {
   for (const QString& p : paths) {
-    const QString path = os::HasControlCharacter(p) ? QString() : resolvedPath(p);
+    const QString path = resolvedPath(p);
     if (!path.isEmpty()) out->push_back(path);
   }
 }
@@ -124,7 +124,7 @@ setup::MadeOutside legacyRecord(const RemovalScope& s, const QString& ownProgram
   const QString applications = realOrClean(env.applications);
   const QLatin1String walk(setup::kFolderWalkPrefix);
   for (const QString& line : logLines) {
-    if (!line.startsWith(walk) || os::HasControlCharacter(line)) continue;
+    if (!line.startsWith(walk)) continue;
     const QString menu = resolvedPath(line.mid(walk.size()));
     if (!strictlyBelow(applications, menu)) continue;
     const QString uninstallEntry = menu + QLatin1Char('/') + QLatin1String(setup::kMenuUninstallShortcut);
@@ -168,8 +168,6 @@ std::optional<QStringList> ReadInstallLog(const QString& file) {
 }
 
 RemovalStep ClassifyLine(const QString& line, const RemovalScope& scope) {
-  // Before any comparison: the system would end the path at a NUL.
-  if (os::HasControlCharacter(line)) return {};
   const QLatin1String walk(setup::kFolderWalkPrefix), folder(setup::kFolderPrefix);
   if (line.startsWith(walk)) return classifyWalk(line.mid(walk.size()), scope);
   if (line.startsWith(folder)) return classifyFolder(line.mid(folder.size()), scope);
@@ -198,8 +196,7 @@ void RemoveOwnProgram(const QStringList& lines, const RemovalScope& scope) {
   if (scope.ownProgram.isEmpty() || scope.installFolder.isEmpty()) return;
   bool listed = false;
   for (qsizetype i = 1; i < lines.size() && !listed; ++i)
-    listed = !os::HasControlCharacter(lines[i]) && !lines[i].startsWith(QLatin1Char('<')) &&
-             resolvedPath(lines[i]) == scope.ownProgram;
+    listed = !lines[i].startsWith(QLatin1Char('<')) && resolvedPath(lines[i]) == scope.ownProgram;
   if (!listed || typeOf(scope.ownProgram) != NodeType::Other) return;
   ::unlink(native(scope.ownProgram).constData());
   removeWithParents(scope.installFolder, scope);

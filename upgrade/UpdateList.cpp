@@ -25,10 +25,8 @@ bool isFolder(const QString& path) {
 
 // The download's real path and its target when both are allowed.
 bool checkLine(const QString& line, const QString& root, Replacement* out) {
-  // A control character is refused before any comparison: a NUL would cut
-  // the path short at the system.
-  if (os::HasControlCharacter(line) || !setup::IsCleanAbsolutePath(line) || line.endsWith(QLatin1Char('/')))
-    return false;
+  // A clean path holds no control character: a NUL would cut it short at the system.
+  if (!setup::IsCleanAbsolutePath(line) || line.endsWith(QLatin1Char('/'))) return false;
   const QFileInfo info(line);
   const QString parent = setup::RealFolder(info.path());
   if (parent.isEmpty() || !setup::IsSameOrBelow(root, parent)) return false;

@@ -6,16 +6,13 @@
 #include <QMap>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/os/FileNameRules.h"
 #include "platform/os/RegistryKey.h"
 #include "setup/MadeOutside.h"
-#include "setup/PathRules.h"
 #include "setup/PayloadArchive.h"
 #include "setup/PayloadManifest.h"
 #include "setup/ProductNames.h"
@@ -34,21 +31,18 @@ bool hasControl(const QString& text) {
   return false;
 }
 
-// A path that names something inside `folder` as it is written: absolute,
-// below it, with no "." or ".." parts and no empty ones.
-bool plainlyBelow(const QString& folder, const QString& path) {
-  if (!path.startsWith(folder + QLatin1Char('/'))) return false;
-  for (const QString& part : path.mid(folder.size() + 1).split(QLatin1Char('/')))
-    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
-  return true;
-}
-
 // A relative name of one or more plain parts.
 bool plainRelative(const QString& path) {
   if (path.isEmpty() || path.startsWith(QLatin1Char('/'))) return false;
   for (const QString& part : path.split(QLatin1Char('/')))
     if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
   return true;
+}
+
+// A path that names something inside `folder` as it is written: below it,
+// by plain parts.
+bool plainlyBelow(const QString& folder, const QString& path) {
+  return path.startsWith(folder + QLatin1Char('/')) && plainRelative(path.mid(folder.size() + 1));
 }
 
 // Every node under `root` by its path, as its kind and content; nodes
