@@ -73,7 +73,7 @@ class OptionDialogTest : public ::testing::Test {
       item->setCheckable(true);
       Form1->AfterDoneItems[size_t(i)] = item;
     }
-    MirrorAfterDoneToMenu(Session().AfterDoneAction.Index());
+    MirrorAfterDoneToMenu(Form1->AfterDoneItems, Session().AfterDoneAction.Index());
   }
   int CheckedItem() const {
     for (int i = 0; i < kAfterDoneCount; ++i)
