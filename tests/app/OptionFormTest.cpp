@@ -8,6 +8,7 @@
 #include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
+#include "platform/os/Settings.h"
 #include "platform/ui/ZarvButton.h"
 #include "tests/app/AppTestSupport.h"
 
