@@ -2,18 +2,15 @@
 
 #include <QAction>
 
-#include "app/MainForm.h"
-#include "app/Windows.h"
 #include "compose/Session.h"
 
 const std::array<const char*, kAfterDoneCount> kAfterDoneTexts = {
     "No Action", "Exit", "Open Destination Folder", "Exit and Open Destinaltion Folder", "Restart Computer",
     "Shut Down"};
 
-void MirrorAfterDoneToMenu(int index) {
-  if (!Form1) return;
+void MirrorAfterDoneToMenu(const std::array<QAction*, kAfterDoneCount>& items, int index) {
   for (int i = 0; i < kAfterDoneCount; ++i)
-    if (QAction* item = Form1->AfterDoneItems[size_t(i)]) item->setChecked(i == index);
+    if (QAction* item = items[size_t(i)]) item->setChecked(i == index);
 }
 
 void ChooseAfterDone(int index) { Session().AfterDoneAction.SetIndex(index); }

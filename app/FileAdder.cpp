@@ -128,12 +128,8 @@ void TFileAdder::DeliverInOrder() {
 
 void TFileAdder::Finish() {
   Join();
-  busy_ = false;
   FinishHandler finish = std::move(onFinish_);
-  onResult_ = nullptr;
-  onFinish_ = nullptr;
-  batch_.clear();
-  waiting_.clear();
+  Forget();
   if (finish) finish(cancelled_);
 }
 
@@ -151,6 +147,10 @@ void TFileAdder::Abandon() {
     const std::lock_guard<std::mutex> lock(handedLock_);
     handed_.clear();
   }
+  Forget();
+}
+
+void TFileAdder::Forget() {
   busy_ = false;
   onResult_ = nullptr;
   onFinish_ = nullptr;

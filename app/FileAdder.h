@@ -90,6 +90,8 @@ class TFileAdder : public QObject {
   void DeliverInOrder();
   void Finish();
   void Join();
+  // The batch's handlers and main-thread state dropped; no longer busy.
+  void Forget();
 
   const int probes_;
   std::vector<TAddCandidate> batch_;

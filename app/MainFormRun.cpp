@@ -2,15 +2,10 @@
 // frame hook, progress and termination events, the after-done actions and
 // the tray menu's Pause and Exit.
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QScrollBar>
-
 #include "app/AfterDone.h"
 #include "compose/Session.h"
 #include "app/LogWindow.h"
 #include "app/MainForm.h"
-#include "app/OptionForm.h"
 #include "app/OutputFolder.h"
 #include "app/OutputForm.h"
 #include "platform/ui/ProgramTitle.h"

@@ -15,7 +15,6 @@
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
 #include "app/OutputForm.h"
-#include "app/OutputFolder.h"
 #include "app/TrayIcon.h"
 #include "app/UpdateCheck.h"
 #include "platform/ui/WindowPlacement.h"
@@ -99,11 +98,9 @@ void TForm1::CreateMainMenu() {
     AfterDoneItems[size_t(i)] = item;
     connect(item, &QAction::triggered, this, handlers[i]);
   }
-  AfterDoneItems[size_t(Session().AfterDoneAction.Index())]->setChecked(true);
-  connect(&Session().AfterDoneAction, &TAfterDoneModel::Changed, this, [this](TAfterDone choice) {
-    for (int i = 0; i < kAfterDoneCount; ++i)
-      if (QAction* item = AfterDoneItems[size_t(i)]) item->setChecked(i == int(choice));
-  });
+  MirrorAfterDoneToMenu(AfterDoneItems, Session().AfterDoneAction.Index());
+  connect(&Session().AfterDoneAction, &TAfterDoneModel::Changed, this,
+          [this](TAfterDone choice) { MirrorAfterDoneToMenu(AfterDoneItems, int(choice)); });
 
   QMenu* help = bsSkinMainMenuBar1->addMenu(QStringLiteral("Help"));
   HelpContent1 = addItem(help, "Help Content");
@@ -194,9 +191,7 @@ void TForm1::About1Click() { showCentredModal(ABOUT_Form); }
 
 void TForm1::ZarvButton1Click() { showCentredModal(option_form); }
 
-void TForm1::ZarvButton2Click() {
-  OpenOutput(this, Session().LastOutputFile, os::SettingsFile(programFolder_).ReadText(os::SettingKey::OutputDIR));
-}
+void TForm1::ZarvButton2Click() { OpenDestinationFolder(); }
 
 void TForm1::ZarvButton3Click() { OpenPage(os::SettingKey::LatestPage); }
 

@@ -16,7 +16,6 @@
 
 #include "platform/ui/SecondaryWindows.h"
 #include "platform/os/InstallPaths.h"
-#include "platform/os/Settings.h"
 
 class TZarvButton;
 

@@ -1,6 +1,5 @@
 #include "app/OutputForm.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>

@@ -18,7 +18,6 @@
 #include "app/UpdateText.h"
 #include "platform/ui/WindowPlacement.h"
 #include "app/Windows.h"
-#include "platform/os/DesktopActions.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Settings.h"
 

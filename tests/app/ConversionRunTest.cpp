@@ -60,14 +60,7 @@ TEST_F(ConversionRun, ListConvertsToMp4ThenAviWithTheLayersAndTheChosenAfterDone
 }
 
 TEST_F(ConversionRun, OneFailingFileIsCountedAndTheOthersConvert) {
-  // Opens when the task is added, then is gone when its turn comes.
-  const QString doomed = root_.filePath("src/doomed.mkv");
-  ASSERT_TRUE(QFile::copy(sources_[0], doomed));
-  AddToList({doomed});
-  Form1->FFEncoder.OnVideoInputHook = [&, removed = false](const media::THookInfo& info) mutable {
-    if (!removed) removed = QFile::remove(doomed);
-    Form1->FFEncoderVideoInputHook(info);
-  };
+  ASSERT_NO_FATAL_FAILURE(AddFileGoneAtItsTurn());
   Form_log->Memo1->setPlainText("[error] from the libraries");
 
   Session().AfterDoneAction.SetIndex(2);
@@ -109,13 +102,7 @@ class MinimisedAtBox : public os::MessageBoxHandler {
 };
 
 TEST_F(ConversionRun, AFailedFileBringsBackTheMinimisedProgramBeforeItsBox) {
-  const QString doomed = root_.filePath("src/doomed.mkv");
-  ASSERT_TRUE(QFile::copy(sources_[0], doomed));
-  AddToList({doomed});
-  Form1->FFEncoder.OnVideoInputHook = [&, removed = false](const media::THookInfo& info) mutable {
-    if (!removed) removed = QFile::remove(doomed);
-    Form1->FFEncoderVideoInputHook(info);
-  };
+  ASSERT_NO_FATAL_FAILURE(AddFileGoneAtItsTurn());
   // Minimised as a user does it, not sent to the tray, once the first file is done.
   Form1->FFEncoder.OnTerminate = [](const media::TTerminateInfo& info) {
     if (info.TaskIndex == 0 && info.Finished) {

@@ -10,7 +10,6 @@
 #include "app/MainForm.h"
 #include "app/Windows.h"
 #include "compose/Session.h"
-#include "compose/SessionFrames.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/LockProbe.h"
 
@@ -56,6 +55,7 @@ class LayersLockTest : public ::testing::TestWithParam<HookCase> {
 
 TEST_P(LayersLockTest, TheHookHoldsTheLockWhileItUsesALayer) {
   TForm1 form(folder_.path());
+  ASSERT_TRUE(form.FormCreate());  // the encoder's hooks as the program installs them
   int freeCalls = 0, calls = 0;
   Session().LayerList.PushBack(new ProbeLayer(freeCalls, calls));
   GetParam().run(form);
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                    TFrameBitmap frame(16, 16, QImage::Format_RGB32);
                    form.FFEncoderVideoInputHook(media::THookInfo{0, &frame, 0});
                  }},
-        HookCase{"output region", [](TForm1&) { compose::HookFrames(Session(), compose::kOutputFrames).Region(0, 16, 16); }},
-        HookCase{"output still", [](TForm1&) { compose::HookFrames(Session(), compose::kOutputFrames).Still(0, 40000); }},
+        HookCase{"output region", [](TForm1& form) { form.FFEncoder.OnVideoInputHookRegion(0, 0, 16, 16); }},
+        HookCase{"output still", [](TForm1& form) { form.FFEncoder.OnVideoInputHookStill(0, 0, 40000); }},
         HookCase{"player frame", [](TForm1& form) {
                    QImage frame(16, 16, QImage::Format_RGB32);
                    bool update = false;

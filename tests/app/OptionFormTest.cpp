@@ -8,6 +8,7 @@
 #include "compose/Session.h"
 #include "app/MainForm.h"
 #include "app/Windows.h"
+#include "platform/os/Settings.h"
 #include "platform/ui/ZarvButton.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -73,7 +74,7 @@ class OptionDialogTest : public ::testing::Test {
       item->setCheckable(true);
       Form1->AfterDoneItems[size_t(i)] = item;
     }
-    MirrorAfterDoneToMenu(Session().AfterDoneAction.Index());
+    MirrorAfterDoneToMenu(Form1->AfterDoneItems, Session().AfterDoneAction.Index());
   }
   int CheckedItem() const {
     for (int i = 0; i < kAfterDoneCount; ++i)

@@ -120,6 +120,19 @@ class RunFixture : public ::testing::Test {
         << Session().FileList.size();
   }
 
+  // A copy of the first clip added to the list, which the encoder's frame
+  // hook removes at the first frame: it opens when its task is added, then
+  // is gone when its turn comes, so its conversion fails.
+  void AddFileGoneAtItsTurn() {
+    const QString doomed = root_.filePath("src/doomed.mkv");
+    ASSERT_TRUE(QFile::copy(sources_[0], doomed));
+    AddToList({doomed});
+    Form1->FFEncoder.OnVideoInputHook = [doomed, removed = false](const media::THookInfo& info) mutable {
+      if (!removed) removed = QFile::remove(doomed);
+      Form1->FFEncoderVideoInputHook(info);
+    };
+  }
+
   // RUN on the main window, then the dialog's run button once it is up; true
   // when the dialog closed by itself within the time.
   bool RunWith(const char* format, const QString& videoEncoder = {}) {
