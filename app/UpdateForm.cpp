@@ -14,6 +14,7 @@
 #include "app/UpdateText.h"
 #include "platform/os/DesktopActions.h"
 #include "platform/os/FileNameRules.h"
+#include "platform/os/TemporaryLeftovers.h"
 #include "platform/os/InstallPaths.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Settings.h"
@@ -44,23 +45,6 @@ QByteArray signingKey(const QString& programFolder) {
 
 // A failure before the head arrived: the file's length could not be had.
 bool beforeHead(TransferError error, bool headSeen) { return !headSeen && error != TransferError::WriteFailed; }
-
-// A download that was killed leaves "<target>.XXXXXX.part"; one the dialog
-// still holds (a second entry for the same target) stays.
-void removeAbandonedParts(const QString& target, const QStringList& held) {
-  const QFileInfo info(target);
-  QDir folder = info.absoluteDir();
-  const QString prefix = info.fileName() + QLatin1Char('.');
-  const QString suffix = QStringLiteral(".part");
-  for (const QString& name : folder.entryList({prefix + QStringLiteral("??????") + suffix},
-                                              QDir::Files | QDir::Hidden | QDir::System)) {
-    const QFileInfo leftover(folder.filePath(name));
-    const QStringView tag = QStringView(name).mid(prefix.size(), 6);
-    if (name.startsWith(prefix) && name.size() == prefix.size() + 6 + suffix.size() && os::IsTemporaryFileTag(tag) &&
-        leftover.isFile() && !leftover.isSymLink() && !held.contains(leftover.absoluteFilePath()))
-      folder.remove(name);
-  }
-}
 
 }  // namespace
 
@@ -166,7 +150,9 @@ void TUpdata_form::StartFile() {
   }
   QStringList held;
   for (const Download& d : downloads_) held << QFileInfo(d.file->fileName()).absoluteFilePath();
-  removeAbandonedParts(*target, held);
+  // A killed download of this target left "<target>.XXXXXX.part"; one this
+  // dialog still holds (a second entry for the same target) stays.
+  os::RemoveTemporaryLeftovers(*target, QStringLiteral(".part"), held);
   Download download;
   download.target = *target;
   download.file = std::make_unique<QTemporaryFile>(*target + QStringLiteral(".XXXXXX.part"));

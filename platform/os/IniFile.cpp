@@ -1,6 +1,7 @@
 #include "platform/os/IniFile.h"
 
 #include "platform/os/FileNameRules.h"
+#include "platform/os/TemporaryLeftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,17 +134,6 @@ bool WriteIniString(const QString& path, const QString& section, const QString& 
   return file.commit();
 }
 
-void RemoveInterruptedIniWrites(const QString& path) {
-  const QFileInfo target(path);
-  QDir folder = target.absoluteDir();
-  const QString prefix = target.fileName() + QLatin1Char('.');
-  const QStringList names = folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& name : names) {
-    const QFileInfo leftover(folder.filePath(name));
-    if (name.startsWith(prefix) && IsTemporaryFileTag(QStringView(name).mid(prefix.size())) && leftover.isFile() &&
-        !leftover.isSymLink())
-      folder.remove(name);
-  }
-}
+void RemoveInterruptedIniWrites(const QString& path) { RemoveTemporaryLeftovers(path); }
 
 }  // namespace os

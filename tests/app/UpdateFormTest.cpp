@@ -140,14 +140,15 @@ TEST_F(UpdateFormTest, ADownloadRemovesWhatAKilledDownloadOfItsFileLeft) {
   };
   make(QStringLiteral("Vestrel_.aB3dE9.part"));
   make(QStringLiteral("Data/SDL.dll_.Qw12Er.part"));
-  for (const char* kept : {"Vestrel_.part", "Vestrel_.abc.part", "Vestrel_.aB3dE9.part.bak", "Other.aB3dE9.part"})
+  for (const char* kept :
+       {"Vestrel_.part", "Vestrel_.abc.part", "Vestrel_.aB3dE9.part.bak", "Other.aB3dE9.part", "Vestrel_.aB3dE9.PART"})
     make(QLatin1String(kept));
   RunDownload();
   EXPECT_EQ(Texts(), QStringList({QString::fromLatin1(update::kDownloadFinishedText)}));
   EXPECT_EQ(FilesInFolder(),
             QStringList({QStringLiteral("Data/SDL.dll_"), QStringLiteral("Other.aB3dE9.part"), QStringLiteral("Setup.ini"),
-                         QStringLiteral("Update.dat"), QStringLiteral("Vestrel_"), QStringLiteral("Vestrel_.aB3dE9.part.bak"),
-                         QStringLiteral("Vestrel_.abc.part"), QStringLiteral("Vestrel_.part"),
+                         QStringLiteral("Update.dat"), QStringLiteral("Vestrel_"), QStringLiteral("Vestrel_.aB3dE9.PART"),
+                         QStringLiteral("Vestrel_.aB3dE9.part.bak"), QStringLiteral("Vestrel_.abc.part"), QStringLiteral("Vestrel_.part"),
                          QStringLiteral("release.pem")}));
 }
 
