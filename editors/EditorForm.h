@@ -210,6 +210,9 @@ class TEditorForm : public TSecondaryWindow {
   void ResetCursor();
   void PaintLayerRow(QPainter& p, int index, const QRect& r, bool selected);
   void LayerListAfterChange();
+  // Swaps the selected layer with the one `step` rows away (-1 up, +1 down),
+  // if both are rows of the list; the selection follows it.
+  void MoveSelectedLayer(int step);
   void PressKeyframeAt(QPoint pos);
   void ApplyScale(editors::TimelineScale scale);
 
