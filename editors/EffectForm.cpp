@@ -268,29 +268,19 @@ void Teffect_form::ShowSwitches() {
   Image_cz2->setVisible(flip);
 }
 
-void Teffect_form::Image_sp1Click() {
-  values_.Mirror = 1;
+void Teffect_form::SetSwitch(std::atomic<int32_t>& value, int32_t on) {
+  value = on;
   ShowSwitches();
   RefreshPreview();
 }
 
-void Teffect_form::Image_sp2Click() {
-  values_.Mirror = 0;
-  ShowSwitches();
-  RefreshPreview();
-}
+void Teffect_form::Image_sp1Click() { SetSwitch(values_.Mirror, 1); }
 
-void Teffect_form::Image_cz1Click() {
-  values_.Flip = 1;
-  ShowSwitches();
-  RefreshPreview();
-}
+void Teffect_form::Image_sp2Click() { SetSwitch(values_.Mirror, 0); }
 
-void Teffect_form::Image_cz2Click() {
-  values_.Flip = 0;
-  ShowSwitches();
-  RefreshPreview();
-}
+void Teffect_form::Image_cz1Click() { SetSwitch(values_.Flip, 1); }
+
+void Teffect_form::Image_cz2Click() { SetSwitch(values_.Flip, 0); }
 
 void Teffect_form::RESET_BUTTONClick() {
   Chosen() = 0;
