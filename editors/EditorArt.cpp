@@ -33,6 +33,13 @@ TZarvButton* MakeButton(QWidget* parent, QRect place, const char* label, ui::Gly
   return NewArtButton(parent, recipe, place.topLeft());
 }
 
+QCheckBox* MakeCheck(QWidget* parent, QPoint at, const char* text) {
+  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+  box->move(at);
+  box->adjustSize();
+  return box;
+}
+
 TZarvButton* MakeKnob(QWidget* parent, QRect place, bool onPanel) {
   ui::ButtonArtRecipe recipe;
   recipe.frameSize = place.size();

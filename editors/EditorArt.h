@@ -2,6 +2,7 @@
 // The editors' controls as the dark theme draws them: labels, picture
 // buttons with generated art, knobs and the window palette.
 
+#include <QCheckBox>
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -24,6 +25,8 @@ QFont WindowFont();
 QLabel* MakeLabel(QWidget* parent, const char* text, QPoint at, QColor colour = {});
 TZarvButton* MakeButton(QWidget* parent, QRect place, const char* label, ui::Glyph glyph = ui::Glyph::None,
                         ui::ButtonStyle style = ui::ButtonStyle::Standard);
+// A check box at `at`, as wide as its text.
+QCheckBox* MakeCheck(QWidget* parent, QPoint at, const char* text);
 // A knob on a panel (`onPanel`) or on the window's background.
 TZarvButton* MakeKnob(QWidget* parent, QRect place, bool onPanel = true);
 // A plain panel behind a group of controls, for the eye only.

@@ -38,13 +38,6 @@ QToolButton* MakeToggle(QWidget* parent, QRect place, const QString& text) {
   return button;
 }
 
-QCheckBox* MakeCheck(QWidget* parent, QPoint at, const char* text) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-  box->move(at);
-  box->adjustSize();
-  return box;
-}
-
 QStringList LinesOf(const QPlainTextEdit* memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
 
 }  // namespace
@@ -142,7 +135,7 @@ void TTEXT_setup_Form::CreateSpacingControls() {
 void TTEXT_setup_Form::CreateShadowAndOutline() {
   using editor_art::MakeLabel;
   MakeLabel(this, "Shadow", {14, 180}, editor_art::kLime);
-  CheckBox14 = MakeCheck(this, {100, 178}, "Enable");
+  CheckBox14 = editor_art::MakeCheck(this, {100, 178}, "Enable");
   MakeLabel(this, "Offset:", {176, 180});
   edit2 = MakeSpin(this, {222, 176, 52, 22}, -10000, 10000, 1, 2);
   Shape43 = new TColorSwatch(this);
@@ -150,11 +143,11 @@ void TTEXT_setup_Form::CreateShadowAndOutline() {
   Shape43->SetColour(0);
 
   MakeLabel(this, "Outline", {14, 214}, editor_art::kLime);
-  TEXTStroke = MakeCheck(this, {100, 212}, "Enable");
+  TEXTStroke = editor_art::MakeCheck(this, {100, 212}, "Enable");
   MakeLabel(this, "Width:", {176, 214});
   bsSkinSpinEdit2 = MakeSpin(this, {222, 210, 52, 22}, 1, 10000, 1, 1);
   MakeLabel(this, "Fill:", {100, 244});
-  CheckBox2 = MakeCheck(this, {130, 242}, "");
+  CheckBox2 = editor_art::MakeCheck(this, {130, 242}, "");
   Shape1 = new TColorSwatch(this);
   Shape1->setGeometry(156, 240, 22, 22);
   Shape1->SetColour(0x00FFFF);
@@ -163,7 +156,7 @@ void TTEXT_setup_Form::CreateShadowAndOutline() {
 void TTEXT_setup_Form::CreateArcControls() {
   using editor_art::MakeLabel;
   MakeLabel(this, "Arc", {14, 278}, editor_art::kLime);
-  TEXT3D = MakeCheck(this, {100, 276}, "Enable");
+  TEXT3D = editor_art::MakeCheck(this, {100, 276}, "Enable");
   MakeLabel(this, "Radius:", {176, 278});
   circle_box1 = MakeSpin(this, {222, 274, 50, 22}, 1, 10000, 1, 100);
   circle_box2 = MakeSpin(this, {276, 274, 50, 22}, 1, 10000, 1, 100);
