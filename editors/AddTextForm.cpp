@@ -22,14 +22,6 @@ namespace {
 const char* const kScrollNotice =
     "After activated the \"Scrolling\" function, you will can not \ruse \"Tile\" and \"Distorted Text\" function.";
 
-QSpinBox* MakeSpin(QWidget* parent, QRect place, int low, int high, int value) {
-  auto* spin = new QSpinBox(parent);
-  spin->setRange(low, high);
-  spin->setValue(value);
-  spin->setGeometry(place);
-  return spin;
-}
-
 }  // namespace
 
 QPointF TextPresetPosition(int column, int row, int W, int H, int32_t FS, int32_t BW, int32_t BH, int32_t LH) {
@@ -105,14 +97,14 @@ void TADD_TEXT_Form::CreateTextControls() {
   connect(CheckBox14, &QCheckBox::toggled, this, &TADD_TEXT_Form::CheckBox14Click);
   // The direction box is moved left of its place (605) and widened so that
   // "Horizontal" shows whole between the two spin edits.
-  bsSkinSpinEdit1 = MakeSpin(this, {532, 338, 59, 20}, 1, 10000, 200);
+  bsSkinSpinEdit1 = editor_art::MakeSpin(this, {532, 338, 59, 20}, 1, 10000, 200);
   bsSkinSpinEdit1->setToolTip(QStringLiteral("Scroll window"));
   connect(bsSkinSpinEdit1, &QSpinBox::valueChanged, this, &TADD_TEXT_Form::bsSkinSpinEdit1Change);
   SCROLL_HVBox = new QComboBox(this);
   SCROLL_HVBox->addItems({QStringLiteral("Horizontal"), QStringLiteral("Vertical")});
   SCROLL_HVBox->setGeometry(593, 339, 84, 20);
   connect(SCROLL_HVBox, &QComboBox::currentIndexChanged, this, &TADD_TEXT_Form::SCROLL_HVBoxChange);
-  bsSkinSpinEdit2 = MakeSpin(this, {679, 339, 48, 20}, 1, 100, 50);
+  bsSkinSpinEdit2 = editor_art::MakeSpin(this, {679, 339, 48, 20}, 1, 100, 50);
   bsSkinSpinEdit2->setToolTip(QStringLiteral("Slowness"));
   connect(bsSkinSpinEdit2, &QSpinBox::valueChanged, this, &TADD_TEXT_Form::bsSkinSpinEdit2Change);
   MakeLabel(this, "Repeat", {534, 363});

@@ -40,6 +40,15 @@ QCheckBox* MakeCheck(QWidget* parent, QPoint at, const char* text) {
   return box;
 }
 
+QSpinBox* MakeSpin(QWidget* parent, QRect place, int low, int high, int value, int step) {
+  auto* spin = new QSpinBox(parent);
+  spin->setRange(low, high);
+  spin->setSingleStep(step);
+  spin->setValue(value);
+  spin->setGeometry(place);
+  return spin;
+}
+
 TZarvButton* MakeKnob(QWidget* parent, QRect place, bool onPanel) {
   ui::ButtonArtRecipe recipe;
   recipe.frameSize = place.size();
