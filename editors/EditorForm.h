@@ -33,8 +33,6 @@ class TEditorForm : public TSecondaryWindow {
   TEditorForm(const WindowLook& look, TLayerKind kind, media::TFFDecoder* decoder);
   ~TEditorForm() override;
 
-  TLayerKind LayerKindK() const { return kind_; }
-
   // Reopens the selected video, puts the cursor back to 0 and rebuilds the
   // layer list. Runs when the window is shown and after the program's own
   // dialogs over it close.
