@@ -29,7 +29,8 @@ class TEditorForm : public TSecondaryWindow {
 
  public:
   // `decoder` is the main window's decoder of the selected clip; the editor
-  // reopens it on the clip and reads its pictures (null: no preview).
+  // reopens it on the clip and reads its pictures (null: activation reports
+  // the clip as not opening).
   TEditorForm(const WindowLook& look, TLayerKind kind, media::TFFDecoder* decoder);
   ~TEditorForm() override;
 
