@@ -201,6 +201,10 @@ class TEditorForm : public TSecondaryWindow {
   bool DecodeRetrying();
   void ShowPictureTime();  // knob, bar, cursor, label from the last picture
   void SetCursorX(int32_t x);
+  // The timeline cursor at x with its time `position`; its grab rectangle follows.
+  void SetCursorAt(int32_t x, double position);
+  // The cursor at picture time T, brought into view and painted, and T in the time label.
+  void ShowCursorAtTime(int64_t T);
   void BringCursorIntoView();
   void PauseForSeek();
   void SeekAndShow(int32_t pointerX);
