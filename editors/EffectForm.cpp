@@ -391,14 +391,17 @@ int Moved(int left, int dx, int lowest, int highest) {
 
 }  // namespace
 
+void Teffect_form::PauseForDrag() {
+  if (!PLAY_Timer.isActive()) return;
+  PLAY_Timer.stop();
+  Session().ResumeAfterSeek = true;
+}
+
 void Teffect_form::JD_ButtonMouseMove(QPoint screenPos) {
   if (!Session().MouseDragging) return;
   const int left = Moved(JD_Button->x(), screenPos.x() - Session().DragCursorPos.x(), kSeekLowest, kSeekHighest);
   Session().DragCursorPos = screenPos;
-  if (PLAY_Timer.isActive()) {
-    PLAY_Timer.stop();
-    Session().ResumeAfterSeek = true;
-  }
+  PauseForDrag();
   MoveSeekKnob(left);
 }
 
@@ -406,10 +409,7 @@ void Teffect_form::EJD_BUTTONMouseMove(QPoint screenPos) {
   if (!Session().MouseDragging) return;
   const int left = Moved(EJD_BUTTON->x(), screenPos.x() - Session().DragCursorPos.x(), kSliderLow, kSliderHigh);
   Session().DragCursorPos = screenPos;
-  if (PLAY_Timer.isActive()) {
-    PLAY_Timer.stop();
-    Session().ResumeAfterSeek = true;
-  }
+  PauseForDrag();
   MoveValueKnob(left);
 }
 
