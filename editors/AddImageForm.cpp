@@ -28,13 +28,6 @@ namespace {
 constexpr int kBoxSize = 120;
 constexpr QRect kSizeLockPlace{706, 151, 15, 12};
 
-QCheckBox* MakeCheck(QWidget* parent, QPoint at, const char* text) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-  box->move(at);
-  box->adjustSize();
-  return box;
-}
-
 QImage ViewOf(const gfx::TFastBMP& bmp) {
   return QImage(bmp.Row(0), bmp.Width, bmp.Height, bmp.RowBytes(), QImage::Format_BGR888);
 }
@@ -132,7 +125,7 @@ void TADD_IMAGE_FORM::CreatePictureControls() {
   PaintBox1->setGeometry(497, 57, kBoxSize, kBoxSize);
   ZarvButton10 = editor_art::MakeButton(this, {618, 57, 88, 26}, "Clip art...");
   connect(ZarvButton10, &TZarvButton::OnClick, this, &TADD_IMAGE_FORM::ChoosePicture);
-  KEEPLOOP = MakeCheck(this, {631, 97}, "Keep looping.");
+  KEEPLOOP = editor_art::MakeCheck(this, {631, 97}, "Keep looping.");
   KEEPLOOP->setChecked(true);
   connect(KEEPLOOP, &QCheckBox::clicked, this, &TADD_IMAGE_FORM::KEEPLOOPClick);
 
@@ -172,7 +165,7 @@ void TADD_IMAGE_FORM::CreatePictureControls() {
   const int xs[3] = {654, 678, 702};
   const int ys[3] = {309, 333, 357};
   CreatePresets(xs, ys);
-  AutoSizeCheck = MakeCheck(this, {505, 383}, "Auto image size to adapt each videos.");
+  AutoSizeCheck = editor_art::MakeCheck(this, {505, 383}, "Auto image size to adapt each videos.");
   connect(AutoSizeCheck, &QCheckBox::clicked, this, &TADD_IMAGE_FORM::AutoSizeCheckClick);
 
   Effect_box = new QComboBox(this);

@@ -48,21 +48,6 @@ class HintOverlay : public QWidget {
   }
 };
 
-QCheckBox* MakeCheck(QWidget* parent, QPoint at, const char* text) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-  box->move(at);
-  box->adjustSize();
-  return box;
-}
-
-QSpinBox* MakeSpin(QWidget* parent, QRect place, int value) {
-  auto* spin = new QSpinBox(parent);
-  spin->setRange(1, 1000);
-  spin->setValue(value);
-  spin->setGeometry(place);
-  return spin;
-}
-
 TColorSwatch* MakeSwatch(QWidget* parent, QRect place, TColor colour) {
   auto* swatch = new TColorSwatch(parent);
   swatch->setGeometry(place);
@@ -140,7 +125,7 @@ void TADD_SIGN_FORM::CreateKindControls() {
   DRAW_COLOR = MakeSwatch(this, {572, 101, 22, 20}, kRed);
   connect(DRAW_COLOR, &TColorSwatch::Released, this, [this](Qt::MouseButton b) { SwatchMouseUp(DRAW_COLOR, b); });
   MakeLabel(this, "Width:", {617, 104});
-  LINE_WIDTH = MakeSpin(this, {659, 101, 60, 20}, 2);
+  LINE_WIDTH = editor_art::MakeSpin(this, {659, 101, 60, 20}, 1, 1000, 2);
   connect(LINE_WIDTH, &QSpinBox::valueChanged, this, &TADD_SIGN_FORM::LINE_WIDTHChange);
 }
 
@@ -151,23 +136,23 @@ void TADD_SIGN_FORM::CreateOptionControls() {
   editor_art::MakePanel(this, {490, 137, 240, 158});
   const QColor caption = editor_art::kLime;
   MakeLabel(this, "Line segment", {497, 141}, caption);
-  line_arrow = MakeCheck(this, {507, 159}, "Arrow");
+  line_arrow = editor_art::MakeCheck(this, {507, 159}, "Arrow");
   MakeLabel(this, "Size:", {617, 161});
-  line_arrow_size = MakeSpin(this, {659, 158, 60, 20}, 8);
-  line_close = MakeCheck(this, {507, 181}, "Closed");
-  line_fill = MakeCheck(this, {627, 181}, "Fill");
+  line_arrow_size = editor_art::MakeSpin(this, {659, 158, 60, 20}, 1, 1000, 8);
+  line_close = editor_art::MakeCheck(this, {507, 181}, "Closed");
+  line_fill = editor_art::MakeCheck(this, {627, 181}, "Fill");
   line_color = MakeSwatch(this, {697, 180, 22, 20}, kYellow);
 
   MakeLabel(this, "Curve", {497, 205}, caption);
-  curve_arrow = MakeCheck(this, {507, 223}, "Arrow");
+  curve_arrow = editor_art::MakeCheck(this, {507, 223}, "Arrow");
   MakeLabel(this, "Size:", {617, 225});
-  curve_arrow_size = MakeSpin(this, {659, 222, 60, 20}, 8);
+  curve_arrow_size = editor_art::MakeSpin(this, {659, 222, 60, 20}, 1, 1000, 8);
 
   MakeLabel(this, "Rectangle", {497, 249}, caption);
-  R_FILL = MakeCheck(this, {507, 267}, "Fill");
+  R_FILL = editor_art::MakeCheck(this, {507, 267}, "Fill");
   R_FILLCOLOR = MakeSwatch(this, {569, 266, 22, 20}, kYellow);
   MakeLabel(this, "Circle", {617, 249}, caption);
-  CIR_FILL = MakeCheck(this, {627, 267}, "Fill");
+  CIR_FILL = editor_art::MakeCheck(this, {627, 267}, "Fill");
   CIR_FILLCOLOR = MakeSwatch(this, {697, 266, 22, 20}, kYellow);
 
   connect(line_arrow, &QCheckBox::toggled, this, &TADD_SIGN_FORM::line_arrowClick);

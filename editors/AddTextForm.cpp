@@ -22,21 +22,6 @@ namespace {
 const char* const kScrollNotice =
     "After activated the \"Scrolling\" function, you will can not \ruse \"Tile\" and \"Distorted Text\" function.";
 
-QCheckBox* MakeCheck(QWidget* parent, QPoint at, const char* text) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-  box->move(at);
-  box->adjustSize();
-  return box;
-}
-
-QSpinBox* MakeSpin(QWidget* parent, QRect place, int low, int high, int value) {
-  auto* spin = new QSpinBox(parent);
-  spin->setRange(low, high);
-  spin->setValue(value);
-  spin->setGeometry(place);
-  return spin;
-}
-
 }  // namespace
 
 QPointF TextPresetPosition(int column, int row, int W, int H, int32_t FS, int32_t BW, int32_t BH, int32_t LH) {
@@ -108,34 +93,34 @@ void TADD_TEXT_Form::CreateTextControls() {
   CreatePresets(xs, ys);
 
   editor_art::MakePanel(this, {490, 312, 240, 92});
-  CheckBox14 = MakeCheck(this, {512, 316}, "Enable Scrolling");
+  CheckBox14 = editor_art::MakeCheck(this, {512, 316}, "Enable Scrolling");
   connect(CheckBox14, &QCheckBox::toggled, this, &TADD_TEXT_Form::CheckBox14Click);
   // The direction box is moved left of its place (605) and widened so that
   // "Horizontal" shows whole between the two spin edits.
-  bsSkinSpinEdit1 = MakeSpin(this, {532, 338, 59, 20}, 1, 10000, 200);
+  bsSkinSpinEdit1 = editor_art::MakeSpin(this, {532, 338, 59, 20}, 1, 10000, 200);
   bsSkinSpinEdit1->setToolTip(QStringLiteral("Scroll window"));
   connect(bsSkinSpinEdit1, &QSpinBox::valueChanged, this, &TADD_TEXT_Form::bsSkinSpinEdit1Change);
   SCROLL_HVBox = new QComboBox(this);
   SCROLL_HVBox->addItems({QStringLiteral("Horizontal"), QStringLiteral("Vertical")});
   SCROLL_HVBox->setGeometry(593, 339, 84, 20);
   connect(SCROLL_HVBox, &QComboBox::currentIndexChanged, this, &TADD_TEXT_Form::SCROLL_HVBoxChange);
-  bsSkinSpinEdit2 = MakeSpin(this, {679, 339, 48, 20}, 1, 100, 50);
+  bsSkinSpinEdit2 = editor_art::MakeSpin(this, {679, 339, 48, 20}, 1, 100, 50);
   bsSkinSpinEdit2->setToolTip(QStringLiteral("Slowness"));
   connect(bsSkinSpinEdit2, &QSpinBox::valueChanged, this, &TADD_TEXT_Form::bsSkinSpinEdit2Change);
   MakeLabel(this, "Repeat", {534, 363});
-  CheckBox3 = MakeCheck(this, {574, 361}, "");
+  CheckBox3 = editor_art::MakeCheck(this, {574, 361}, "");
   CheckBox3->setToolTip(QStringLiteral("Repeat"));
   MakeLabel(this, "Fade", {598, 363});
-  checkbox1 = MakeCheck(this, {626, 361}, "");
+  checkbox1 = editor_art::MakeCheck(this, {626, 361}, "");
   checkbox1->setToolTip(QStringLiteral("Fade where the text enters"));
   MakeLabel(this, "in", {646, 363});
-  checkbox2 = MakeCheck(this, {682, 361}, "");
+  checkbox2 = editor_art::MakeCheck(this, {682, 361}, "");
   checkbox2->setToolTip(QStringLiteral("Fade where the text leaves"));
   MakeLabel(this, "out", {702, 363});
   connect(CheckBox3, &QCheckBox::toggled, this, &TADD_TEXT_Form::CheckBox3Click);
   connect(checkbox1, &QCheckBox::toggled, this, &TADD_TEXT_Form::CheckBox1Click);
   connect(checkbox2, &QCheckBox::toggled, this, &TADD_TEXT_Form::CheckBox2Click);
-  AutoSizeCheck = MakeCheck(this, {512, 383}, "Auto text size to adapt each videos.");
+  AutoSizeCheck = editor_art::MakeCheck(this, {512, 383}, "Auto text size to adapt each videos.");
   connect(AutoSizeCheck, &QCheckBox::toggled, this, &TADD_TEXT_Form::AutoSizeCheckClick);
 
   ADD_TEXT_BUTTON = editor_art::MakeButton(this, {647, 409, 64, 29}, "Add", ui::Glyph::Plus, ui::ButtonStyle::Primary);

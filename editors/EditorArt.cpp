@@ -33,6 +33,22 @@ TZarvButton* MakeButton(QWidget* parent, QRect place, const char* label, ui::Gly
   return NewArtButton(parent, recipe, place.topLeft());
 }
 
+QCheckBox* MakeCheck(QWidget* parent, QPoint at, const char* text) {
+  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+  box->move(at);
+  box->adjustSize();
+  return box;
+}
+
+QSpinBox* MakeSpin(QWidget* parent, QRect place, int low, int high, int value, int step) {
+  auto* spin = new QSpinBox(parent);
+  spin->setRange(low, high);
+  spin->setSingleStep(step);
+  spin->setValue(value);
+  spin->setGeometry(place);
+  return spin;
+}
+
 TZarvButton* MakeKnob(QWidget* parent, QRect place, bool onPanel) {
   ui::ButtonArtRecipe recipe;
   recipe.frameSize = place.size();

@@ -90,11 +90,16 @@ void TEditorForm::FormActivate() {
   Play_Button->show();
   Pause_Button->hide();
 
-  media::TFFDecoder& decoder = *decoder_;
   TSession& session = Session();
   const int32_t entry = session.SelectedFileIndex;
   const bool haveEntry = entry >= 0 && entry < static_cast<int32_t>(session.FileList.size());
   session.PreviewDuration = haveEntry ? session.FileList[entry].Duration : 0;
+  // Without a decoder the clip cannot be shown: reported as a file that does not open.
+  if (!decoder_) {
+    Timer2.start();
+    return;
+  }
+  media::TFFDecoder& decoder = *decoder_;
   if (!haveEntry || !decoder.LoadFile(session.FileList[entry].FullPath)) {
     decoder.CloseFile();
     Timer2.start();

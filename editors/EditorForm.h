@@ -29,11 +29,10 @@ class TEditorForm : public TSecondaryWindow {
 
  public:
   // `decoder` is the main window's decoder of the selected clip; the editor
-  // reopens it on the clip and reads its pictures (null: no preview).
+  // reopens it on the clip and reads its pictures (null: activation reports
+  // the clip as not opening).
   TEditorForm(const WindowLook& look, TLayerKind kind, media::TFFDecoder* decoder);
   ~TEditorForm() override;
-
-  TLayerKind LayerKindK() const { return kind_; }
 
   // Reopens the selected video, puts the cursor back to 0 and rebuilds the
   // layer list. Runs when the window is shown and after the program's own
@@ -202,6 +201,10 @@ class TEditorForm : public TSecondaryWindow {
   bool DecodeRetrying();
   void ShowPictureTime();  // knob, bar, cursor, label from the last picture
   void SetCursorX(int32_t x);
+  // The timeline cursor at x with its time `position`; its grab rectangle follows.
+  void SetCursorAt(int32_t x, double position);
+  // The cursor at picture time T, brought into view and painted, and T in the time label.
+  void ShowCursorAtTime(int64_t T);
   void BringCursorIntoView();
   void PauseForSeek();
   void SeekAndShow(int32_t pointerX);
@@ -210,6 +213,9 @@ class TEditorForm : public TSecondaryWindow {
   void ResetCursor();
   void PaintLayerRow(QPainter& p, int index, const QRect& r, bool selected);
   void LayerListAfterChange();
+  // Swaps the selected layer with the one `step` rows away (-1 up, +1 down),
+  // if both are rows of the list; the selection follows it.
+  void MoveSelectedLayer(int step);
   void PressKeyframeAt(QPoint pos);
   void ApplyScale(editors::TimelineScale scale);
 

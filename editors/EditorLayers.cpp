@@ -144,22 +144,18 @@ void TEditorForm::SpeedButton2Click() {
   LayerListAfterChange();
 }
 
-void TEditorForm::SpeedButton3Click() {
-  TSession& s = Session();
-  int32_t& selected = s.SelectedLayerIndex;
-  if (selected <= 0 || selected >= static_cast<int32_t>(s.LayerList.size())) return;
-  s.LayerList.Swap(selected, selected - 1);
-  --selected;
-  layer_list->SetItemIndex(selected);
-  LayerListAfterChange();
-}
+void TEditorForm::SpeedButton3Click() { MoveSelectedLayer(-1); }
 
-void TEditorForm::SpeedButton4Click() {
+void TEditorForm::SpeedButton4Click() { MoveSelectedLayer(+1); }
+
+void TEditorForm::MoveSelectedLayer(int step) {
   TSession& s = Session();
   int32_t& selected = s.SelectedLayerIndex;
-  if (selected < 0 || selected >= static_cast<int32_t>(s.LayerList.size()) - 1) return;
-  s.LayerList.Swap(selected, selected + 1);
-  ++selected;
+  const int32_t count = static_cast<int32_t>(s.LayerList.size());
+  const int32_t target = selected + step;
+  if (selected < 0 || selected >= count || target < 0 || target >= count) return;
+  s.LayerList.Swap(selected, target);
+  selected = target;
   layer_list->SetItemIndex(selected);
   LayerListAfterChange();
 }

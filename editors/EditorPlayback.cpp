@@ -107,9 +107,11 @@ void TEditorForm::ShowPictureTime() {
   if (T == media::kNoPictureTime) return;
   const int64_t D = Session().PreviewDuration;
   SetSeekKnob(SeekKnobX(T, D));
-  Session().TimelineCursor = PlaybackCursorX(T, D, TrackLength(TimelineWidth()));
-  Session().TimelinePosition = PositionAtTime(T);
-  Session().TimelineCursorRect = {Session().TimelineCursor - 5, 0, Session().TimelineCursor + 5, 13};
+  ShowCursorAtTime(T);
+}
+
+void TEditorForm::ShowCursorAtTime(int64_t T) {
+  SetCursorAt(PlaybackCursorX(T, Session().PreviewDuration, TrackLength(TimelineWidth())), PositionAtTime(T));
   BringCursorIntoView();
   TimeLinePaint();
   Label10->setText(MicrosecondsToHMS(T));
@@ -121,9 +123,7 @@ void TEditorForm::SetSeekKnob(int32_t x) {
 }
 
 void TEditorForm::ResetCursor() {
-  Session().TimelineCursor = kTrackMargin;
-  Session().TimelinePosition = 0;
-  Session().TimelineCursorRect = {5, 0, 15, 13};
+  SetCursorAt(kTrackMargin, 0);
 }
 
 void TEditorForm::Stop_ButtonClick() {
@@ -187,14 +187,7 @@ void TEditorForm::JD_ButtonMouseMove(QPoint screen) {
   PauseForSeek();
   SeekStep();
   const int64_t T = decoder_->LastPictureTime();
-  if (T != media::kNoPictureTime) {
-    Session().TimelineCursor = PlaybackCursorX(T, Session().PreviewDuration, TrackLength(TimelineWidth()));
-    Session().TimelinePosition = PositionAtTime(T);
-    Session().TimelineCursorRect = {Session().TimelineCursor - 5, 0, Session().TimelineCursor + 5, 13};
-    BringCursorIntoView();
-    TimeLinePaint();
-    Label10->setText(MicrosecondsToHMS(T));
-  }
+  if (T != media::kNoPictureTime) ShowCursorAtTime(T);
   RefreshPreview();
 }
 

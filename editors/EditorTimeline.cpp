@@ -90,9 +90,11 @@ void TEditorForm::TimeLinePaint() {
   TimeLine->update();
 }
 
-void TEditorForm::SetCursorX(int32_t x) {
+void TEditorForm::SetCursorX(int32_t x) { SetCursorAt(x, PositionAtCursor(x, Scale())); }
+
+void TEditorForm::SetCursorAt(int32_t x, double position) {
   Session().TimelineCursor = x;
-  Session().TimelinePosition = PositionAtCursor(x, Scale());
+  Session().TimelinePosition = position;
   Session().TimelineCursorRect = {x - 5, 0, x + 5, 13};
 }
 
@@ -107,9 +109,8 @@ void TEditorForm::ApplyScale(TimelineScale scale) {
     editor->SEC_button->setHidden(false);
     if (scale == TimelineScale::Minutes) editor->Min_BUTTON->raise();
   }
-  const int32_t x = CursorXAfterScaleChange(Session().TimelineCursor, scale);
-  Session().TimelineCursor = x;
-  Session().TimelineCursorRect = {x - 5, 0, x + 5, 13};
+  // The cursor keeps its time.
+  SetCursorAt(CursorXAfterScaleChange(Session().TimelineCursor, scale), Session().TimelinePosition);
   TimeLinePaint();
 }
 

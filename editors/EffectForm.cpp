@@ -11,6 +11,7 @@
 #include "platform/ui/ProgramTitle.h"
 #include "editors/EditorWindows.h"
 #include "platform/ui/ZarvButton.h"
+#include "editors/EditorArt.h"
 #include "editors/EffectSliders.h"
 #include "layers/EffectTable.h"
 #include "layers/KeyframeRule.h"
@@ -35,16 +36,6 @@ constexpr int kSeekSteps = 570;
 constexpr int kStepBack = 10000;    // microseconds a step when looking for the last picture
 constexpr int kMaxStepsBack = 500;  // 5 s back at most
 constexpr int kMaxDecodeTries = 3;
-
-TZarvButton* MakeButton(QWidget* parent, QPoint at, QSize size, const QString& label, ui::Glyph glyph = ui::Glyph::None,
-                        ui::ButtonStyle style = ui::ButtonStyle::Standard) {
-  ui::ButtonArtRecipe recipe;
-  recipe.frameSize = size;
-  recipe.label = label;
-  recipe.glyph = glyph;
-  recipe.style = style;
-  return NewArtButton(parent, recipe, at);
-}
 
 const TList_item* SelectedItem() {
   if (Session().SelectedFileIndex < 0 || Session().SelectedFileIndex >= int(Session().FileList.size())) return nullptr;
@@ -104,26 +95,26 @@ void Teffect_form::BuildControls() {
 
   NewColourBar(this, QRect(kSeekLeft, 278, kSeekHighest + 13 - kSeekLeft, 6), ui::theme::kSurface);
   JD_WIDTH = NewColourBar(this, QRect(kSeekLeft, 278, 0, 6), ui::theme::kAccent);
-  JD_Button = MakeButton(this, {kSeekLeft, 274}, {13, 14}, {}, ui::Glyph::None, ui::ButtonStyle::Knob);
+  JD_Button = editor_art::MakeButton(this, {kSeekLeft, 274, 13, 14}, "", ui::Glyph::None, ui::ButtonStyle::Knob);
 
-  Play_Button = MakeButton(this, {466, 294}, {25, 25}, {}, ui::Glyph::Play);
-  Pause_Button = MakeButton(this, {466, 294}, {25, 25}, {}, ui::Glyph::Pause);
-  Stop_Button = MakeButton(this, {498, 295}, {25, 25}, {}, ui::Glyph::Stop);
-  Image_cz1 = MakeButton(this, {553, 295}, {30, 25}, QStringLiteral("\u21C5"));
-  Image_cz2 = MakeButton(this, {553, 295}, {30, 25}, QStringLiteral("\u21C5"), ui::Glyph::None, ui::ButtonStyle::Primary);
-  Image_sp1 = MakeButton(this, {585, 295}, {30, 25}, QStringLiteral("\u21C6"));
-  Image_sp2 = MakeButton(this, {585, 295}, {30, 25}, QStringLiteral("\u21C6"), ui::Glyph::None, ui::ButtonStyle::Primary);
+  Play_Button = editor_art::MakeButton(this, {466, 294, 25, 25}, "", ui::Glyph::Play);
+  Pause_Button = editor_art::MakeButton(this, {466, 294, 25, 25}, "", ui::Glyph::Pause);
+  Stop_Button = editor_art::MakeButton(this, {498, 295, 25, 25}, "", ui::Glyph::Stop);
+  Image_cz1 = editor_art::MakeButton(this, {553, 295, 30, 25}, "\u21C5");
+  Image_cz2 = editor_art::MakeButton(this, {553, 295, 30, 25}, "\u21C5", ui::Glyph::None, ui::ButtonStyle::Primary);
+  Image_sp1 = editor_art::MakeButton(this, {585, 295, 30, 25}, "\u21C6");
+  Image_sp2 = editor_art::MakeButton(this, {585, 295, 30, 25}, "\u21C6", ui::Glyph::None, ui::ButtonStyle::Primary);
   for (TZarvButton* flip : {Image_cz1, Image_cz2}) flip->setToolTip(QLatin1String(Effect(TEffectId::Flip).Caption));
   for (TZarvButton* mirror : {Image_sp1, Image_sp2})
     mirror->setToolTip(QLatin1String(Effect(TEffectId::Mirror).Caption));
 
   for (int k = 0; k < kEffectCount; ++k) {
     ZarvButton[size_t(k)] =
-        MakeButton(this, {58 + 58 * k, 324}, {57, 24}, QString::fromLatin1(EffectSlider(k).Caption));
+        editor_art::MakeButton(this, {58 + 58 * k, 324, 57, 24}, EffectSlider(k).Caption);
     connect(ZarvButton[size_t(k)], &TZarvButton::OnClick, this, [this, k] { ChooseEffect(k); });
   }
   NewColourBar(this, QRect(kSliderLow, 373, kSliderHigh + 13 - kSliderLow, 6), ui::theme::kSurface);
-  EJD_BUTTON = MakeButton(this, {kSliderCentre, 369}, {13, 14}, {}, ui::Glyph::None, ui::ButtonStyle::Knob);
+  EJD_BUTTON = editor_art::MakeButton(this, {kSliderCentre, 369, 13, 14}, "", ui::Glyph::None, ui::ButtonStyle::Knob);
   Label1 = new QLabel(QStringLiteral("0"), this);
   Label1->setGeometry(58, 366, 44, 20);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -131,10 +122,10 @@ void Teffect_form::BuildControls() {
   text.setColor(QPalette::WindowText, ui::theme::kText);
   Label1->setPalette(text);
 
-  RESET_BUTTON = MakeButton(this, {566, 366}, {70, 24}, QStringLiteral("Reset"));
-  RESETALL_BUTTON = MakeButton(this, {413, 414}, {70, 24}, QStringLiteral("Reset all"));
-  OK_BUTTON = MakeButton(this, {487, 414}, {70, 24}, QStringLiteral("OK"), ui::Glyph::None, ui::ButtonStyle::Primary);
-  CANCEL_BUTTON = MakeButton(this, {561, 414}, {70, 24}, QStringLiteral("Cancel"));
+  RESET_BUTTON = editor_art::MakeButton(this, {566, 366, 70, 24}, "Reset");
+  RESETALL_BUTTON = editor_art::MakeButton(this, {413, 414, 70, 24}, "Reset all");
+  OK_BUTTON = editor_art::MakeButton(this, {487, 414, 70, 24}, "OK", ui::Glyph::None, ui::ButtonStyle::Primary);
+  CANCEL_BUTTON = editor_art::MakeButton(this, {561, 414, 70, 24}, "Cancel");
 
   auto click = [this](TZarvButton* b, void (Teffect_form::*handler)()) {
     connect(b, &TZarvButton::OnClick, this, [this, handler] { (this->*handler)(); });
@@ -268,29 +259,19 @@ void Teffect_form::ShowSwitches() {
   Image_cz2->setVisible(flip);
 }
 
-void Teffect_form::Image_sp1Click() {
-  values_.Mirror = 1;
+void Teffect_form::SetSwitch(std::atomic<int32_t>& value, int32_t on) {
+  value = on;
   ShowSwitches();
   RefreshPreview();
 }
 
-void Teffect_form::Image_sp2Click() {
-  values_.Mirror = 0;
-  ShowSwitches();
-  RefreshPreview();
-}
+void Teffect_form::Image_sp1Click() { SetSwitch(values_.Mirror, 1); }
 
-void Teffect_form::Image_cz1Click() {
-  values_.Flip = 1;
-  ShowSwitches();
-  RefreshPreview();
-}
+void Teffect_form::Image_sp2Click() { SetSwitch(values_.Mirror, 0); }
 
-void Teffect_form::Image_cz2Click() {
-  values_.Flip = 0;
-  ShowSwitches();
-  RefreshPreview();
-}
+void Teffect_form::Image_cz1Click() { SetSwitch(values_.Flip, 1); }
+
+void Teffect_form::Image_cz2Click() { SetSwitch(values_.Flip, 0); }
 
 void Teffect_form::RESET_BUTTONClick() {
   Chosen() = 0;
@@ -401,14 +382,17 @@ int Moved(int left, int dx, int lowest, int highest) {
 
 }  // namespace
 
+void Teffect_form::PauseForDrag() {
+  if (!PLAY_Timer.isActive()) return;
+  PLAY_Timer.stop();
+  Session().ResumeAfterSeek = true;
+}
+
 void Teffect_form::JD_ButtonMouseMove(QPoint screenPos) {
   if (!Session().MouseDragging) return;
   const int left = Moved(JD_Button->x(), screenPos.x() - Session().DragCursorPos.x(), kSeekLowest, kSeekHighest);
   Session().DragCursorPos = screenPos;
-  if (PLAY_Timer.isActive()) {
-    PLAY_Timer.stop();
-    Session().ResumeAfterSeek = true;
-  }
+  PauseForDrag();
   MoveSeekKnob(left);
 }
 
@@ -416,10 +400,7 @@ void Teffect_form::EJD_BUTTONMouseMove(QPoint screenPos) {
   if (!Session().MouseDragging) return;
   const int left = Moved(EJD_BUTTON->x(), screenPos.x() - Session().DragCursorPos.x(), kSliderLow, kSliderHigh);
   Session().DragCursorPos = screenPos;
-  if (PLAY_Timer.isActive()) {
-    PLAY_Timer.stop();
-    Session().ResumeAfterSeek = true;
-  }
+  PauseForDrag();
   MoveValueKnob(left);
 }
 

@@ -101,6 +101,10 @@ class Teffect_form : public TSecondaryWindow {
   bool PreviewTick();
   // The chosen effect's value.
   std::atomic<int32_t>& Chosen();
+  // A knob drag stops the playback, which the knob's release resumes.
+  void PauseForDrag();
+  // A switch's click: the value, the two buttons that show it, the preview.
+  void SetSwitch(std::atomic<int32_t>& value, int32_t on);
   // The preview with the effects; with `tryOnly` none while a pass runs.
   void PreviewEffects(bool tryOnly);
 

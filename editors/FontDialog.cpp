@@ -21,28 +21,12 @@ const WindowLook TTEXT_setup_Form::kLook{"Font", QSize(338, 407), WindowFrame::F
 
 namespace {
 
-QSpinBox* MakeSpin(QWidget* parent, QRect place, int low, int high, int step, int value) {
-  auto* spin = new QSpinBox(parent);
-  spin->setRange(low, high);
-  spin->setSingleStep(step);
-  spin->setValue(value);
-  spin->setGeometry(place);
-  return spin;
-}
-
 QToolButton* MakeToggle(QWidget* parent, QRect place, const QString& text) {
   auto* button = new QToolButton(parent);
   button->setText(text);
   button->setCheckable(true);
   button->setGeometry(place);
   return button;
-}
-
-QCheckBox* MakeCheck(QWidget* parent, QPoint at, const char* text) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-  box->move(at);
-  box->adjustSize();
-  return box;
 }
 
 QStringList LinesOf(const QPlainTextEdit* memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
@@ -128,33 +112,33 @@ void TTEXT_setup_Form::CreateStyleToggles() {
 void TTEXT_setup_Form::CreateSpacingControls() {
   using editor_art::MakeLabel;
   MakeLabel(this, "Line spacing:", {14, 116});
-  LabeledEdit1 = MakeSpin(this, {100, 112, 64, 22}, -10000, 10000, 5, 10);
+  LabeledEdit1 = editor_art::MakeSpin(this, {100, 112, 64, 22}, -10000, 10000, 10, 5);
   MakeLabel(this, "Char spacing:", {176, 116});
-  bsSkinSpinEdit1 = MakeSpin(this, {262, 112, 62, 22}, 0, 10000, 5, 0);
+  bsSkinSpinEdit1 = editor_art::MakeSpin(this, {262, 112, 62, 22}, 0, 10000, 0, 5);
   MakeLabel(this, "Width:", {14, 146});
-  Scale_w = MakeSpin(this, {100, 142, 64, 22}, 1, 500, 5, 100);
+  Scale_w = editor_art::MakeSpin(this, {100, 142, 64, 22}, 1, 500, 100, 5);
   MakeLabel(this, "%", {167, 146});
   MakeLabel(this, "Height:", {186, 146});
-  Scale_h = MakeSpin(this, {240, 142, 64, 22}, 1, 500, 5, 100);
+  Scale_h = editor_art::MakeSpin(this, {240, 142, 64, 22}, 1, 500, 100, 5);
   MakeLabel(this, "%", {307, 146});
 }
 
 void TTEXT_setup_Form::CreateShadowAndOutline() {
   using editor_art::MakeLabel;
   MakeLabel(this, "Shadow", {14, 180}, editor_art::kLime);
-  CheckBox14 = MakeCheck(this, {100, 178}, "Enable");
+  CheckBox14 = editor_art::MakeCheck(this, {100, 178}, "Enable");
   MakeLabel(this, "Offset:", {176, 180});
-  edit2 = MakeSpin(this, {222, 176, 52, 22}, -10000, 10000, 1, 2);
+  edit2 = editor_art::MakeSpin(this, {222, 176, 52, 22}, -10000, 10000, 2);
   Shape43 = new TColorSwatch(this);
   Shape43->setGeometry(284, 176, 22, 22);
   Shape43->SetColour(0);
 
   MakeLabel(this, "Outline", {14, 214}, editor_art::kLime);
-  TEXTStroke = MakeCheck(this, {100, 212}, "Enable");
+  TEXTStroke = editor_art::MakeCheck(this, {100, 212}, "Enable");
   MakeLabel(this, "Width:", {176, 214});
-  bsSkinSpinEdit2 = MakeSpin(this, {222, 210, 52, 22}, 1, 10000, 1, 1);
+  bsSkinSpinEdit2 = editor_art::MakeSpin(this, {222, 210, 52, 22}, 1, 10000, 1);
   MakeLabel(this, "Fill:", {100, 244});
-  CheckBox2 = MakeCheck(this, {130, 242}, "");
+  CheckBox2 = editor_art::MakeCheck(this, {130, 242}, "");
   Shape1 = new TColorSwatch(this);
   Shape1->setGeometry(156, 240, 22, 22);
   Shape1->SetColour(0x00FFFF);
@@ -163,13 +147,13 @@ void TTEXT_setup_Form::CreateShadowAndOutline() {
 void TTEXT_setup_Form::CreateArcControls() {
   using editor_art::MakeLabel;
   MakeLabel(this, "Arc", {14, 278}, editor_art::kLime);
-  TEXT3D = MakeCheck(this, {100, 276}, "Enable");
+  TEXT3D = editor_art::MakeCheck(this, {100, 276}, "Enable");
   MakeLabel(this, "Radius:", {176, 278});
-  circle_box1 = MakeSpin(this, {222, 274, 50, 22}, 1, 10000, 1, 100);
-  circle_box2 = MakeSpin(this, {276, 274, 50, 22}, 1, 10000, 1, 100);
+  circle_box1 = editor_art::MakeSpin(this, {222, 274, 50, 22}, 1, 10000, 100);
+  circle_box2 = editor_art::MakeSpin(this, {276, 274, 50, 22}, 1, 10000, 100);
   MakeLabel(this, "Angles:", {176, 306});
-  circle_box3 = MakeSpin(this, {222, 302, 50, 22}, -359, 359, 1, 0);
-  circle_box4 = MakeSpin(this, {276, 302, 50, 22}, -359, 359, 1, 359);
+  circle_box3 = editor_art::MakeSpin(this, {222, 302, 50, 22}, -359, 359, 0);
+  circle_box4 = editor_art::MakeSpin(this, {276, 302, 50, 22}, -359, 359, 359);
 }
 
 void TTEXT_setup_Form::CreateSymbolButtons() {

@@ -14,10 +14,12 @@ constexpr int kGroove = 4;  // the groove's height
 
 TKnobTrack::TKnobTrack(QWidget* parent, TZarvButton* knob, int left, int right) : QWidget(parent), knob_(knob) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  setGeometry(left, knob->y() + (knob->height() - kGroove) / 2, right + knob->width() - left, kGroove);
+  setGeometry(left, GrooveTop(), right + knob->width() - left, kGroove);
   stackUnder(knob);
   knob->installEventFilter(this);
 }
+
+int TKnobTrack::GrooveTop() const { return knob_->y() + (knob_->height() - kGroove) / 2; }
 
 int TKnobTrack::FillEnd() const { return knob_->x() + knob_->width() / 2; }
 
@@ -25,7 +27,7 @@ bool TKnobTrack::eventFilter(QObject* watched, QEvent* event) {
   if (watched == knob_) {
     switch (event->type()) {
       case QEvent::Move:
-        move(x(), knob_->y() + (knob_->height() - height()) / 2);
+        move(x(), GrooveTop());
         update();
         break;
       case QEvent::EnabledChange:

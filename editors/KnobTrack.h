@@ -22,5 +22,8 @@ class TKnobTrack : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The groove's y: centred on the knob's row.
+  int GrooveTop() const;
+
   TZarvButton* knob_;
 };

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,6 +13,7 @@
 #include "editors/ClipArtRules.h"
 #include "platform/os/MessageBox.h"
 #include "tests/platform/gfx/PictureFixtures.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ TEST_F(ClipArtBrowser, SelectedGifIsAnimatedInItsCell) {
   EXPECT_FALSE(browse->Timer_gif.isActive());
   QSignalSpy spy(&browse->Timer_gif, &QTimer::timeout);
   browse->SelectAt(10);
-  EXPECT_TRUE(spy.wait(2000));
+  EXPECT_TRUE(testing_wait::RunEventsUntil([&] { return spy.count() > 0; }, 2000));
 }
 
 TEST_F(ClipArtBrowser, OpensOnProtectionWithThumbnailsLoadedByItsTimer) {
@@ -215,7 +215,7 @@ TEST_F(ClipArtBrowser, OpensOnProtectionWithThumbnailsLoadedByItsTimer) {
   WritePicture(folder + "01.png", 30, 30);
   browse->show();
   EXPECT_FALSE(browse->CategoryButton[0]->isEnabled());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return browse->ThumbnailsLoaded; }, 2000));
+  EXPECT_TRUE(testing_wait::RunEventsUntil([&] { return browse->ThumbnailsLoaded; }, 2000));
   EXPECT_EQ(browse->ComboBox1.size(), 1);
   browse->reject();
   EXPECT_FALSE(browse->Timer1.isActive());

@@ -633,4 +633,21 @@ TEST_F(ShapeEditorTest, MainWindowShapeButtonOpensTheEditor) {
   EXPECT_TRUE(form->isVisible());
 }
 
+// Made without a decoder, an editor cannot show the clip: it reports the
+// file as not opening, as for a clip that does not open, instead of reading
+// through the missing decoder.
+TEST(ShapeEditorWithoutDecoder, ActivationReportsTheFileAsNotOpening) {
+  TList_item item;
+  item.FullPath = QStringLiteral("/nonexistent/clip.mp4");
+  item.Duration = 1000000;
+  Session().FileList.push_back(item);
+  Session().SelectedFileIndex = 0;
+  {
+    TADD_SIGN_FORM editor(nullptr);
+    editor.FormActivate();
+    EXPECT_TRUE(editor.Timer2.isActive());
+  }
+  editor_test::ResetSharedState();
+}
+
 }  // namespace

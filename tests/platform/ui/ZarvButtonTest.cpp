@@ -1,7 +1,6 @@
 #include "platform/ui/ZarvButton.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -9,6 +8,8 @@
 
 #include <cmath>
 #include <vector>
+
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -30,9 +31,8 @@ class ZarvButtonTest : public ::testing::Test {
   void SetUp() override {
     button.SetPicture(fourFrames());
     button.show();
-    QDeadlineTimer deadline(5000);
-    while (!(button.windowHandle() && button.windowHandle()->isExposed()) && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    testing_wait::RunEventsUntil([this] { return button.windowHandle() && button.windowHandle()->isExposed(); }, 5000,
+                                 20);
     ASSERT_TRUE(button.windowHandle()->isExposed());
     // The platform may have moved its pointer in already; start at rest.
     button.FadeTimer.stop();
