@@ -20,20 +20,6 @@ int32_t TOLDLine::Column() const {
   return c < INT32_MIN ? INT32_MIN : c > INT32_MAX ? INT32_MAX : int32_t(c);
 }
 
-void TOLDLine::DrawStep(gfx::TFastBMP& Bitmap) {
-  const int32_t column = Column();
-  if (column >= 0 && column < Bitmap.Width) {
-    const uint8_t b = uint8_t(Color >> 16), g = uint8_t(Color >> 8), r = uint8_t(Color);
-    for (int y = 0; y < Bitmap.Height; ++y) {
-      uint8_t* p = Bitmap.Row(y) + 3 * column;
-      p[0] = b;
-      p[1] = g;
-      p[2] = r;
-    }
-  }
-  MoveOn();
-}
-
 void TOLDLine::DrawStep(const gfx::TFrameView& Frame) {
   const int32_t column = Column();
   if (Frame.Bits && column >= 0 && column < Frame.Width) {

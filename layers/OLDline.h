@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/gfx/FastBMP.h"
 #include "platform/gfx/FastBMPOps.h"
 
 class TOLDLine {
@@ -16,10 +15,9 @@ class TOLDLine {
   // frames and drifting by one of -1.0, -0.8, ..., 0.8 pixels a frame.
   static TOLDLine* CreateRandom(int32_t frameWidth);
 
-  // Draws the line's column top to bottom (nothing when it lies outside the
-  // bitmap), then moves it on by DX and counts the frame.
-  virtual void DrawStep(gfx::TFastBMP& Bitmap);
-  // As DrawStep on a 32-bit frame; the drawn pixels are opaque.
+  // Draws the line's column top to bottom on a 32-bit frame, opaque (nothing
+  // when it lies outside the frame), then moves it on by DX and counts the
+  // frame.
   virtual void DrawStep(const gfx::TFrameView& Frame);
   virtual void Release() { delete this; }
 

@@ -1,9 +1,9 @@
 #include "layers/TextLayerCache.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "platform/gfx/RecentFirst.h"
 #include "platform/gfx/Rounding.h"
 #include "platform/gfx/TextPath.h"
 
@@ -55,12 +55,8 @@ void TextRenderCache::Select(const TextLayoutInputs& inputs) {
   renderer_.SetScale(inputs.ScaleX / 100.0, inputs.ScaleY / 100.0);
   Tile.Signature.clear();
   ++generation_;
-  auto it = std::find_if(variants_.begin(), variants_.end(), [&](const Variant& v) { return v.Inputs == inputs; });
-  if (it == variants_.end()) {
+  if (!gfx::BringToFront(variants_, [&](const Variant& v) { return v.Inputs == inputs; }))
     variants_.insert(variants_.begin(), Variant{inputs, {}, 0});
-  } else {
-    std::rotate(variants_.begin(), it, it + 1);
-  }
   Trim();
 }
 

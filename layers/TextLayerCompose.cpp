@@ -35,16 +35,18 @@ inline uint8_t Exact255(uint8_t d, uint8_t s, int a) {
   return static_cast<uint8_t>(d + (diff >= 0 ? (diff + 127) / 255 : -((-diff + 127) / 255)));
 }
 
+// op(pixel, a) for every covered pixel of a 32-bit target, a the coverage
+// times alpha / 255.
 template <typename PixelOp>
-void ForCovered(QImage& target, const gfx::Coverage& cov, int x, int y, int alpha, int bytesPerPixel, PixelOp op) {
+void ForCovered(QImage& target, const gfx::Coverage& cov, int x, int y, int alpha, PixelOp op) {
   if (cov.Empty() || alpha <= 0) return;
   const QRect r = Overlap(cov, x, y, target.rect());
   if (r.isEmpty()) return;
   alpha = std::min(alpha, 255);
   for (int row = r.top(); row <= r.bottom(); ++row) {
     const uint8_t* c = cov.Row(row);
-    uint8_t* d = target.scanLine(y + cov.Top + row) + static_cast<ptrdiff_t>(x + cov.Left + r.left()) * bytesPerPixel;
-    for (int col = r.left(); col <= r.right(); ++col, d += bytesPerPixel) {
+    uint8_t* d = target.scanLine(y + cov.Top + row) + static_cast<ptrdiff_t>(x + cov.Left + r.left()) * 4;
+    for (int col = r.left(); col <= r.right(); ++col, d += 4) {
       const int k = c[col];
       if (k == 0) continue;
       op(d, (k * alpha + 127) / 255);
@@ -59,7 +61,7 @@ Rgb ColourOf(TColor c) {
 }
 
 void BlendOntoFrame(QImage& frame, const gfx::Coverage& cov, int x, int y, Rgb colour, int alpha) {
-  ForCovered(frame, cov, x, y, alpha, 4, [&](uint8_t* d, int a) {
+  ForCovered(frame, cov, x, y, alpha, [&](uint8_t* d, int a) {
     d[0] = BlendTowards(colour.B, d[0], a);
     d[1] = BlendTowards(colour.G, d[1], a);
     d[2] = BlendTowards(colour.R, d[2], a);
@@ -152,12 +154,6 @@ void ComposeMasked(const MaskedSource& source, QImage& frame, int X, int Y, int 
     ComposeGreyRow(s + done * 4, m + done, loss != nullptr ? loss + done : nullptr, rowLoss, d + done * 4,
                    width - done, Opacity);
   }
-}
-
-void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int X, int Y, int Opacity) {
-  static const std::vector<uint8_t> kNone;
-  const QRect rect = colour.rect().intersected(mask.rect());
-  ComposeMasked(MaskedSource{colour, mask, rect, kNone, kNone}, frame, X, Y, Opacity);
 }
 
 }  // namespace layers

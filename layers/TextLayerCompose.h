@@ -59,7 +59,5 @@ struct MaskedSource {
 // (stopping at 0), a = max(m + Opacity - 255, 0) and each channel
 // d += floor(a * (s - d) / 256), as the masked routines do.
 void ComposeMasked(const MaskedSource& source, QImage& frame, int X, int Y, int Opacity);
-// The whole of `colour` through the whole of `mask`, without losses.
-void ComposeMasked(const QImage& colour, const QImage& mask, QImage& frame, int X, int Y, int Opacity);
 
 }  // namespace layers

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/FontResolver.h"
+#include "platform/gfx/RecentFirst.h"
 #include "platform/gfx/TextEngine.h"
 
 namespace gfx {
@@ -20,17 +21,12 @@ namespace {
 class QtTextEngine final : public TextEngine {
  public:
   void SetFont(const TextFont& font) override {
-    auto it = std::find_if(faces_.begin(), faces_.end(), [&](const Face& f) { return f.Key == font; });
-    if (it == faces_.end()) {
-      if (faces_.size() >= kFaces) faces_.pop_back();
-      Face face;
-      face.Key = font;
-      face.Font = FontOfFamily(FamilyOf(font.Face), font.PixelSize, font.Bold, font.Italic);
-      face.Ascent = QRawFont::fromFont(face.Font).ascent();
-      faces_.insert(faces_.begin(), std::move(face));
-    } else if (it != faces_.begin()) {
-      std::rotate(faces_.begin(), it, it + 1);
-    }
+    if (BringToFront(faces_, [&](const Face& f) { return f.Key == font; })) return;
+    Face face;
+    face.Key = font;
+    face.Font = FontOfFamily(FamilyOf(font.Face), font.PixelSize, font.Bold, font.Italic);
+    face.Ascent = QRawFont::fromFont(face.Font).ascent();
+    PushFront(faces_, std::move(face), kFaces);
   }
 
   double Ascent() const override { return faces_.empty() ? 0.0 : faces_.front().Ascent; }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/gfx/RecentFirst.h"
+
 namespace gfx {
 
 namespace {
@@ -68,13 +70,8 @@ std::vector<Cell> CellsOf(const ShapedLine& line, double sx) {
 
 void TextRenderer::SetFont(const TextFont& font) {
   engine_.SetFont(font);
-  auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const FontShapes& f) { return f.Font == font; });
-  if (it == fonts_.end()) {
-    if (fonts_.size() >= kFonts) fonts_.pop_back();
-    fonts_.insert(fonts_.begin(), FontShapes{font, {}});
-  } else if (it != fonts_.begin()) {
-    std::rotate(fonts_.begin(), it, it + 1);
-  }
+  if (!BringToFront(fonts_, [&](const FontShapes& f) { return f.Font == font; }))
+    PushFront(fonts_, FontShapes{font, {}}, kFonts);
 }
 
 void TextRenderer::ForgetShapes() {

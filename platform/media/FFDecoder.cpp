@@ -56,6 +56,7 @@ struct TFFDecoder::State {
   bool FeedPacket();
   bool ConvertInto(const AVFrame* f, uint8_t* pixels, int stride, AVPixelFormat format, QSize size = {},
                    int scaling = SWS_BILINEAR);
+  bool ConvertIntoImage(const AVFrame* f, QImage& bitmap, QSize size, int scaling);
   const AVFrame* Shown();
 
   InputFormatPtr format_;
@@ -374,16 +375,20 @@ bool TFFDecoder::State::ConvertInto(const AVFrame* f, uint8_t* pixels, int strid
   return av::sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride) == size.height();
 }
 
-bool TFFDecoder::State::CopyFrameToBitmap(QImage& bitmap) {
-  const AVFrame* shown = havePicture_ ? Shown() : nullptr;
-  if (!shown) return false;
+// Into `bitmap` at `size`, in the format of the output bits.
+bool TFFDecoder::State::ConvertIntoImage(const AVFrame* f, QImage& bitmap, QSize size, int scaling) {
   const QImage::Format format = outputBits_ == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888;
-  const QSize size(shown->width, shown->height);
   if (bitmap.size() != size || bitmap.format() != format) bitmap = QImage(size, format);
   if (bitmap.isNull()) return false;
   // RGB32 is B, G, R, 0xff in memory on this little-endian platform.
-  return ConvertInto(shown, bitmap.bits(), int(bitmap.bytesPerLine()),
-                     outputBits_ == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGB24);
+  return ConvertInto(f, bitmap.bits(), int(bitmap.bytesPerLine()),
+                     outputBits_ == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGB24, size, scaling);
+}
+
+bool TFFDecoder::State::CopyFrameToBitmap(QImage& bitmap) {
+  const AVFrame* shown = havePicture_ ? Shown() : nullptr;
+  if (!shown) return false;
+  return ConvertIntoImage(shown, bitmap, QSize(shown->width, shown->height), SWS_BILINEAR);
 }
 
 bool TFFDecoder::State::CopyFrameToBitmap(gfx::TFastBMP& bitmap) {
@@ -400,11 +405,7 @@ bool TFFDecoder::State::CopyFittedFrame(QImage& bitmap, QSize box) {
   QSize size(shown->width, shown->height);
   if (size.width() > box.width() || size.height() > box.height())
     size = size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-  const QImage::Format format = outputBits_ == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888;
-  if (bitmap.size() != size || bitmap.format() != format) bitmap = QImage(size, format);
-  if (bitmap.isNull()) return false;
-  return ConvertInto(shown, bitmap.bits(), int(bitmap.bytesPerLine()),
-                     outputBits_ == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGB24, size, SWS_AREA);
+  return ConvertIntoImage(shown, bitmap, size, SWS_AREA);
 }
 
 TFFDecoder::TFFDecoder() : d_(std::make_unique<State>()) {}

@@ -475,6 +475,7 @@ FramePtr PipelineHook::Process(FramePtr decoded, std::int64_t frameTime, std::st
 void PipelineHook::keep(const AVFrame& handedOn, const std::vector<RowSpan>& spans, const Colour& colour,
                         std::int64_t frameTime) {
   gatherSpans(handedOn, spans, height_, kept_.handedOn);
+  kept_.drawnAlike = kept_.handedOn == kept_.decoded;
   kept_.spans = spans;
   kept_.colour = colour;
   kept_.time = frameTime;
@@ -486,7 +487,7 @@ void PipelineHook::keep(const AVFrame& handedOn, const std::vector<RowSpan>& spa
 FramePtr PipelineHook::reused(FramePtr picture, const std::vector<RowSpan>& spans, std::int64_t frameTime,
                               std::string& error) {
   kept_.time = frameTime;
-  if (kept_.handedOn == kept_.decoded) return picture;
+  if (kept_.drawnAlike) return picture;
   picture = writable(std::move(picture), error);
   if (!picture) return nullptr;
   scatterSpans(kept_.handedOn, spans, height_, *picture);

@@ -125,6 +125,7 @@ class PipelineHook {
     Colour colour;
     std::vector<std::uint8_t> decoded;
     std::vector<std::uint8_t> handedOn;
+    bool drawnAlike = false;  // the hook left the region as decoded
   } kept_;
   bool partialWrites_ = false;  // the format's planes can be written block by block
   bool yuv420_ = false;         // 8-bit 4:2:0 with a 32-bit bitmap: converted by our own routines

@@ -54,12 +54,17 @@ void removeIfAbandoned(const std::string& path) {
     ::unlink(path.c_str());
 }
 
+// The folder part of `path`, ending in '/'; empty for the working folder.
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // "<dir>/.<name>.<n>.part", created exclusively so two tasks never share it,
 // and locked for as long as it is ours (`fd`).
 std::string reserveTemporary(const std::string& finalPath, os::UniqueFd& fd, std::string& error) {
-  const std::size_t slash = finalPath.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
+  const std::string dir = folderOf(finalPath);
+  const std::string name = finalPath.substr(dir.size());
   for (int n = 0; n < 1000; ++n) {
     const std::string candidate = dir + "." + name + "." + std::to_string(n) + ".part";
     fd.reset(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -126,8 +131,7 @@ bool PipelineOutput::Create(const std::string& finalPath, const MuxSettings& mux
     error = "Unable to find a suitable output format for '" + finalPath + "'";
     return false;
   }
-  const std::size_t slash = finalPath.rfind('/');
-  RemoveAbandonedTemporaries(slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1));
+  RemoveAbandonedTemporaries(folderOf(finalPath));
   temporaryPath_ = reserveTemporary(finalPath, hold_, error);
   if (temporaryPath_.empty()) return false;
   AVFormatContext* context = nullptr;
