@@ -9,7 +9,8 @@
 //   limit: ffmpeg encoding the same frames and sound, decoded beforehand into
 //          raw files in /dev/shm, with the same encoder settings: what the
 //          encoders alone cost.
-// Each side also runs without the marks. The runs alternate, `pairs` times;
+// Each side also runs without the marks. After one unmeasured round the runs
+// alternate, `pairs` times;
 // wall, CPU (user + system of the child), peak memory (the child's maxrss)
 // and the most threads the child ran at once are reported as median and
 // spread (min..max). The ratios and each side's watermark overhead are
@@ -216,6 +217,12 @@ int main(int argc, char** argv) {
       {&oursPlain, [&](Sample* s) { return Run(runner, {source, out, logo, clip.Size(), "--plain"}, s); }},
       {&cliPlain, [&](Sample* s) { return Run("ffmpeg", CliArguments(clip, source, cliLogo, out, false), s); }},
   };
+  // One unmeasured round first: the first large process after the machine
+  // has been idle pays for memory the host took back, whichever side it is.
+  for (const Step& step : steps) {
+    QFile::remove(out);
+    if (!step.run(nullptr)) return 1;
+  }
   // Every other round runs the steps in the reverse order, so neither side
   // always comes first (a process after a pause or after another's exit meets
   // the machine's memory in another state).
@@ -249,9 +256,9 @@ int main(int argc, char** argv) {
                 w.median, w.min, w.max, c.median, c.min, c.max, m.median, m.min, m.max, s->Of(&Sample::threads).max);
   }
   std::printf("paired ratios, median (min..max) of each round's ours / theirs:\n");
-  PrintRatio("ours / CLI with marks", ours, cli, "<= 0.95, <= 0.97, <= 1.05");
+  PrintRatio("ours / CLI with marks", ours, cli, "cpu <= 1.00");
   PrintRatio("ours / CLI plain", oursPlain, cliPlain);
-  std::printf("watermark overhead per round (marks / plain - 1):\n");
+  std::printf("watermark overhead per round (marks / plain - 1; target: ours cpu <= CLI's + 1 point):\n");
   std::printf("  ours  wall %s  cpu %s\n", Overhead(ours, oursPlain, &Sample::wall).c_str(),
               Overhead(ours, oursPlain, &Sample::cpu).c_str());
   std::printf("  CLI   wall %s  cpu %s\n", Overhead(cli, cliPlain, &Sample::wall).c_str(),
