@@ -48,17 +48,18 @@ void markRow(const std::uint8_t* a, const std::uint8_t* b, int left, int right, 
   }
 }
 
-std::vector<std::pair<int, int>> runsOf(const std::vector<char>& changed, int width, int blockWidth) {
+// The runs of changed blocks among blocks [first, last).
+std::vector<std::pair<int, int>> runsOf(const std::vector<char>& changed, int first, int last, int width,
+                                        int blockWidth) {
   std::vector<std::pair<int, int>> runs;
-  const int blocks = static_cast<int>(changed.size());
-  for (int block = 0; block < blocks;) {
+  for (int block = first; block < last;) {
     if (!changed[block]) {
       ++block;
       continue;
     }
-    const int first = block;
-    while (block < blocks && changed[block]) ++block;
-    runs.emplace_back(first * blockWidth, std::min(block * blockWidth, width));
+    const int begin = block;
+    while (block < last && changed[block]) ++block;
+    runs.emplace_back(begin * blockWidth, std::min(block * blockWidth, width));
   }
   return runs;
 }
@@ -118,17 +119,20 @@ HookChanges FindHookChanges(BitmapView painted, BitmapView untouched, int width,
   const int bandsPerTask = std::max(1, kTaskBytes / (widest * bytesPerPixel * blockHeight));
   // Bands write only their own entry, so the split cannot change the result.
   gfx::ParallelFor(static_cast<int>(looked.size()), bandsPerTask, [&](int begin, int end) {
-    std::vector<char> changed;
+    std::vector<char> changed(static_cast<std::size_t>(blockCount), 0);
     for (int i = begin; i < end; ++i) {
       const Band& b = looked[static_cast<std::size_t>(i)];
-      changed.assign(static_cast<std::size_t>(blockCount), 0);
+      // Only the band's own columns are cleared and read back.
+      const int firstBlock = b.left / blockWidth;
+      const int lastBlock = std::max(firstBlock, (b.right + blockWidth - 1) / blockWidth);
+      std::fill(changed.begin() + firstBlock, changed.begin() + lastBlock, 0);
       const int y0 = b.band * blockHeight;
       const int y1 = std::min(y0 + blockHeight, height);
       for (int y = y0; y < y1; ++y)
         markRow(painted.pixels + std::ptrdiff_t(y) * painted.stride,
                 untouched.pixels + std::ptrdiff_t(y) * untouched.stride, b.left, b.right, bytesPerPixel, blockWidth,
                 changed);
-      changes.bands[static_cast<std::size_t>(b.band)] = runsOf(changed, width, blockWidth);
+      changes.bands[static_cast<std::size_t>(b.band)] = runsOf(changed, firstBlock, lastBlock, width, blockWidth);
     }
   });
   return changes;

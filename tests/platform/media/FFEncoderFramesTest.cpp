@@ -88,4 +88,25 @@ TEST(FFEncoderFrames, OneChangedPixelMarksExactlyItsBlock) {
   }
 }
 
+// Bands of spans with other columns, compared one after another: each band
+// shows only what changed within its own span.
+TEST(FFEncoderFrames, SpansOfOtherColumnsShowOnlyTheirOwnChanges) {
+  const int width = 64, height = 16, bytes = 4, stride = width * bytes;
+  std::vector<std::uint8_t> untouched(std::size_t(stride) * height, 7);
+  std::vector<std::uint8_t> painted = untouched;
+  const auto change = [&](int x, int y) { painted[std::size_t(y) * stride + std::size_t(x) * bytes] = 9; };
+  change(50, 1);  // wide span, band 0
+  change(10, 3);  // wide span, band 1
+  change(50, 9);  // right of the narrow span: not looked at
+  change(20, 9);  // narrow span, band 4
+  const std::vector<media::RowSpan> spans{{0, 4, 0, 64}, {8, 12, 16, 32}};
+  const media::HookChanges changes = media::FindHookChanges({painted.data(), stride}, {untouched.data(), stride},
+                                                            width, height, bytes, 2, 2, spans);
+  using Runs = std::vector<std::pair<int, int>>;
+  const Runs expected[] = {{{50, 52}}, {{10, 12}}, {}, {}, {{20, 22}}, {}, {}, {}};
+  ASSERT_EQ(changes.bands.size(), std::size(expected));
+  for (std::size_t band = 0; band < changes.bands.size(); ++band)
+    EXPECT_EQ(changes.bands[band], expected[band]) << "band " << band;
+}
+
 }  // namespace
